@@ -1,0 +1,33 @@
+#pragma once
+// The trace: JSON lines, one event a line, {"frame":N,"time":T,"event":"NAME",...fields}.
+// Tools and tests read it to follow what the game did.
+
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+namespace Platform {
+
+class Trace {
+public:
+    using Fields = nlohmann::ordered_json;
+
+    /// Starts writing to the file at `path` (truncating it). Returns false and sets `error`
+    /// when the file cannot be opened.
+    static bool Open(const std::string& path, std::string* error);
+    /// Flushes and closes the trace file, if one is open.
+    static void Close();
+    static bool IsOpen();
+
+    /// Writes one event; `fields` must be an object (or null for none). Does nothing when closed.
+    static void Emit(std::string_view event, const Fields& fields = nullptr);
+
+    /// The frame number and game time stamped on every event; the engine sets them each frame.
+    static void SetClock(long long frame, double time);
+
+    /// Receives every event as one JSON line as well (tests); empty to remove.
+    static void SetListener(std::function<void(const std::string&)> listener);
+};
+
+}  // namespace Platform
