@@ -1,0 +1,3 @@
+namespace App {
+const char* Version() { return ZOLVEX_VERSION; }
+}  // namespace App

@@ -1,0 +1,48 @@
+#pragma once
+// The player's saved progress: one process-wide object, loaded from the settings store on first
+// use. Screens and race components change the fields directly; nothing reaches the store until
+// SaveGameData runs at a save point.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+namespace Zolvex {
+
+class GameData {
+public:
+    int32_t Money = 0;     ///< coins
+    int32_t Shield = 0;    ///< shields in stock
+    int32_t Nitrogen = 0;  ///< nitro boosts in stock
+    int32_t Gamepass = 0;  ///< current level, counted from 1
+    bool IsMusic = false;  ///< background music on
+    bool IsVoice = false;  ///< sound effects on
+    bool IsShake = false;  ///< vibration switch as shown on the settings screen
+    int32_t NowCar = 0;    ///< equipped car, 0..6
+    int32_t NowCar_T = 0;  ///< equipped accessory part, 0..9
+    int32_t NowCar_M = 0;  ///< equipped paint, 0..11
+    std::array<bool, 7> PlayerCar{};     ///< car i is owned
+    std::array<bool, 10> PlayerCar_T{};  ///< accessory i is owned
+    std::array<bool, 12> PlayerCar_M{};  ///< paint i is owned
+    int32_t Signin = 0;    ///< daily sign-ins claimed, 0..7
+
+    /// The shared instance; the first call constructs it (all zero/false) and then calls Init.
+    static GameData& Instance();
+
+    /// Reads every field from the settings store, taking the first-run default for each missing
+    /// key. Without a bound store, logs an error (once) and applies the defaults.
+    void Init();
+    /// Writes every field to the settings store and saves it. Without a bound store, logs an
+    /// error (once) and writes nothing.
+    void SaveGameData();
+
+    /// Test-only: drops the shared instance so the next Instance() builds and loads a fresh one.
+    static void ResetInstanceForTests();
+
+private:
+    static bool StoreMissing();
+
+    static inline std::unique_ptr<GameData> instance;
+};
+
+}  // namespace Zolvex

@@ -1,0 +1,153 @@
+#include "GameMain/Scripts/Base/GameData.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "GameMain/Scripts/Base/GameEntry.h"
+#include "Platform/Log.h"
+#include "Platform/SettingStore.h"
+#include "TempDir.h"
+
+using Platform::LogCapture;
+using Platform::LogLevel;
+using Platform::SettingStore;
+using Zolvex::GameData;
+using Zolvex::GameEntry;
+
+namespace {
+
+// A settings store on a fresh file, bound as the game's, and no GameData yet.
+class GameDataTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(store.Load(path));
+        GameEntry::Setting = &store;
+        GameData::ResetInstanceForTests();
+    }
+    void TearDown() override {
+        GameData::ResetInstanceForTests();
+        GameEntry::Setting = nullptr;
+    }
+
+    TempDir dir;
+    std::string path = dir.File("settings.db");
+    SettingStore store;
+};
+
+void ExpectFirstRunDefaults(const GameData& data) {
+    EXPECT_EQ(data.Money, 0);
+    EXPECT_EQ(data.Shield, 0);
+    EXPECT_EQ(data.Nitrogen, 2);
+    EXPECT_EQ(data.Gamepass, 1);
+    EXPECT_EQ(data.Signin, 0);
+    EXPECT_TRUE(data.IsMusic);
+    EXPECT_TRUE(data.IsVoice);
+    EXPECT_TRUE(data.IsShake);
+    EXPECT_EQ(data.NowCar, 0);
+    EXPECT_EQ(data.NowCar_T, 0);
+    EXPECT_EQ(data.NowCar_M, 0);
+    for (size_t i = 0; i < data.PlayerCar.size(); ++i) EXPECT_EQ(data.PlayerCar[i], i == 0) << "car " << i;
+    for (size_t i = 0; i < data.PlayerCar_T.size(); ++i) EXPECT_EQ(data.PlayerCar_T[i], i == 0) << "part " << i;
+    for (size_t i = 0; i < data.PlayerCar_M.size(); ++i) EXPECT_EQ(data.PlayerCar_M[i], i == 0) << "paint " << i;
+}
+
+TEST_F(GameDataTest, EmptyStoreGivesFirstRunDefaults) {
+    GameData& data = GameData::Instance();
+    EXPECT_EQ(data.PlayerCar.size(), 7u);
+    EXPECT_EQ(data.PlayerCar_T.size(), 10u);
+    EXPECT_EQ(data.PlayerCar_M.size(), 12u);
+    ExpectFirstRunDefaults(data);
+    EXPECT_EQ(&GameData::Instance(), &data);
+}
+
+TEST_F(GameDataTest, StoredValuesWinOverDefaults) {
+    store.SetBool("PlayerCar0", false);
+    store.SetBool("PlayerCar_T0", false);
+    store.SetBool("PlayerCar_M11", true);
+    store.SetInt("Nitrogen", 0);
+    store.SetInt("Gamepass", 12);
+    store.SetBool("IsMusic", false);
+    store.SetInt("NowCar", 4);
+
+    GameData& data = GameData::Instance();
+    EXPECT_FALSE(data.PlayerCar[0]);
+    EXPECT_FALSE(data.PlayerCar_T[0]);
+    EXPECT_TRUE(data.PlayerCar_M[0]);
+    EXPECT_TRUE(data.PlayerCar_M[11]);
+    EXPECT_EQ(data.Nitrogen, 0);
+    EXPECT_EQ(data.Gamepass, 12);
+    EXPECT_FALSE(data.IsMusic);
+    EXPECT_TRUE(data.IsVoice);
+    EXPECT_EQ(data.NowCar, 4);
+}
+
+TEST_F(GameDataTest, SaveWritesAllFortyKeysToTheFile) {
+    GameData::Instance().SaveGameData();
+
+    SettingStore onDisk;
+    ASSERT_TRUE(onDisk.Load(path));
+    std::set<std::string> expected = {"Money",   "Shield", "Nitrogen", "Gamepass", "Signin",  "IsMusic",
+                                      "IsVoice", "IsShake", "NowCar",  "NowCar_T", "NowCar_M"};
+    for (int i = 0; i < 7; ++i) expected.insert("PlayerCar" + std::to_string(i));
+    for (int i = 0; i < 10; ++i) expected.insert("PlayerCar_T" + std::to_string(i));
+    for (int i = 0; i < 12; ++i) expected.insert("PlayerCar_M" + std::to_string(i));
+    ASSERT_EQ(expected.size(), 40u);
+
+    auto names = onDisk.GetAllSettingNames();
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), expected);
+    EXPECT_TRUE(onDisk.HasSetting("PlayerCar_M11"));
+    EXPECT_EQ(onDisk.GetInt("Nitrogen", -1), 2);
+    EXPECT_TRUE(onDisk.GetBool("PlayerCar_T0", false));
+    EXPECT_FALSE(onDisk.GetBool("PlayerCar_T1", true));
+}
+
+TEST_F(GameDataTest, LargeValuesRoundTripThroughANewProcessLoad) {
+    GameData& data = GameData::Instance();
+    data.Money = 100000;
+    data.Shield = 2147483647;
+    data.Signin = 7;
+    data.PlayerCar[5] = true;
+    data.NowCar_M = 11;
+    data.IsShake = false;
+    data.SaveGameData();
+
+    // A later launch: a fresh store on the same file and a fresh GameData.
+    GameData::ResetInstanceForTests();
+    SettingStore relaunched;
+    ASSERT_TRUE(relaunched.Load(path));
+    GameEntry::Setting = &relaunched;
+    GameData& loaded = GameData::Instance();
+    EXPECT_EQ(loaded.Money, 100000);
+    EXPECT_EQ(loaded.Shield, 2147483647);
+    EXPECT_EQ(loaded.Signin, 7);
+    EXPECT_TRUE(loaded.PlayerCar[5]);
+    EXPECT_EQ(loaded.NowCar_M, 11);
+    EXPECT_FALSE(loaded.IsShake);
+    GameEntry::Setting = &store;
+}
+
+TEST_F(GameDataTest, ChangesWaitForSaveGameData) {
+    GameData::Instance().Money = 50;
+    EXPECT_EQ(GameData::Instance().Money, 50);
+    EXPECT_FALSE(store.HasSetting("Money"));
+    EXPECT_EQ(store.Count(), 0);
+
+    GameData::Instance().SaveGameData();
+    EXPECT_EQ(store.GetInt("Money"), 50);
+}
+
+TEST_F(GameDataTest, MissingStoreUsesDefaultsAndLogsOnce) {
+    GameEntry::Setting = nullptr;
+    LogCapture cap;
+    GameData& data = GameData::Instance();
+    ExpectFirstRunDefaults(data);
+    data.Money = 9;
+    data.SaveGameData();
+    data.Init();
+    EXPECT_EQ(cap.Count(LogLevel::Error), 1u);
+    EXPECT_TRUE(cap.Contains({"GameEntry::Setting", "not bound"}));
+}
+
+}  // namespace

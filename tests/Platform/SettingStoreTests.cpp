@@ -1,0 +1,314 @@
+#include "Platform/SettingStore.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Platform/Log.h"
+#include "Platform/Trace.h"
+#include "TempDir.h"
+
+namespace fs = std::filesystem;
+using Platform::LogCapture;
+using Platform::LogLevel;
+using Platform::SettingStore;
+
+namespace {
+
+// Runs SQL on the file through a connection of its own, as a tester with the sqlite3 tool would.
+void RawExec(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+// Every row of a query as text cells joined by '|'.
+std::vector<std::string> RawQuery(const std::string& path, const std::string& sql) {
+    std::vector<std::string> rows;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            std::string row;
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+                row += (c ? "|" : "") + std::string(text ? text : "NULL");
+            }
+            rows.push_back(row);
+        }
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return rows;
+}
+
+// Files in `dir` whose names start with `prefix`.
+std::vector<fs::path> FilesStartingWith(const fs::path& dir, const std::string& prefix) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.path().filename().string().rfind(prefix, 0) == 0) found.push_back(entry.path());
+    }
+    return found;
+}
+
+class SettingStoreTest : public ::testing::Test {
+protected:
+    std::string DbPath() const { return dir.File("data/settings.db"); }
+
+    TempDir dir;
+};
+
+TEST_F(SettingStoreTest, ValuesSurviveSaveAndReloadWithTheirTypesOnDisk) {
+    {
+        SettingStore store;
+        ASSERT_TRUE(store.Load(DbPath()));  // creates the missing "data" folder
+        EXPECT_EQ(store.Count(), 0);
+        store.SetInt("coins", -2147483647 - 1);
+        store.SetFloat("volume", 0.1f);
+        store.SetString("lastDay", "2024/05/01 08:30:00 \"quoted\" 中文");
+        store.SetBool("music", false);
+        store.SetBool("voice", true);
+        EXPECT_EQ(store.Path(), DbPath());
+        ASSERT_TRUE(store.Save());
+    }
+
+    SettingStore reopened;
+    ASSERT_TRUE(reopened.Load(DbPath()));
+    EXPECT_EQ(reopened.GetInt("coins", 5), -2147483647 - 1);
+    EXPECT_EQ(reopened.GetFloat("volume"), 0.1f);
+    EXPECT_EQ(reopened.GetString("lastDay"), "2024/05/01 08:30:00 \"quoted\" 中文");
+    EXPECT_FALSE(reopened.GetBool("music", true));
+    EXPECT_TRUE(reopened.GetBool("voice", false));
+    EXPECT_EQ(reopened.GetAllSettingNames(), (std::vector<std::string>{"coins", "lastDay", "music", "voice", "volume"}));
+
+    EXPECT_EQ(RawQuery(DbPath(), "SELECT key, type, typeof(value), value FROM kv ORDER BY key"),
+              (std::vector<std::string>{"coins|int|integer|-2147483648", "lastDay|string|text|2024/05/01 08:30:00 "
+                                                                         "\"quoted\" 中文",
+                                        "music|bool|integer|0", "voice|bool|integer|1",
+                                        "volume|float|real|0.100000001490116"}));
+}
+
+TEST_F(SettingStoreTest, OnlySavedChangesReachTheFile) {
+    {
+        SettingStore store;
+        store.Load(DbPath());
+        store.SetInt("kept", 1);
+        store.SetInt("changed", 1);
+        store.SetInt("removed", 1);
+        ASSERT_TRUE(store.Save());
+
+        store.SetInt("changed", 2);
+        store.SetInt("added", 3);
+        store.RemoveSetting("removed");
+        EXPECT_FALSE(store.HasSetting("removed"));
+        EXPECT_EQ(store.GetInt("changed"), 2);
+    }  // dropped without a save
+
+    SettingStore reopened;
+    reopened.Load(DbPath());
+    EXPECT_EQ(reopened.GetAllSettingNames(), (std::vector<std::string>{"changed", "kept", "removed"}));
+    EXPECT_EQ(reopened.GetInt("changed"), 1);
+
+    reopened.RemoveSetting("removed");
+    reopened.SetInt("kept", 7);
+    ASSERT_TRUE(reopened.Save());
+    EXPECT_EQ(RawQuery(DbPath(), "SELECT key, value FROM kv ORDER BY key"),
+              (std::vector<std::string>{"changed|1", "kept|7"}));
+
+    reopened.RemoveAllSettings();
+    reopened.SetBool("fresh", true);
+    ASSERT_TRUE(reopened.Save());
+    EXPECT_EQ(RawQuery(DbPath(), "SELECT key, type, value FROM kv"), (std::vector<std::string>{"fresh|bool|1"}));
+}
+
+TEST_F(SettingStoreTest, SaveEmitsTraceEventWithKeyCount) {
+    std::vector<std::string> lines;
+    Platform::Trace::SetListener([&](const std::string& line) { lines.push_back(line); });
+    SettingStore store;
+    store.Load(DbPath());
+    store.SetInt("a", 1);
+    store.SetInt("b", 2);
+    bool saved = store.Save();
+    Platform::Trace::SetListener({});
+
+    ASSERT_TRUE(saved);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(R"("event":"save","store":"settings","keys":2)"), std::string::npos) << lines[0];
+}
+
+TEST_F(SettingStoreTest, TypeMismatchReturnsDefaultAndWarnsButIntFloatConvert) {
+    SettingStore store;
+    store.Load(DbPath());
+    store.SetString("name", "abc");
+    store.SetInt("count", 3);
+    store.SetFloat("ratio", 2.6f);
+    store.SetFloat("huge", 1e20f);
+    store.SetBool("flag", true);
+
+    LogCapture cap;
+    EXPECT_EQ(store.GetFloat("count"), 3.f);
+    EXPECT_EQ(store.GetInt("ratio"), 3);
+    EXPECT_EQ(cap.Count(LogLevel::Warn), 0u);
+
+    EXPECT_EQ(store.GetInt("name", 7), 7);
+    EXPECT_TRUE(cap.Contains({"'name'", "string", "int"}));
+    EXPECT_EQ(store.GetString("count", "dflt"), "dflt");
+    EXPECT_TRUE(cap.Contains({"'count'", "int", "string"}));
+    EXPECT_FALSE(store.GetBool("count", false));
+    EXPECT_EQ(store.GetInt("flag", 4), 4);
+    EXPECT_EQ(store.GetInt("huge", 5), 5);
+    EXPECT_TRUE(cap.Contains({"'huge'", "int range"}));
+
+    store.SetInt("name", 9);  // a set replaces the type as well
+    EXPECT_EQ(store.GetInt("name"), 9);
+    EXPECT_EQ(store.GetInt("missing", 11), 11);
+}
+
+struct DamageCase {
+    const char* name;
+    void (*make)(const std::string& path);
+    const char* expectedProblem;
+};
+
+const DamageCase kDamageCases[] = {
+    {"garbage bytes", [](const std::string& p) { WriteFileBytes(p, std::string("\x01\x02not a database at all\xff", 25)); },
+     "not a database"},
+    {"wrong kv schema", [](const std::string& p) { RawExec(p, "CREATE TABLE kv(name TEXT, data BLOB)"); },
+     "wrong schema"},
+    {"key not primary", [](const std::string& p) { RawExec(p, "CREATE TABLE kv(key TEXT, type TEXT, value)"); },
+     "wrong schema"},
+};
+
+TEST_F(SettingStoreTest, DamagedFileIsMovedAsideUntouchedAndStoreStartsEmpty) {
+    for (const DamageCase& c : kDamageCases) {
+        SCOPED_TRACE(c.name);
+        TempDir caseDir;
+        std::string path = caseDir.File("settings.db");
+        c.make(path);
+        std::string original = ReadFileBytes(path);
+        ASSERT_FALSE(original.empty());
+
+        LogCapture cap;
+        SettingStore store;
+        EXPECT_TRUE(store.Load(path));
+        EXPECT_TRUE(cap.Contains({path, c.expectedProblem, ".damaged-"}));
+        EXPECT_EQ(cap.Count(LogLevel::Error), 1u);
+        EXPECT_EQ(store.Count(), 0);
+
+        auto aside = FilesStartingWith(caseDir.Path(), "settings.db.damaged-");
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(ReadFileBytes(aside[0].string()), original);
+
+        store.SetInt("Money", 5);
+        ASSERT_TRUE(store.Save());
+        SettingStore reopened;
+        reopened.Load(path);
+        EXPECT_EQ(reopened.GetInt("Money"), 5);
+    }
+}
+
+TEST_F(SettingStoreTest, MovingAsideNeverOverwritesAnEarlierDamagedCopy) {
+    std::string path = dir.File("settings.db");
+    // Occupy the names of this second and the next ones, so the counter suffix must be used.
+    std::time_t now = std::time(nullptr);
+    for (int s = 0; s < 3; ++s) {
+        std::time_t t = now + s;
+        std::tm local{};
+        localtime_r(&t, &local);
+        char stamp[32];
+        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+        WriteFileBytes(path + ".damaged-" + stamp, "earlier");
+    }
+    WriteFileBytes(path, "garbage garbage garbage garbage");
+
+    SettingStore store;
+    store.Load(path);
+
+    auto aside = FilesStartingWith(dir.Path(), "settings.db.damaged-");
+    ASSERT_EQ(aside.size(), 4u);
+    int earlier = 0;
+    for (const fs::path& p : aside) {
+        std::string bytes = ReadFileBytes(p.string());
+        if (bytes == "earlier") ++earlier;
+        else EXPECT_EQ(p.string().substr(p.string().size() - 2), "-1");
+    }
+    EXPECT_EQ(earlier, 3);
+}
+
+TEST_F(SettingStoreTest, BadRowsAreSkippedWithWarningAndTheRestLoads) {
+    std::string path = dir.File("settings.db");
+    RawExec(path,
+            "CREATE TABLE kv(key TEXT PRIMARY KEY, type TEXT NOT NULL, value);"
+            "INSERT INTO kv VALUES('Money','int',120),('Shield','int','abc'),('Odd','colour',1),"
+            "('IsMusic','bool',2),('Big','int',4294967296),('Ratio','float',2),('Name','string',x'00');");
+
+    LogCapture cap;
+    SettingStore store;
+    ASSERT_TRUE(store.Load(path));
+    EXPECT_EQ(store.GetAllSettingNames(), (std::vector<std::string>{"Money", "Ratio"}));
+    EXPECT_EQ(store.GetInt("Money"), 120);
+    EXPECT_EQ(store.GetFloat("Ratio"), 2.f);
+    for (const char* key : {"'Shield'", "'Odd'", "'IsMusic'", "'Big'", "'Name'"}) {
+        EXPECT_TRUE(cap.Contains({path, key, "skipped"})) << key;
+    }
+    EXPECT_EQ(cap.Count(LogLevel::Error), 0u);
+    EXPECT_TRUE(FilesStartingWith(dir.Path(), "settings.db.damaged-").empty());
+
+    store.SetInt("Shield", 3);  // a skipped row is replaced by the next save of its key
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(RawQuery(path, "SELECT type, value FROM kv WHERE key='Shield'"), (std::vector<std::string>{"int|3"}));
+}
+
+TEST_F(SettingStoreTest, UnwritableLocationWorksInMemoryAndSaveFails) {
+    WriteFileBytes(dir.File("blocker"), "a file, not a folder");
+    std::string path = dir.File("blocker/sub/settings.db");
+
+    LogCapture cap;
+    SettingStore store;
+    EXPECT_FALSE(store.Load(path));
+    EXPECT_TRUE(cap.Contains({path, "memory only"}));
+    EXPECT_FALSE(store.IsPersistent());
+
+    store.SetInt("Money", 10);
+    EXPECT_EQ(store.GetInt("Money"), 10);
+    cap.Clear();
+    EXPECT_FALSE(store.Save());
+    EXPECT_TRUE(cap.Contains({path, "cannot save"}));
+    EXPECT_EQ(store.GetInt("Money"), 10);
+}
+
+TEST_F(SettingStoreTest, FailedSaveKeepsOldFileAndRetriesLater) {
+    SettingStore store;
+    store.Load(DbPath());
+    store.SetInt("a", 1);
+    store.SetInt("b", 1);
+    ASSERT_TRUE(store.Save());
+    store.SetInt("a", 2);
+    store.SetInt("b", 2);
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(DbPath().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        LogCapture cap;
+        EXPECT_FALSE(store.Save());
+        EXPECT_TRUE(cap.Contains({DbPath(), "save failed", "locked"}));
+    }
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(RawQuery(DbPath(), "SELECT key, value FROM kv ORDER BY key"), (std::vector<std::string>{"a|1", "b|1"}));
+
+    EXPECT_EQ(store.GetInt("a"), 2);
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(RawQuery(DbPath(), "SELECT key, value FROM kv ORDER BY key"), (std::vector<std::string>{"a|2", "b|2"}));
+}
+
+}  // namespace
