@@ -1,0 +1,95 @@
+#include "App/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace App {
+
+namespace {
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end && !text.empty();
+}
+}  // namespace
+
+const char* Version() { return ZOLVEX_VERSION; }
+
+std::string Usage() {
+    return "usage: zolvex [options]\n"
+           "  --headless          run without a window, at a fixed frame time\n"
+           "  --seed N            random seed (default 1)\n"
+           "  --dt S              headless frame time in seconds (default 1/60)\n"
+           "  --frames N          number of frames to run (headless default 600)\n"
+           "  --level N           play from level N (1 or more)\n"
+           "  --data-dir DIR      folder of the save database (default: the user's data folder)\n"
+           "  --trace FILE        write the trace (JSON lines) to FILE\n"
+           "  --help              show this text\n"
+           "  --version           show the version\n";
+}
+
+std::string DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/zolvex";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/zolvex";
+    return ".zolvex";
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+    ParseResult result;
+    Options& o = result.options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                result.error = "option " + arg + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--headless") {
+            o.headless = true;
+        } else if (arg == "--help" || arg == "-h") {
+            o.help = true;
+        } else if (arg == "--version") {
+            o.version = true;
+        } else if (arg == "--seed") {
+            if (!value(v)) return result;
+            if (!ParseNumber(v, o.seed)) result.error = "--seed needs a whole number, not '" + v + "'";
+        } else if (arg == "--dt") {
+            if (!value(v)) return result;
+            char* end = nullptr;
+            double dt = std::strtod(v.c_str(), &end);
+            if (v.empty() || *end != '\0' || !std::isfinite(dt) || dt <= 0.0 || dt > 1.0) {
+                result.error = "--dt needs a frame time in seconds above 0 and at most 1, not '" + v + "'";
+            } else {
+                o.dt = static_cast<float>(dt);
+            }
+        } else if (arg == "--frames") {
+            if (!value(v)) return result;
+            if (!ParseNumber(v, o.frames) || o.frames <= 0) result.error = "--frames needs a count above 0, not '" + v + "'";
+        } else if (arg == "--level") {
+            if (!value(v)) return result;
+            int level = 0;
+            if (!ParseNumber(v, level) || level < 1) result.error = "--level needs a level of 1 or more, not '" + v + "'";
+            else o.level = level;
+        } else if (arg == "--data-dir") {
+            if (!value(v)) return result;
+            if (v.empty()) result.error = "--data-dir needs a folder";
+            o.dataDir = v;
+        } else if (arg == "--trace") {
+            if (!value(v)) return result;
+            if (v.empty()) result.error = "--trace needs a file name";
+            o.tracePath = v;
+        } else {
+            result.error = "unknown option '" + arg + "'";
+        }
+        if (!result.error.empty()) return result;
+    }
+    return result;
+}
+
+}  // namespace App

@@ -1,0 +1,43 @@
+#pragma once
+// The command line of the executable.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace App {
+
+struct Options {
+    bool headless = false;
+    uint64_t seed = 1;
+    /// Fixed frame time of headless runs, seconds.
+    float dt = 1.f / 60.f;
+    /// Frames to run; 0: the runner's default.
+    long long frames = 0;
+    /// Level to play from (overrides the saved level for this run).
+    std::optional<int> level;
+    /// Folder of the save database; empty: the user's data folder.
+    std::string dataDir;
+    /// Trace file; empty: no trace.
+    std::string tracePath;
+    bool help = false;
+    bool version = false;
+};
+
+struct ParseResult {
+    Options options;
+    /// Empty on success; otherwise what was wrong with the command line.
+    std::string error;
+};
+
+/// Parses the arguments after the program name.
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+/// The usage text.
+std::string Usage();
+/// The program's version text.
+const char* Version();
+/// The user's data folder for the save database ($XDG_DATA_HOME/zolvex or ~/.local/share/zolvex).
+std::string DefaultDataDir();
+
+}  // namespace App

@@ -1,3 +1,0 @@
-namespace App {
-const char* Version() { return ZOLVEX_VERSION; }
-}  // namespace App

@@ -1,0 +1,54 @@
+#include "GameMain/Scripts/Base/GameLauncher.h"
+
+#include "GameMain/Scripts/Base/GameData.h"
+#include "GameMain/Scripts/Base/GameEntry.h"
+#include "GameMain/Scripts/DataTable/DataRowTypes.h"
+#include "GameMain/Scripts/Procedure/ProcedureChangeScene.h"
+#include "GameMain/Scripts/Procedure/ProcedureLaunch.h"
+#include "GameMain/Scripts/Procedure/ProcedureMain.h"
+#include "GameMain/Scripts/Procedure/ProcedureMenu.h"
+#include "GameMain/Scripts/Procedure/ProcedurePreload.h"
+#include "GameMain/Scripts/UI/GameOverUIPanel.h"
+#include "GameMain/Scripts/UI/GameUIPanel.h"
+#include "GameMain/Scripts/UI/LoadingUIPanel.h"
+#include "GameMain/Scripts/UI/MainUIPanel.h"
+#include "Platform/BuiltinComponents.h"
+#include "Platform/Engine.h"
+#include "Platform/Prefab.h"
+#include "Platform/SoundManager.h"
+
+namespace Zolvex {
+
+void GameLauncher::RegisterComponents() {
+    Platform::RegisterBuiltinComponents();
+    RegisterDataRowTypes();
+    Platform::ComponentRegistry::Register<LoadingUIPanel>("LoadingUIPanel");
+    Platform::ComponentRegistry::Register<MainUIPanel>("MainUIPanel");
+    Platform::ComponentRegistry::Register<GameUIPanel>("GameUIPanel");
+    Platform::ComponentRegistry::Register<GameOverUIPanel>("GameOverUIPanel");
+}
+
+void GameLauncher::Boot(Platform::Engine& engine) {
+    GameEntry::Bind(&engine);
+    RegisterComponents();
+    for (const char* group : {"Maps", "PlayerCar", "AICars", "CameraRoot"}) engine.Entity().AddEntityGroup(group);
+    engine.UI().AddUIGroup("Default", 0);
+    engine.Sound().AddSoundGroup("Music", false, false, 1.f, 1);
+    engine.Sound().AddSoundGroup("UISound", false, false, 1.f, 8);
+    engine.Procedure().Initialize({
+        std::make_shared<ProcedureLaunch>(),
+        std::make_shared<ProcedureInitResources>(),
+        std::make_shared<ProcedurePreload>(),
+        std::make_shared<ProcedureChangeScene>(),
+        std::make_shared<ProcedureMenu>(),
+        std::make_shared<ProcedureMain>(),
+    });
+    engine.Procedure().StartProcedure<ProcedureLaunch>();
+}
+
+void GameLauncher::Shutdown(Platform::Engine& engine) {
+    engine.Procedure().Shutdown();
+    GameEntry::Bind(nullptr);
+}
+
+}  // namespace Zolvex

@@ -1,0 +1,22 @@
+#pragma once
+// Sets the framework up for the game and enters the first procedure.
+
+namespace Platform {
+class Engine;
+}
+
+namespace Zolvex {
+
+class GameLauncher {
+public:
+    /// Binds the game to `engine`, registers the game's row classes and components, creates
+    /// the entity, screen and sound groups, and starts the procedure state machine in the
+    /// launch procedure. The engine must outlive the game (call Shutdown before destroying it).
+    static void Boot(Platform::Engine& engine);
+    /// Leaves the current procedure and unbinds the game from the engine.
+    static void Shutdown(Platform::Engine& engine);
+    /// Registers the component types the game's templates name (safe to call again).
+    static void RegisterComponents();
+};
+
+}  // namespace Zolvex

@@ -1,0 +1,80 @@
+#include "GameMain/Scripts/Entity/EntityLogic/MapLogic.h"
+
+#include <cmath>
+
+#include "GameMain/Scripts/Entity/EntityLogic/MoveManager.h"
+#include "Platform/GameObject.h"
+#include "Platform/Log.h"
+
+namespace Zolvex {
+
+namespace {
+Platform::Vector3 MarkerPosition(Platform::Transform* marker, const std::string& asset, const std::string& what) {
+    if (!marker) {
+        Platform::Log::Error("track '" + asset + "' has no marker " + what, Platform::LogSource::Game);
+        return Platform::Vector3(0.f);
+    }
+    return marker->position();
+}
+}  // namespace
+
+void MapLogic::OnShow(const Platform::UserData& userData) {
+    Entity::OnShow(userData);
+    _MapsData = Platform::As<MapsData>(userData);
+    if (!_MapsData) return;
+    gameObject().SetName(_MapsData->Name());
+    GetMessage();
+    Int_Car = 0;
+    CameraDestination = transform().Find("CameraDestination");
+    if (!CameraDestination) {
+        Platform::Log::Error("track '" + EntityAssetName() + "' has no marker \"CameraDestination\"", Platform::LogSource::Game);
+    }
+    totalDistance = 0.f;
+}
+
+void MapLogic::GetMessage() {
+    const std::string& asset = EntityAssetName();
+    PlayerCarSartPos = MarkerPosition(transform().Find("CarOrigin/PlayerCar"), asset, "\"CarOrigin/PlayerCar\"");
+    Platform::Transform* origin = transform().Find("CarOrigin");
+    AiCarSartPos.assign(5, Platform::Vector3(0.f));
+    for (int i = 0; i < 5; ++i) {
+        AiCarSartPos[i] = MarkerPosition(origin ? origin->GetChild(i + 1) : nullptr, asset,
+                                         "\"CarOrigin\" child " + std::to_string(i + 1));
+    }
+    Platform::Transform* destination = transform().Find("CarDestination");
+    CarDest.assign(6, Platform::Vector3(0.f));
+    for (int i = 0; i < 6; ++i) {
+        CarDest[i] = MarkerPosition(destination ? destination->GetChild(i) : nullptr, asset,
+                                    "\"CarDestination\" child " + std::to_string(i));
+    }
+}
+
+void MapLogic::AddCar(MoveManager* moveManager) {
+    if (Int_Car >= static_cast<int32_t>(Car_Ranking.size())) {
+        Platform::Log::Error("track ranking is full: a seventh car was registered", Platform::LogSource::Game);
+        return;
+    }
+    Car_Ranking[Int_Car] = moveManager ? moveManager->SelfRef<MoveManager>() : Platform::Ref<MoveManager>();
+    ++Int_Car;
+}
+
+int MapLogic::GetCar_Ranking(const MoveManager* moveManager) const {
+    std::array<int32_t, 6> progress{};
+    for (size_t i = 0; i < progress.size(); ++i) {
+        MoveManager* car = Car_Ranking[i].Get();
+        progress[i] = car ? static_cast<int32_t>(std::trunc(car->_CartotalDistance)) : 0;
+    }
+    for (int i = 0; i < 5; ++i) {
+        for (int j = 0; j < 5 - i; ++j) {
+            if (progress[j] < progress[j + 1]) std::swap(progress[j], progress[j + 1]);
+        }
+    }
+    int32_t own = moveManager ? static_cast<int32_t>(std::trunc(moveManager->_CartotalDistance)) : 0;
+    int result = 0;
+    for (int i = 0; i < 6; ++i) {
+        if (progress[i] == own) result = i + 1;
+    }
+    return result;
+}
+
+}  // namespace Zolvex

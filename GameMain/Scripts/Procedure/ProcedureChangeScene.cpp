@@ -1,0 +1,26 @@
+#include "GameMain/Scripts/Procedure/ProcedureChangeScene.h"
+
+#include "GameMain/Scripts/Base/GameEntry.h"
+#include "GameMain/Scripts/Procedure/ProcedureMenu.h"
+#include "GameMain/Scripts/Sound/SoundExtension.h"
+#include "Platform/Engine.h"
+#include "Platform/SoundManager.h"
+
+namespace Zolvex {
+
+void ProcedureChangeScene::OnEnter() {
+    ProcedureBase::OnEnter();
+    GameEntry::Sound->StopAllLoadingSounds();
+    GameEntry::Sound->StopAllLoadedSounds();
+    SoundExtension::PlayMusic(10000);
+    GameEntry::Entity->HideAllLoadingEntities();
+    GameEntry::Entity->HideAllLoadedEntities();
+    GameEntry::Base->time().SetTimeScale(1.f);
+}
+
+void ProcedureChangeScene::OnUpdate(float elapseSeconds, float realElapseSeconds) {
+    ProcedureBase::OnUpdate(elapseSeconds, realElapseSeconds);
+    ChangeProcedure<ProcedureMenu>();
+}
+
+}  // namespace Zolvex

@@ -1,0 +1,193 @@
+#include "GameMain/Scripts/Procedure/ProcedureMenu.h"
+
+#include "GameMain/Scripts/Base/GameData.h"
+#include "GameMain/Scripts/Base/GameEntry.h"
+#include "GameMain/Scripts/Entity/EntityData/CarData.h"
+#include "GameMain/Scripts/Entity/EntityData/MapsData.h"
+#include "GameMain/Scripts/Entity/EntityData/MyCarData.h"
+#include "GameMain/Scripts/Entity/EntityExtension.h"
+#include "GameMain/Scripts/Entity/EntityLogic/AICarMove.h"
+#include "GameMain/Scripts/Entity/EntityLogic/CameraLogic.h"
+#include "GameMain/Scripts/Entity/EntityLogic/MapLogic.h"
+#include "GameMain/Scripts/Entity/EntityLogic/PlayerCarMove.h"
+#include "GameMain/Scripts/Procedure/GameExtension.h"
+#include "GameMain/Scripts/Procedure/ProcedureMain.h"
+#include "GameMain/Scripts/UI/GameUIPanel.h"
+#include "GameMain/Scripts/UI/MainUIPanel.h"
+#include "GameMain/Scripts/UI/UIExtension.h"
+#include "GameMain/Scripts/Utility/AssetUtility.h"
+#include "Platform/AudioClip.h"
+#include "Platform/AudioListener.h"
+#include "Platform/AudioSource.h"
+#include "Platform/Engine.h"
+#include "Platform/GameObject.h"
+#include "Platform/SoundManager.h"
+
+namespace Zolvex {
+
+int32_t MapTypeForLevel(int32_t level) {
+    if (level <= 30) return 30000 + level;
+    if (level % 30 == 0) return 30030;
+    return 30000 + level % 30;
+}
+
+void ProcedureMenu::OnEnter() {
+    ProcedureBase::OnEnter();
+    m_LoadedFlag.clear();
+    auto& events = *GameEntry::Event;
+    m_OpenToken = events.Subscribe(Platform::OpenUIFormSuccessEventArgs::EventId(),
+                                   [this](Platform::Object* s, const Platform::GameEventArgs& e) { OnOpenUIFormSuccess(s, e); });
+    m_ShowToken = events.Subscribe(Platform::ShowEntitySuccessEventArgs::EventId(),
+                                   [this](Platform::Object* s, const Platform::GameEventArgs& e) { OnShowEntitySuccess(s, e); });
+    m_FailToken = events.Subscribe(Platform::ShowEntityFailureEventArgs::EventId(),
+                                   [this](Platform::Object* s, const Platform::GameEventArgs& e) { OnShowEntityFailure(s, e); });
+    GenerateGame();
+    UIExtension::OpenUIForm(UIFormId::LoadingUIPanel, shared_from_this());
+    GameExtension::GameOver = false;
+}
+
+void ProcedureMenu::GenerateGame() {
+    int32_t type = MapTypeForLevel(GameData::Instance().Gamepass);
+    m_LoadedFlag["Map"] = false;
+    auto data = std::make_shared<MapsData>(EntityExtension::GenerateSerialId(), type);
+    data->SetName("Map");
+    EntityExtension::ShowMapEntit(*GameEntry::Entity, data);
+}
+
+void ProcedureMenu::OnShowEntitySuccess(Platform::Object*, const Platform::GameEventArgs& e) {
+    auto& args = static_cast<const Platform::ShowEntitySuccessEventArgs&>(e);
+    if (args.EntityLogicType == Platform::LogicTypeOf<MapLogic>()) {
+        auto* map = static_cast<MapLogic*>(args.Entity);
+        _map = map->SelfRef<MapLogic>();
+        m_LoadedFlag["Map"] = true;
+        m_LoadedFlag["PlayerCar"] = false;
+        auto player = std::make_shared<MyCarData>(EntityExtension::GenerateSerialId(), 10001 + GameData::Instance().NowCar);
+        player->SetName("PlayerCar");
+        EntityExtension::ShowMyCarEntity(*GameEntry::Entity, player);
+        for (int i = 0; i < 5; ++i) {
+            int r = GameEntry::Base->random().Range(1, 8);
+            m_LoadedFlag["AiCar" + std::to_string(i)] = false;
+            auto rival = std::make_shared<AICarData>(EntityExtension::GenerateSerialId(), 10000 + r);
+            rival->SetName("AICar");
+            EntityExtension::ShowAICarEntity(*GameEntry::Entity, rival);
+        }
+    }
+    if (args.EntityLogicType == Platform::LogicTypeOf<PlayerCarMove>()) {
+        auto* car = static_cast<PlayerCarMove*>(args.Entity);
+        _playerCarMove = car->SelfRef<PlayerCarMove>();
+        m_LoadedFlag["PlayerCar"] = true;
+        if (MapLogic* map = _map.Get()) car->GetMap(map, map->PlayerCarSartPos);
+    }
+    if (args.EntityLogicType == Platform::LogicTypeOf<AICarMove>()) {
+        auto* car = static_cast<AICarMove*>(args.Entity);
+        if (indexAI < static_cast<int32_t>(_AICarMoves.size())) {
+            _AICarMoves[indexAI] = car->SelfRef<AICarMove>();
+            m_LoadedFlag["AiCar" + std::to_string(indexAI)] = true;
+            if (MapLogic* map = _map.Get(); map && indexAI < static_cast<int32_t>(map->AiCarSartPos.size())) {
+                car->GetMap(map, map->AiCarSartPos[indexAI]);
+            }
+            ++indexAI;
+        }
+    }
+    if (args.EntityLogicType == Platform::LogicTypeOf<CameraLogic>()) {
+        CameraRoot = static_cast<CameraLogic*>(args.Entity)->SelfRef<CameraLogic>();
+    }
+}
+
+void ProcedureMenu::OnShowEntityFailure(Platform::Object*, const Platform::GameEventArgs&) {}
+
+void ProcedureMenu::OnOpenUIFormSuccess(Platform::Object*, const Platform::GameEventArgs& e) {
+    auto& args = static_cast<const Platform::OpenUIFormSuccessEventArgs&>(e);
+    if (args.UserData.get() != this || !args.UIForm) return;
+    const std::string& name = args.UIForm->gameObject().name();
+    if (name == "MainUIPanel_EN(Clone)") {
+        if (auto* panel = dynamic_cast<MainUIPanel*>(args.UIForm)) m_MainUIPanel = panel->SelfRef<MainUIPanel>();
+    } else if (name == "GameUIPanel_EN(Clone)") {
+        if (auto* panel = dynamic_cast<GameUIPanel*>(args.UIForm)) m_GameUIPanel = panel->SelfRef<GameUIPanel>();
+    }
+}
+
+void ProcedureMenu::LoadOver(UGuiForm* LoadUI) {
+    for (auto& [name, loaded] : m_LoadedFlag) {
+        if (!loaded) return;
+    }
+    UIExtension::OpenUIForm(UIFormId::MainUIPanel, shared_from_this());
+    UIExtension::CloseUIForm(LoadUI);
+}
+
+void ProcedureMenu::StartGame() {
+    MapLogic* map = _map.Get();
+    PlayerCarMove* player = _playerCarMove.Get();
+    if (!map || !player) return;  // the main screen only exists once both are in
+    map->AddCar(player);
+    UIExtension::OpenUIForm(UIFormId::GameUIPanel, shared_from_this());
+
+    Platform::LoadAssetCallbacks playerSound;
+    Platform::Ref<PlayerCarMove> playerRef = _playerCarMove;
+    playerSound.success = [playerRef](const std::string&, const std::shared_ptr<Platform::Asset>& asset, float,
+                                      const Platform::UserData&) {
+        if (PlayerCarMove* car = playerRef.Get()) {
+            car->AddPlayeCarSound(std::dynamic_pointer_cast<Platform::AudioClip>(asset));
+        }
+    };
+    GameEntry::Resource->LoadAsset(AssetUtility::GetSoundAsset("Car_idle_d"), 0, std::move(playerSound));
+
+    for (int i = 0; i < 5; ++i) {
+        AICarMove* rival = _AICarMoves[i].Get();
+        map->AddCar(rival);
+        Platform::LoadAssetCallbacks rivalSound;
+        Platform::Ref<AICarMove> rivalRef = _AICarMoves[i];
+        rivalSound.success = [rivalRef](const std::string&, const std::shared_ptr<Platform::Asset>& asset, float,
+                                        const Platform::UserData&) {
+            if (AICarMove* car = rivalRef.Get()) {
+                car->AddPlayeCarSound(std::dynamic_pointer_cast<Platform::AudioClip>(asset));
+            }
+        };
+        GameEntry::Resource->LoadAsset(AssetUtility::GetSoundAsset("Car_idle_c"), 0, std::move(rivalSound));
+    }
+
+    auto* listener = player->gameObject().GetComponent<Platform::AudioListener>();
+    if (!listener) listener = player->gameObject().AddComponent<Platform::AudioListener>();
+    listener->SetEnabled(true);
+    player->_AudioListener = listener;
+    if (Platform::AudioListener* own = GameEntry::Sound->Listener()) own->SetEnabled(false);
+}
+
+void ProcedureMenu::SpeedUp() {
+    if (PlayerCarMove* player = _playerCarMove.Get()) player->SpeedUp();
+}
+
+void ProcedureMenu::OnUpdateCar(int Car_int) {
+    if (PlayerCarMove* player = _playerCarMove.Get()) {
+        EntityExtension::HideEntity(*GameEntry::Entity, player);
+        _playerCarMove.Reset();
+    }
+    auto data = std::make_shared<MyCarData>(EntityExtension::GenerateSerialId(), 10001 + Car_int);
+    data->SetName("PlayerCar");
+    EntityExtension::ShowMyCarEntity(*GameEntry::Entity, data);
+}
+
+void ProcedureMenu::OnUpdate(float elapseSeconds, float realElapseSeconds) {
+    ProcedureBase::OnUpdate(elapseSeconds, realElapseSeconds);
+    if (GameExtension::GameOver) ChangeProcedure<ProcedureMain>();
+}
+
+void ProcedureMenu::OnLeave(bool isShutdown) {
+    ProcedureBase::OnLeave(isShutdown);
+    indexAI = 0;
+    if (GameEntry::Event) {
+        GameEntry::Event->Unsubscribe(Platform::OpenUIFormSuccessEventArgs::EventId(), m_OpenToken);
+        GameEntry::Event->Unsubscribe(Platform::ShowEntitySuccessEventArgs::EventId(), m_ShowToken);
+        GameEntry::Event->Unsubscribe(Platform::ShowEntityFailureEventArgs::EventId(), m_FailToken);
+    }
+    if (MainUIPanel* panel = m_MainUIPanel.Get()) {
+        UIExtension::CloseUIForm(panel);
+        m_MainUIPanel.Reset();
+    }
+    if (GameUIPanel* panel = m_GameUIPanel.Get()) {
+        UIExtension::CloseUIForm(panel);
+        m_GameUIPanel.Reset();
+    }
+}
+
+}  // namespace Zolvex

@@ -1,0 +1,66 @@
+#pragma once
+// The menu procedure: spawns the track, the player car and five rivals, opens the loading
+// screen and then the main screen, starts the race on the main screen's tap, and leaves for
+// the main procedure once the player's race is over.
+
+#include <array>
+#include <map>
+#include <string>
+
+#include "GameMain/Scripts/Procedure/ProcedureBase.h"
+#include "Platform/Object.h"
+
+namespace Platform {
+class Object;
+class GameEventArgs;
+}  // namespace Platform
+
+namespace Zolvex {
+
+class MainUIPanel;
+class GameUIPanel;
+class MapLogic;
+class PlayerCarMove;
+class AICarMove;
+class CameraLogic;
+class UGuiForm;
+
+class ProcedureMenu : public ProcedureBase {
+public:
+    void OnEnter() override;
+    void OnUpdate(float elapseSeconds, float realElapseSeconds) override;
+    void OnLeave(bool isShutdown) override;
+
+    /// Opens the main screen and closes `LoadUI` once every spawned entity is in; else nothing.
+    void LoadOver(UGuiForm* LoadUI);
+    /// Starts the race: ranking registrations, race HUD, race-view camera, engine sounds.
+    void StartGame();
+    /// Starts the player car's nitro.
+    void SpeedUp();
+    /// Replaces the player car with car index `Car_int`.
+    void OnUpdateCar(int Car_int);
+
+    Platform::Ref<MainUIPanel> m_MainUIPanel;
+    Platform::Ref<GameUIPanel> m_GameUIPanel;
+    Platform::Ref<MapLogic> _map;
+    Platform::Ref<PlayerCarMove> _playerCarMove;
+    std::array<Platform::Ref<AICarMove>, 5> _AICarMoves;
+    Platform::Ref<CameraLogic> CameraRoot;
+    int32_t indexAI = 0;
+    std::map<std::string, bool> m_LoadedFlag;
+
+private:
+    void GenerateGame();
+    void OnOpenUIFormSuccess(Platform::Object* sender, const Platform::GameEventArgs& e);
+    void OnShowEntitySuccess(Platform::Object* sender, const Platform::GameEventArgs& e);
+    void OnShowEntityFailure(Platform::Object* sender, const Platform::GameEventArgs& e);
+
+    int m_OpenToken = 0;
+    int m_ShowToken = 0;
+    int m_FailToken = 0;
+};
+
+/// The track type for a level: levels cycle through the thirty tracks 30001..30030.
+int32_t MapTypeForLevel(int32_t level);
+
+}  // namespace Zolvex

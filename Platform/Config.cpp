@@ -1,0 +1,89 @@
+#include "Platform/Config.h"
+
+#include "Platform/DataRow.h"
+#include "Platform/Log.h"
+#include "Platform/Resource.h"
+
+namespace Platform {
+
+bool ConfigManager::ParseData(std::string_view text, const std::string& sourceName, std::string* error) {
+    std::map<std::string, std::string> values;
+    int lineNumber = 0;
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        size_t end = text.find_first_of("\r\n", pos);
+        std::string_view line = text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+        ++lineNumber;
+        if (end == std::string_view::npos) pos = text.size() + 1;
+        else pos = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
+        if (line.empty() || line[0] == '#') continue;
+        auto columns = SplitDataRowColumns(line);
+        if (columns.size() < 4 || columns[1].empty()) {
+            if (error) {
+                *error = "configuration '" + sourceName + "' line " + std::to_string(lineNumber) +
+                         ": expected a name in column 1 and a value in column 3";
+            }
+            return false;
+        }
+        values[std::string(columns[1])] = std::string(columns[3]);
+    }
+    for (auto& [k, v] : values) m_Values[k] = v;
+    return true;
+}
+
+void ConfigManager::ReadData(const std::string& assetName, int priority, UserData userData) {
+    LoadAssetCallbacks callbacks;
+    callbacks.success = [this](const std::string& name, const std::shared_ptr<Asset>& asset, float duration,
+                               const UserData& data) {
+        auto text = std::dynamic_pointer_cast<TextAsset>(asset);
+        std::string error = "the asset is not text";
+        if (text && ParseData(text->text(), name, &error)) {
+            auto e = std::make_shared<LoadConfigSuccessEventArgs>();
+            e->ConfigAssetName = name;
+            e->Duration = duration;
+            e->UserData = data;
+            m_Events.Fire(this, std::move(e));
+            return;
+        }
+        Log::Error("cannot load configuration '" + name + "': " + error);
+        auto e = std::make_shared<LoadConfigFailureEventArgs>();
+        e->ConfigAssetName = name;
+        e->ErrorMessage = error;
+        e->UserData = data;
+        m_Events.Fire(this, std::move(e));
+    };
+    callbacks.failure = [this](const std::string& name, const std::string& error, const UserData& data) {
+        Log::Error("cannot load configuration '" + name + "': " + error);
+        auto e = std::make_shared<LoadConfigFailureEventArgs>();
+        e->ConfigAssetName = name;
+        e->ErrorMessage = error;
+        e->UserData = data;
+        m_Events.Fire(this, std::move(e));
+    };
+    m_Resources.LoadAsset(assetName, priority, std::move(callbacks), std::move(userData));
+}
+
+std::string ConfigManager::GetString(const std::string& name, const std::string& defaultValue) const {
+    auto it = m_Values.find(name);
+    return it == m_Values.end() ? defaultValue : it->second;
+}
+
+int ConfigManager::GetInt(const std::string& name, int defaultValue) const {
+    int v;
+    auto it = m_Values.find(name);
+    return it != m_Values.end() && ParseDataInt(it->second, v) ? v : defaultValue;
+}
+
+float ConfigManager::GetFloat(const std::string& name, float defaultValue) const {
+    float v;
+    auto it = m_Values.find(name);
+    return it != m_Values.end() && ParseDataFloat(it->second, v) ? v : defaultValue;
+}
+
+bool ConfigManager::GetBool(const std::string& name, bool defaultValue) const {
+    bool v;
+    auto it = m_Values.find(name);
+    return it != m_Values.end() && ParseDataBool(it->second, v) ? v : defaultValue;
+}
+
+}  // namespace Platform

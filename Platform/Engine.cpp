@@ -1,0 +1,114 @@
+#include "Platform/Engine.h"
+
+#include <unistd.h>
+
+#include <cassert>
+#include <filesystem>
+
+#include "Platform/AudioClip.h"
+#include "Platform/AudioDevice.h"
+#include "Platform/NullAudioDevice.h"
+#include "Platform/Log.h"
+#include "Platform/SoundManager.h"
+#include "Platform/Trace.h"
+
+namespace fs = std::filesystem;
+
+namespace Platform {
+
+namespace {
+Engine* g_Current = nullptr;
+}
+
+Engine* Engine::Current() { return g_Current; }
+
+std::string Engine::DefaultAssetRoot() {
+    if (const char* env = std::getenv("ZOLVEX_ASSET_ROOT"); env && *env) return env;
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        for (fs::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
+            if (fs::is_directory(dir / "Assets" / "GameMain", ec)) return dir.string();
+            if (dir == dir.root_path()) break;
+        }
+    }
+    return ZOLVEX_SOURCE_DIR;
+}
+
+Engine::Engine(const EngineDef& def) : m_Random(def.seed) {
+    assert(!g_Current && "one engine runs at a time");
+    m_Previous = g_Current;
+    g_Current = this;
+    m_Input.SetScreenSize(def.screenWidth, def.screenHeight);
+    m_Scene = std::make_unique<Scene>();
+    m_Routines = std::make_unique<RoutineScheduler>(m_Time);
+    m_Resource = std::make_unique<ResourceManager>(def.assetRoot.empty() ? DefaultAssetRoot() : def.assetRoot,
+                                                   def.resourceMode, m_Time);
+    RegisterAudioLoaders(*m_Resource);
+    m_Config = std::make_unique<ConfigManager>(*m_Resource, m_Event);
+    if (!def.settingsPath.empty()) m_Setting.Load(def.settingsPath);
+    m_AudioDevice = def.audioDevice ? def.audioDevice : std::make_shared<NullAudioDevice>();
+    AudioDevice::SetCurrent(m_AudioDevice.get());
+    m_Entity = std::make_unique<EntityManager>(*m_Resource, m_Event);
+    m_UI = std::make_unique<UIManager>(*m_Resource, m_Event);
+    m_Sound = std::make_unique<SoundManager>(*m_Resource, m_Time);
+}
+
+Engine::~Engine() {
+    m_Procedure.Shutdown();
+    m_UI->Shutdown();
+    m_Entity->Shutdown();
+    m_Sound.reset();
+    m_Hooks.clear();
+    m_Scene->Clear(true);
+    m_UI.reset();
+    m_Entity.reset();
+    m_Event.Clear();
+    m_Routines.reset();
+    m_Scene.reset();
+    AudioDevice::SetCurrent(nullptr);
+    g_Current = m_Previous;
+}
+
+void Engine::AddFrameHook(FramePhase phase, std::function<void(float)> hook) { m_Hooks.emplace_back(phase, std::move(hook)); }
+
+void Engine::RunHooks(FramePhase phase, float dt) {
+    for (size_t i = 0; i < m_Hooks.size(); ++i) {
+        if (m_Hooks[i].first == phase) m_Hooks[i].second(dt);
+    }
+    m_Scene->FlushDestroyed();
+}
+
+void Engine::Frame(float unscaledDelta) {
+    m_Time.BeginFrame(unscaledDelta);
+    Trace::SetClock(m_Time.FrameCount(), m_Time.GameTime());
+    float dt = m_Time.DeltaTime();
+    float real = m_Time.UnscaledDeltaTime();
+
+    m_Input.BeginFrame();
+    RunHooks(FramePhase::Input, dt);
+    RunHooks(FramePhase::HostMessages, dt);
+    RunHooks(FramePhase::Physics, dt);
+
+    m_Procedure.Update(dt, real);
+    m_Entity->Update(dt, real);
+    m_UI->Update(dt, real);
+    m_Sound->Update(dt, real);
+    m_Event.Update();
+    m_Scene->FlushDestroyed();
+    m_Scene->UpdateComponents();
+    m_Scene->FlushDestroyed();
+    RunHooks(FramePhase::LateUpdate, dt);
+
+    m_Resource->Update();
+    m_Scene->FlushDestroyed();
+    m_Routines->Step(Routine::Pass::Update);
+    m_Scene->FlushDestroyed();
+
+    RunHooks(FramePhase::Tweens, dt);
+    RunHooks(FramePhase::Render, dt);
+    m_Routines->Step(Routine::Pass::EndOfFrame);
+    m_Scene->FlushDestroyed();
+}
+
+}  // namespace Platform
