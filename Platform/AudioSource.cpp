@@ -92,7 +92,7 @@ void AudioSource::SetMute(bool mute) {
 }
 
 void AudioSource::Play() {
-    if (!m_Clip || IsDestroyed()) return;
+    if (!m_Clip || !isActiveAndEnabled()) return;
     const float offset = m_Time;
     m_Time = 0.f;
     AudioDevice* device = Bind();

@@ -53,7 +53,7 @@ public:
     /// Whether the source starts playing each time it is enabled (off by default).
     void SetPlayOnAwake(bool play) { m_PlayOnAwake = play; }
 
-    /// Starts the clip from `time`; without a clip nothing plays.
+    /// Starts the clip from `time`; without a clip, or while disabled or inactive, nothing plays.
     void Play();
     /// Stops and rewinds.
     void Stop();

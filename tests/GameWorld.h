@@ -1,0 +1,104 @@
+#pragma once
+// A headless game world for tests: an engine at a fixed frame time and seed, the game booted
+// on it, its save database in a scratch folder, and a trace recorder.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "GameMain/Scripts/Base/GameData.h"
+#include "GameMain/Scripts/Base/GameLauncher.h"
+#include "GameMain/Scripts/Entity/EntityExtension.h"
+#include "GameMain/Scripts/Procedure/GameExtension.h"
+#include "GameMain/Scripts/Sound/SoundExtension.h"
+#include "Platform/Engine.h"
+#include "Platform/Trace.h"
+#include "TempDir.h"
+
+/// Puts every process-wide game value back to its start (a test is a fresh launch).
+inline void ResetGameStatics() {
+    Zolvex::GameData::ResetInstanceForTests();
+    Zolvex::EntityExtension::ResetSerialIdForTests();
+    Zolvex::SoundExtension::ResetForTests();
+    Zolvex::GameExtension::IsGame = false;
+    Zolvex::GameExtension::GameOver = false;
+    Zolvex::GameExtension::Ranking = 0;
+}
+
+/// Collects trace events while it lives.
+class TraceRecorder {
+public:
+    TraceRecorder() {
+        Platform::Trace::SetListener([this](const std::string& line) {
+            events.push_back(nlohmann::ordered_json::parse(line, nullptr, false));
+        });
+    }
+    ~TraceRecorder() { Platform::Trace::SetListener(nullptr); }
+
+    /// Every event with that name, in order.
+    std::vector<nlohmann::ordered_json> Named(const std::string& name) const {
+        std::vector<nlohmann::ordered_json> out;
+        for (auto& e : events) {
+            if (e.value("event", "") == name) out.push_back(e);
+        }
+        return out;
+    }
+
+    std::vector<nlohmann::ordered_json> events;
+};
+
+struct GameWorldDef {
+    std::string assetRoot;  // empty: the project's assets
+    std::string dataDir;    // empty: a scratch folder of the world's own
+    uint64_t seed = 1;
+    bool boot = true;
+};
+
+class GameWorld {
+public:
+    explicit GameWorld(GameWorldDef def = {}) {
+        ResetGameStatics();
+        std::string dataDir = def.dataDir.empty() ? m_Temp.Path().string() : def.dataDir;
+        m_DbPath = dataDir + "/zolvex.db";
+        Platform::EngineDef engineDef;
+        engineDef.assetRoot = def.assetRoot;
+        engineDef.settingsPath = m_DbPath;
+        engineDef.seed = def.seed;
+        engine = std::make_unique<Platform::Engine>(engineDef);
+        if (def.boot) Zolvex::GameLauncher::Boot(*engine);
+    }
+    ~GameWorld() {
+        Zolvex::GameLauncher::Shutdown(*engine);
+        engine.reset();
+        ResetGameStatics();
+    }
+
+    /// Runs `frames` frames of 1/60 s.
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) engine->Frame(1.f / 60.f);
+    }
+    /// Steps until `done` holds (checked after each frame); false if `maxFrames` pass first.
+    bool RunUntil(const std::function<bool()>& done, int maxFrames = 600) {
+        for (int i = 0; i < maxFrames; ++i) {
+            Step();
+            if (done()) return true;
+        }
+        return false;
+    }
+    /// The current procedure, as a T (null when another one is current).
+    template <class T>
+    T* Current() const {
+        return dynamic_cast<T*>(engine->Procedure().CurrentProcedure());
+    }
+    const std::string& DbPath() const { return m_DbPath; }
+
+    TraceRecorder trace;  // before the engine, so it sees the first events
+    std::unique_ptr<Platform::Engine> engine;
+
+private:
+    TempDir m_Temp;
+    std::string m_DbPath;
+};
