@@ -374,7 +374,7 @@ void SoundManager::Update(float elapseSeconds, float realElapseSeconds) {
             }
             if (!agent.paused) {
                 if (agent.fading) {
-                    agent.fadeElapsed += realElapseSeconds;
+                    agent.fadeElapsed += elapseSeconds;
                     const float t = agent.fadeSeconds > 0.f ? std::min(agent.fadeElapsed / agent.fadeSeconds, 1.f) : 1.f;
                     agent.fade = agent.fadeFrom + (agent.fadeTo - agent.fadeFrom) * t;
                     if (t >= 1.f) {

@@ -1,0 +1,189 @@
+#include "GameMain/Scripts/Sound/SoundExtension.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "AudioTestFiles.h"
+#include "GameMain/Scripts/Base/GameData.h"
+#include "GameMain/Scripts/Base/GameEntry.h"
+#include "GameMain/Scripts/DataTable/DRAudioClip.h"
+#include "Platform/AudioClip.h"
+#include "Platform/AudioSource.h"
+#include "Platform/DataTableManager.h"
+#include "Platform/EntityManager.h"
+#include "Platform/GameObject.h"
+#include "Platform/NullAudioDevice.h"
+#include "Platform/Resource.h"
+#include "Platform/Scene.h"
+#include "Platform/SettingStore.h"
+#include "Platform/SoundManager.h"
+#include "Platform/Time.h"
+#include "TempDir.h"
+
+namespace Zolvex {
+namespace {
+
+using Platform::SoundManager;
+
+// The sound table's rows deliberately differ from every setting the music operation fixes.
+constexpr const char* kAudioClipTable =
+    "#\tId\t\tAssetName\tPriority\tLoop\tVolume\tSpatialBlend\tMaxDistance\n"
+    "\t10000\tmusic\tBGM\t1\tfalse\t0.3\t0.5\t300\n"
+    "\t10001\tfinish\tFinish\t7\ttrue\t0.8\t1\t300\n";
+
+// A sound manager over a null device and an asset folder holding the two sounds, a sound table
+// built from text, and the saved progress on a fresh store with music and sound on.
+class SoundExtensionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Platform::AudioDevice::SetCurrent(&device);
+        Platform::RegisterAudioLoaders(resources);
+        std::filesystem::create_directories(dir.Path() / "Assets/GameMain/Sounds");
+        WriteFileBytes(dir.File("Assets/GameMain/Sounds/BGM.ogg"), AudioTestFiles::OggSeconds(5.f));
+        WriteFileBytes(dir.File("Assets/GameMain/Sounds/Finish.ogg"), AudioTestFiles::OggSeconds(1.f));
+        sound.AddSoundGroup("Music", false, false, 1.f, 2);
+        sound.AddSoundGroup("UISound", false, false, 1.f, 4);
+        auto* table = tables.CreateDataTable<DRAudioClip>();
+        ASSERT_TRUE(table);
+        std::string error;
+        ASSERT_TRUE(table->ParseData(std::string_view(kAudioClipTable), &error)) << error;
+
+        ASSERT_TRUE(store.Load(dir.File("settings.db")));
+        GameEntry::Setting = &store;
+        GameData::ResetInstanceForTests();
+        GameData::Instance().IsMusic = true;
+        GameData::Instance().IsVoice = true;
+        GameEntry::Sound = &sound;
+        GameEntry::DataTable = &tables;
+        SoundExtension::ResetForTests();
+    }
+    void TearDown() override {
+        SoundExtension::ResetForTests();
+        GameData::ResetInstanceForTests();
+        GameEntry::Sound = nullptr;
+        GameEntry::DataTable = nullptr;
+        GameEntry::Setting = nullptr;
+    }
+
+    void Step(float dt = 0.1f, int frames = 1) {
+        for (int i = 0; i < frames; ++i) {
+            time.BeginFrame(dt);
+            resources.Update();
+            sound.Update(time.DeltaTime(), time.UnscaledDeltaTime());
+            scene.UpdateComponents();
+            device.Update(time.DeltaTime());
+        }
+    }
+
+    SoundManager::SoundInfo Info(std::optional<int> serial) {
+        EXPECT_TRUE(serial);
+        auto info = serial ? sound.GetSoundInfo(*serial) : std::nullopt;
+        EXPECT_TRUE(info);
+        return info.value_or(SoundManager::SoundInfo{});
+    }
+
+    TempDir dir;
+    Platform::Time time;
+    Platform::NullAudioDevice device;
+    Platform::Scene scene;
+    Platform::ResourceManager resources{dir.Path().string(), Platform::ResourceMode::Editor, time};
+    SoundManager sound{resources, time};
+    Platform::DataTableManager tables;
+    Platform::SettingStore store;
+};
+
+TEST_F(SoundExtensionTest, PlayMusicUsesTheMusicSettingsNotTheRows) {
+    const auto info = Info(SoundExtension::PlayMusic(10000));
+    EXPECT_EQ(info.AssetName, "Assets/GameMain/Sounds/BGM.ogg");
+    EXPECT_EQ(info.GroupName, "Music");
+    EXPECT_EQ(info.LoadPriority, 20);
+    EXPECT_EQ(info.Params.Priority, 64);
+    EXPECT_TRUE(info.Params.Loop);
+    EXPECT_FLOAT_EQ(info.Params.VolumeInSoundGroup, 1.f);
+    EXPECT_FLOAT_EQ(info.Params.FadeInSeconds, 1.f);
+    EXPECT_FLOAT_EQ(info.Params.SpatialBlend, 0.f);
+}
+
+TEST_F(SoundExtensionTest, NewMusicFadesTheOldOneOut) {
+    const auto first = SoundExtension::PlayMusic(10000);
+    Step(0.1f, 12);
+    ASSERT_EQ(sound.PlayingCount(), 1);
+    const auto second = SoundExtension::PlayMusic(10000);
+    ASSERT_TRUE(second);
+    EXPECT_NE(*first, *second);
+    Step(0.1f, 5);
+    EXPECT_EQ(sound.PlayingCount(), 2) << "the old music is still fading out";
+    Step(0.1f, 6);
+    EXPECT_FALSE(sound.GetSoundInfo(*first));
+    EXPECT_TRUE(sound.GetSoundSource(*second));
+}
+
+TEST_F(SoundExtensionTest, MusicOffStopsThePlayingMusicAndReturnsNothing) {
+    const auto music = SoundExtension::PlayMusic(10000);
+    Step(0.1f, 2);
+    ASSERT_TRUE(sound.GetSoundSource(*music));
+    GameData::Instance().IsMusic = false;
+    EXPECT_FALSE(SoundExtension::PlayMusic(10000));
+    EXPECT_TRUE(sound.GetAllLoadingSoundSerialIds().empty());
+    Step(0.1f, 5);
+    EXPECT_EQ(sound.PlayingCount(), 1) << "fading out over one second";
+    Step(0.1f, 6);
+    EXPECT_EQ(sound.PlayingCount(), 0);
+
+    SoundExtension::StopMusic();  // nothing remembered: nothing to do
+    EXPECT_EQ(sound.PlayingCount(), 0);
+}
+
+TEST_F(SoundExtensionTest, StopMusicWhileLoadingCancelsIt) {
+    const auto music = SoundExtension::PlayMusic(10000);
+    SoundExtension::StopMusic();
+    EXPECT_FALSE(sound.IsLoadingSound(*music));
+    Step(0.1f, 2);
+    EXPECT_EQ(sound.PlayingCount(), 0);
+}
+
+TEST_F(SoundExtensionTest, PlaySoundUsesTheRowAndADistanceOf20) {
+    auto car = Platform::GameObject::Create("Car");
+    car->transform().SetPosition({3.f, 0.f, 4.f});
+    auto* logic = car->AddComponent<Platform::EntityLogic>();
+    const auto serial = SoundExtension::PlaySound(10001, logic);
+    const auto info = Info(serial);
+    EXPECT_EQ(info.AssetName, "Assets/GameMain/Sounds/Finish.ogg");
+    EXPECT_EQ(info.GroupName, "UISound");
+    EXPECT_EQ(info.LoadPriority, 30);
+    EXPECT_EQ(info.Params.Priority, 7);
+    EXPECT_TRUE(info.Params.Loop);
+    EXPECT_FLOAT_EQ(info.Params.VolumeInSoundGroup, 0.8f);
+    EXPECT_FLOAT_EQ(info.Params.SpatialBlend, 1.f);
+    EXPECT_FLOAT_EQ(info.Params.MaxDistance, 20.f);
+    Step();
+    auto* source = sound.GetSoundSource(*serial);
+    ASSERT_TRUE(source);
+    EXPECT_EQ(device.FindVoice(source->voice())->position, Platform::Vector3(3.f, 0.f, 4.f));
+}
+
+TEST_F(SoundExtensionTest, PlayUISoundIsFlatAndPlaysOnce) {
+    const auto info = Info(SoundExtension::PlayUISound(10001));
+    EXPECT_EQ(info.GroupName, "UISound");
+    EXPECT_EQ(info.LoadPriority, 30);
+    EXPECT_EQ(info.Params.Priority, 7);
+    EXPECT_FALSE(info.Params.Loop);
+    EXPECT_FLOAT_EQ(info.Params.VolumeInSoundGroup, 0.8f);
+    EXPECT_FLOAT_EQ(info.Params.SpatialBlend, 0.f);
+}
+
+TEST_F(SoundExtensionTest, MissingRowsAndSwitchedOffSoundsPlayNothing) {
+    EXPECT_FALSE(SoundExtension::PlayMusic(999));
+    EXPECT_FALSE(SoundExtension::PlaySound(999));
+    EXPECT_FALSE(SoundExtension::PlayUISound(999));
+    GameData::Instance().IsVoice = false;
+    EXPECT_FALSE(SoundExtension::PlaySound(10001));
+    EXPECT_FALSE(SoundExtension::PlayUISound(10001));
+    EXPECT_TRUE(SoundExtension::PlayMusic(10000)) << "music has its own switch";
+    EXPECT_EQ(sound.GetAllLoadingSoundSerialIds().size(), 1u);
+}
+
+}  // namespace
+}  // namespace Zolvex
