@@ -49,8 +49,11 @@ public:
     /// Continues a paused voice.
     virtual void Resume(VoiceId voice) = 0;
 
+    /// 0 silent .. 1 full.
     virtual void SetVolume(VoiceId voice, float volume) = 0;
+    /// Playback speed factor; a clip runs out `pitch` times as fast.
     virtual void SetPitch(VoiceId voice, float pitch) = 0;
+    /// A looping voice starts over at the end of its clip instead of stopping.
     virtual void SetLoop(VoiceId voice, bool loop) = 0;
     /// -1 full left .. 1 full right, for the flat part of the sound.
     virtual void SetPanStereo(VoiceId voice, float pan) = 0;

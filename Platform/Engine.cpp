@@ -47,7 +47,13 @@ Engine::Engine(const EngineDef& def) : m_Random(def.seed) {
     RegisterAudioLoaders(*m_Resource);
     m_Config = std::make_unique<ConfigManager>(*m_Resource, m_Event);
     if (!def.settingsPath.empty()) m_Setting.Load(def.settingsPath);
-    m_AudioDevice = def.audioDevice ? def.audioDevice : std::make_shared<NullAudioDevice>();
+    if (def.audioDevice) {
+        m_AudioDevice = def.audioDevice;
+    } else {
+        auto device = std::make_shared<NullAudioDevice>();
+        device->SetRecording(def.recordAudio);
+        m_AudioDevice = device;
+    }
     AudioDevice::SetCurrent(m_AudioDevice.get());
     m_Entity = std::make_unique<EntityManager>(*m_Resource, m_Event);
     m_UI = std::make_unique<UIManager>(*m_Resource, m_Event);
@@ -94,6 +100,7 @@ void Engine::Frame(float unscaledDelta) {
     m_Entity->Update(dt, real);
     m_UI->Update(dt, real);
     m_Sound->Update(dt, real);
+    m_AudioDevice->Update(dt);
     m_Event.Update();
     m_Scene->FlushDestroyed();
     m_Scene->UpdateComponents();

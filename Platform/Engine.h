@@ -48,8 +48,10 @@ struct EngineDef {
     uint64_t seed = 1;
     int screenWidth = 540;
     int screenHeight = 960;
-    /// The audio device; null: a device that plays nothing and records what it was asked.
+    /// The audio device; null: a device that plays nothing.
     std::shared_ptr<AudioDevice> audioDevice;
+    /// With the default device: keep a record of every request (tests read it; long runs leave it off).
+    bool recordAudio = false;
 };
 
 class Engine {

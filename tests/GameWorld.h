@@ -67,6 +67,7 @@ public:
         engineDef.assetRoot = def.assetRoot;
         engineDef.settingsPath = m_DbPath;
         engineDef.seed = def.seed;
+        engineDef.recordAudio = true;
         engine = std::make_unique<Platform::Engine>(engineDef);
         if (def.boot) Zolvex::GameLauncher::Boot(*engine);
     }

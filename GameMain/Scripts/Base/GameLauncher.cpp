@@ -33,7 +33,7 @@ void GameLauncher::Boot(Platform::Engine& engine) {
     RegisterComponents();
     for (const char* group : {"Maps", "PlayerCar", "AICars", "CameraRoot"}) engine.Entity().AddEntityGroup(group);
     engine.UI().AddUIGroup("Default", 0);
-    engine.Sound().AddSoundGroup("Music", false, false, 1.f, 1);
+    engine.Sound().AddSoundGroup("Music", false, false, 1.f, 2);  // two: old music fades out while new fades in
     engine.Sound().AddSoundGroup("UISound", false, false, 1.f, 8);
     engine.Procedure().Initialize({
         std::make_shared<ProcedureLaunch>(),

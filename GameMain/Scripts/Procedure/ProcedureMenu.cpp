@@ -146,11 +146,12 @@ void ProcedureMenu::StartGame() {
         GameEntry::Resource->LoadAsset(AssetUtility::GetSoundAsset("Car_idle_c"), 0, std::move(rivalSound));
     }
 
+    // The manager's listener goes off first so two listeners are never on at once.
+    if (Platform::AudioListener* own = GameEntry::Sound->Listener()) own->SetEnabled(false);
     auto* listener = player->gameObject().GetComponent<Platform::AudioListener>();
     if (!listener) listener = player->gameObject().AddComponent<Platform::AudioListener>();
     listener->SetEnabled(true);
     player->_AudioListener = listener;
-    if (Platform::AudioListener* own = GameEntry::Sound->Listener()) own->SetEnabled(false);
 }
 
 void ProcedureMenu::SpeedUp() {
