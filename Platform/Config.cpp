@@ -32,34 +32,30 @@ bool ConfigManager::ParseData(std::string_view text, const std::string& sourceNa
 }
 
 void ConfigManager::ReadData(const std::string& assetName, int priority, UserData userData) {
+    auto fail = [this](const std::string& name, const std::string& error, const UserData& data) {
+        Log::Error("cannot load configuration '" + name + "': " + error);
+        auto e = std::make_shared<LoadConfigFailureEventArgs>();
+        e->ConfigAssetName = name;
+        e->ErrorMessage = error;
+        e->UserData = data;
+        m_Events.Fire(this, std::move(e));
+    };
     LoadAssetCallbacks callbacks;
-    callbacks.success = [this](const std::string& name, const std::shared_ptr<Asset>& asset, float duration,
-                               const UserData& data) {
+    callbacks.success = [this, fail](const std::string& name, const std::shared_ptr<Asset>& asset, float duration,
+                                     const UserData& data) {
         auto text = std::dynamic_pointer_cast<TextAsset>(asset);
         std::string error = "the asset is not text";
-        if (text && ParseData(text->text(), name, &error)) {
-            auto e = std::make_shared<LoadConfigSuccessEventArgs>();
-            e->ConfigAssetName = name;
-            e->Duration = duration;
-            e->UserData = data;
-            m_Events.Fire(this, std::move(e));
+        if (!text || !ParseData(text->text(), name, &error)) {
+            fail(name, error, data);
             return;
         }
-        Log::Error("cannot load configuration '" + name + "': " + error);
-        auto e = std::make_shared<LoadConfigFailureEventArgs>();
+        auto e = std::make_shared<LoadConfigSuccessEventArgs>();
         e->ConfigAssetName = name;
-        e->ErrorMessage = error;
+        e->Duration = duration;
         e->UserData = data;
         m_Events.Fire(this, std::move(e));
     };
-    callbacks.failure = [this](const std::string& name, const std::string& error, const UserData& data) {
-        Log::Error("cannot load configuration '" + name + "': " + error);
-        auto e = std::make_shared<LoadConfigFailureEventArgs>();
-        e->ConfigAssetName = name;
-        e->ErrorMessage = error;
-        e->UserData = data;
-        m_Events.Fire(this, std::move(e));
-    };
+    callbacks.failure = fail;
     m_Resources.LoadAsset(assetName, priority, std::move(callbacks), std::move(userData));
 }
 

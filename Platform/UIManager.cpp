@@ -56,17 +56,22 @@ void UIGroup::Add(UIFormLogic* form) {
     m_Forms.push_front(form);
 }
 
-void UIGroup::Remove(UIFormLogic* form) {
-    auto it = std::find(m_Forms.begin(), m_Forms.end(), form);
-    if (it == m_Forms.end()) return;
-    if (!form->m_Covered) {
-        form->m_Covered = true;
+namespace {
+void CoverAndPause(UIFormLogic* form, bool& covered, bool& paused) {
+    if (!covered) {
+        covered = true;
         form->OnCover();
     }
-    if (!form->m_Paused) {
-        form->m_Paused = true;
+    if (!paused) {
+        paused = true;
         form->OnPause();
     }
+}
+}  // namespace
+
+void UIGroup::Remove(UIFormLogic* form) {
+    if (std::find(m_Forms.begin(), m_Forms.end(), form) == m_Forms.end()) return;
+    CoverAndPause(form, form->m_Covered, form->m_Paused);
     m_Forms.erase(std::find(m_Forms.begin(), m_Forms.end(), form));
 }
 
@@ -91,14 +96,7 @@ void UIGroup::Refresh() {
         }
         --depth;
         if (pause) {
-            if (!form->m_Covered) {
-                form->m_Covered = true;
-                form->OnCover();
-            }
-            if (!form->m_Paused) {
-                form->m_Paused = true;
-                form->OnPause();
-            }
+            CoverAndPause(form, form->m_Covered, form->m_Paused);
             continue;
         }
         if (form->m_Paused) {
