@@ -3,7 +3,9 @@
 #include "Platform/AudioListener.h"
 #include "Platform/AudioSource.h"
 #include "Platform/Camera.h"
+#include "Platform/PathManager.h"
 #include "Platform/Prefab.h"
+#include "Platform/SplineMove.h"
 
 namespace Platform {
 
@@ -11,6 +13,8 @@ void RegisterBuiltinComponents() {
     ComponentRegistry::Register<Camera>("Camera");
     ComponentRegistry::Register<AudioSource>("AudioSource");
     ComponentRegistry::Register<AudioListener>("AudioListener");
+    ComponentRegistry::Register<PathManager>("PathManager");
+    ComponentRegistry::Register<SplineMove>("SplineMove");
 }
 
 }  // namespace Platform

@@ -11,6 +11,7 @@
 #include "Platform/Log.h"
 #include "Platform/SoundManager.h"
 #include "Platform/Trace.h"
+#include "Platform/TweenManager.h"
 
 namespace fs = std::filesystem;
 
@@ -42,6 +43,7 @@ Engine::Engine(const EngineDef& def) : m_Random(def.seed) {
     m_Input.SetScreenSize(def.screenWidth, def.screenHeight);
     m_Scene = std::make_unique<Scene>();
     m_Routines = std::make_unique<RoutineScheduler>(m_Time);
+    m_Tweens = std::make_unique<TweenManager>();
     m_Resource = std::make_unique<ResourceManager>(def.assetRoot.empty() ? DefaultAssetRoot() : def.assetRoot,
                                                    def.resourceMode, m_Time);
     RegisterAudioLoaders(*m_Resource);
@@ -66,6 +68,7 @@ Engine::~Engine() {
     m_Entity->Shutdown();
     m_Sound.reset();
     m_Hooks.clear();
+    m_Tweens.reset();
     m_Scene->Clear(true);
     m_UI.reset();
     m_Entity.reset();
@@ -112,6 +115,7 @@ void Engine::Frame(float unscaledDelta) {
     m_Routines->Step(Routine::Pass::Update);
     m_Scene->FlushDestroyed();
 
+    m_Tweens->Update(dt);
     RunHooks(FramePhase::Tweens, dt);
     RunHooks(FramePhase::Render, dt);
     m_Routines->Step(Routine::Pass::EndOfFrame);

@@ -35,6 +35,7 @@
 namespace Platform {
 
 class SoundManager;
+class TweenManager;
 class AudioDevice;
 
 enum class FramePhase { Input, HostMessages, Physics, LateUpdate, Tweens, Render };
@@ -76,6 +77,8 @@ public:
     Input& input() { return m_Input; }
     Scene& scene() { return *m_Scene; }
     RoutineScheduler& Routines() { return *m_Routines; }
+    /// The tweens, advanced in the tween phase by scaled time.
+    TweenManager& Tweens() { return *m_Tweens; }
     ResourceManager& Resource() { return *m_Resource; }
     EventPool& Event() { return m_Event; }
     ConfigManager& Config() { return *m_Config; }
@@ -99,6 +102,7 @@ private:
     Input m_Input;
     std::unique_ptr<Scene> m_Scene;
     std::unique_ptr<RoutineScheduler> m_Routines;
+    std::unique_ptr<TweenManager> m_Tweens;
     std::unique_ptr<ResourceManager> m_Resource;
     EventPool m_Event;
     std::unique_ptr<ConfigManager> m_Config;
