@@ -121,6 +121,7 @@ void ProcedureMenu::StartGame() {
     if (!map || !player) return;  // the main screen only exists once both are in
     map->AddCar(player);
     UIExtension::OpenUIForm(UIFormId::GameUIPanel, shared_from_this());
+    if (CameraLogic* rig = CameraRoot.Get()) rig->RaceView();
 
     Platform::LoadAssetCallbacks playerSound;
     Platform::Ref<PlayerCarMove> playerRef = _playerCarMove;

@@ -2,11 +2,15 @@
 
 #include "GameMain/Scripts/Base/GameEntry.h"
 #include "GameMain/Scripts/Entity/EntityExtension.h"
+#include "GameMain/Scripts/Procedure/GameExtension.h"
 #include "Platform/Camera.h"
 #include "Platform/GameObject.h"
 #include "Platform/Log.h"
+#include "Platform/Tweens.h"
 
 namespace Zolvex {
+
+Platform::Transform* CameraLogic::CameraTransform() const { return transform().GetChild(0); }
 
 void CameraLogic::OnShow(const Platform::UserData& userData) {
     Entity::OnShow(userData);
@@ -14,7 +18,7 @@ void CameraLogic::OnShow(const Platform::UserData& userData) {
     if (!m_CameraDate) return;
     if (GameEntry::Entity) EntityExtension::AttachEntity(*GameEntry::Entity, this, m_CameraDate->_entityId());
     transform().SetLocalPosition(Platform::Vector3(0.f));
-    Platform::Transform* camera = transform().GetChild(0);
+    Platform::Transform* camera = CameraTransform();
     if (!camera) {
         Platform::Log::Error("camera rig '" + EntityAssetName() + "' has no camera (root child 0)", Platform::LogSource::Game);
         return;
@@ -24,6 +28,38 @@ void CameraLogic::OnShow(const Platform::UserData& userData) {
     if (Platform::Transform* speedLines = camera->GetChild(0)) speedLines->gameObject().SetActive(false);
     if (!CarCamera) CarCamera = camera->gameObject().GetComponent<Platform::Camera>();
     if (CarCamera) CarCamera->SetFieldOfView(m_CameraDate->FieldofView());
+}
+
+void CameraLogic::RaceView() {
+    Platform::Transform* camera = CameraTransform();
+    if (!camera) return;
+    Platform::Tweens::DOLocalMove(*camera, Platform::Vector3(0.f, 3.5f, -6.5f), 1.5f);
+    Platform::Tweens::DOLocalRotate(*camera, Platform::Vector3(9.f, 0.f, 0.f), 1.5f);
+}
+
+void CameraLogic::Follow(const Platform::Vector3& bodyWorldPosition) { transform().SetPosition(bodyWorldPosition); }
+
+void CameraLogic::SpeedEffects(float speed, float maxSpeed) {
+    Platform::Transform* camera = CameraTransform();
+    if (!camera) return;
+    if (Platform::Transform* speedLines = camera->GetChild(0)) speedLines->gameObject().SetActive(speed > 40.f);
+    if (CarCamera && maxSpeed != 0.f) CarCamera->SetFieldOfView(speed / maxSpeed * 30.f + 90.f);
+}
+
+void CameraLogic::TestShake() { Platform::Tweens::DOShakePosition(transform(), 0.1f, 0.1f, 10, 90.f, false, true); }
+
+void CameraLogic::CollisionShake() { Platform::Tweens::DOShakePosition(transform(), 0.2f, 0.2f, 10, 90.f, false, true); }
+
+void CameraLogic::FinishMove(Platform::Transform* destination) {
+    Platform::Transform* camera = CameraTransform();
+    if (!camera || !destination) {
+        // Without a viewpoint there is nothing to fly to; the race still ends.
+        Platform::Log::Error("finish camera move has no camera or no destination", Platform::LogSource::Game);
+        GameExtension::GameOver = true;
+        return;
+    }
+    Platform::Tweens::DOMove(*camera, destination->position(), 2.f);
+    Platform::Tweens::DORotate(*camera, destination->localEulerAngles(), 2.f)->OnComplete([] { GameExtension::GameOver = true; });
 }
 
 }  // namespace Zolvex

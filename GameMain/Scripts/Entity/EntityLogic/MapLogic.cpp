@@ -5,6 +5,7 @@
 #include "GameMain/Scripts/Entity/EntityLogic/MoveManager.h"
 #include "Platform/GameObject.h"
 #include "Platform/Log.h"
+#include "Platform/PathManager.h"
 
 namespace Zolvex {
 
@@ -29,7 +30,18 @@ void MapLogic::OnShow(const Platform::UserData& userData) {
     if (!CameraDestination) {
         Platform::Log::Error("track '" + EntityAssetName() + "' has no marker \"CameraDestination\"", Platform::LogSource::Game);
     }
+    Platform::Transform* pathObject = transform().Find("MapPath");
+    pathObject = pathObject ? pathObject->GetChild(0) : nullptr;
+    _pathManager = nullptr;
     totalDistance = 0.f;
+    if (!pathObject) {
+        Platform::Log::Error("track '" + EntityAssetName() + "' has no path (\"MapPath\" child 0)", Platform::LogSource::Game);
+        return;
+    }
+    _pathManager = pathObject->gameObject().GetComponent<Platform::PathManager>();
+    if (!_pathManager) _pathManager = pathObject->gameObject().AddComponent<Platform::PathManager>();
+    std::vector<Platform::Transform*> points = _pathManager->GetPathPoints();
+    for (size_t k = 0; k + 1 < points.size(); ++k) totalDistance += Platform::Math::Distance(points[k]->position(), points[k + 1]->position());
 }
 
 void MapLogic::GetMessage() {

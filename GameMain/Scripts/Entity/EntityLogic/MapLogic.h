@@ -11,7 +11,8 @@
 
 namespace Platform {
 class Transform;
-}
+class PathManager;
+}  // namespace Platform
 
 namespace Zolvex {
 
@@ -34,6 +35,7 @@ public:
     std::vector<Platform::Vector3> AiCarSartPos;
     std::vector<Platform::Vector3> CarDest;
     Platform::Transform* CameraDestination = nullptr;
+    Platform::PathManager* _pathManager = nullptr;
     std::array<Platform::Ref<MoveManager>, 6> Car_Ranking;
     int32_t Int_Car = 0;
     float totalDistance = 0.f;
