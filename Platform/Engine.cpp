@@ -9,6 +9,7 @@
 #include "Platform/AudioDevice.h"
 #include "Platform/NullAudioDevice.h"
 #include "Platform/Log.h"
+#include "Platform/Material.h"
 #include "Platform/SoundManager.h"
 #include "Platform/Trace.h"
 #include "Platform/TweenManager.h"
@@ -47,6 +48,7 @@ Engine::Engine(const EngineDef& def) : m_Random(def.seed) {
     m_Resource = std::make_unique<ResourceManager>(def.assetRoot.empty() ? DefaultAssetRoot() : def.assetRoot,
                                                    def.resourceMode, m_Time);
     RegisterAudioLoaders(*m_Resource);
+    RegisterMaterialLoader(*m_Resource);
     m_Config = std::make_unique<ConfigManager>(*m_Resource, m_Event);
     if (!def.settingsPath.empty()) m_Setting.Load(def.settingsPath);
     if (def.audioDevice) {

@@ -98,15 +98,19 @@ void EntityManager::OnLoaded(int entityId, int serial, const std::shared_ptr<Ass
         return;
     }
     Transform* groupRoot = GetEntityGroupRoot(loading.groupName);
+    // The template is built under an inactive holder, so nothing in it wakes before the logic
+    // has joined the root and knows its id; moving it under its group then wakes the whole
+    // tree once, before OnInit.
+    auto holder = GameObject::Create("Entity Loading", &m_Root->transform());
+    holder->SetActive(false);
     std::string error;
-    auto instance = Prefab::Instantiate(json->json(), nullptr, loading.assetName, error);
+    auto instance = Prefab::Instantiate(json->json(), &holder->transform(), loading.assetName, error);
     if (!instance) {
+        GameObject::DestroyImmediate(holder.get());
         Fail(entityId, loading.logicType, loading.assetName, loading.groupName, error, loading.userData);
         return;
     }
-    // The logic joins the root while it is still detached and inactive, so it is awake
-    // (with the whole template in place) before OnInit.
-    instance->SetActive(false);
+    instance->SetActive(true);
     std::shared_ptr<EntityLogic> logic;
     for (auto& c : instance->Components()) {
         auto e = std::dynamic_pointer_cast<EntityLogic>(c);
@@ -122,7 +126,7 @@ void EntityManager::OnLoaded(int entityId, int serial, const std::shared_ptr<Ass
     logic->m_LogicType = loading.logicType;
     logic->m_GroupRoot = groupRoot;
     instance->transform().SetParent(groupRoot, false);
-    instance->SetActive(true);
+    GameObject::DestroyImmediate(holder.get());
     if (!logic->m_Initialised) {
         logic->m_Initialised = true;
         logic->OnInit(loading.userData);

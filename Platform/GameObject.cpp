@@ -39,10 +39,11 @@ void GameObject::ActivateComponent(Component& c) {
     if (!c.m_Awake) {
         c.m_Awake = true;
         c.Awake();
-        if (c.m_Destroyed || !m_ActiveInHierarchy) return;
+        if (c.m_Destroyed) return;
+        // Queued even when Awake deactivated the object: Start waits until it is active again.
         m_Scene.QueueStart(c);
     }
-    if (c.m_Enabled && !c.m_EnableCalled) {
+    if (c.m_Enabled && !c.m_EnableCalled && m_ActiveInHierarchy) {
         c.m_EnableCalled = true;
         c.OnEnable();
     }

@@ -74,7 +74,8 @@ void ResourceManager::InitResources(std::function<void()> complete) {
         return;
     }
     if (complete) m_InitCallbacks.push_back(std::move(complete));
-    if (m_InitFrame < 0) m_InitFrame = m_Time.FrameCount();
+    // The answers wait for a frame after the latest request, also once the index is built.
+    m_InitFrame = m_Time.FrameCount();
 }
 
 std::shared_ptr<Asset> ResourceManager::Load(const std::string& assetName, std::string& error) {
@@ -128,14 +129,17 @@ void ResourceManager::LoadAsset(const std::string& assetName, int priority, Load
 
 void ResourceManager::Update() {
     long long frame = m_Time.FrameCount();
-    if (m_Mode == ResourceMode::Package && !m_IndexReady && m_InitFrame >= 0 && frame > m_InitFrame) {
-        std::error_code ec;
-        fs::path root(m_AssetRoot);
-        for (auto it = fs::recursive_directory_iterator(root / "Assets", ec); !ec && it != fs::recursive_directory_iterator();
-             it.increment(ec)) {
-            if (it->is_regular_file(ec)) m_Index.insert(fs::relative(it->path(), root, ec).generic_string());
+    if (m_Mode == ResourceMode::Package && m_InitFrame >= 0 && frame > m_InitFrame &&
+        (!m_IndexReady || !m_InitCallbacks.empty())) {
+        if (!m_IndexReady) {
+            std::error_code ec;
+            fs::path root(m_AssetRoot);
+            for (auto it = fs::recursive_directory_iterator(root / "Assets", ec);
+                 !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+                if (it->is_regular_file(ec)) m_Index.insert(fs::relative(it->path(), root, ec).generic_string());
+            }
+            m_IndexReady = true;
         }
-        m_IndexReady = true;
         auto callbacks = std::move(m_InitCallbacks);
         m_InitCallbacks.clear();
         for (auto& callback : callbacks) callback();

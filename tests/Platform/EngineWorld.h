@@ -1,0 +1,63 @@
+#pragma once
+// A bare engine for the engine-core suites: an asset root in a scratch folder, settings kept
+// in memory, fixed 1/60 s frames, and helpers to write assets and record trace events.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "Platform/Engine.h"
+#include "Platform/Trace.h"
+#include "TempDir.h"
+
+struct EngineWorld {
+    explicit EngineWorld(Platform::ResourceMode mode = Platform::ResourceMode::Editor, uint64_t seed = 1)
+        : engine(Def(dir, mode, seed)) {}
+
+    /// Runs `frames` frames of 1/60 s.
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) engine.Frame(1.f / 60.f);
+    }
+    /// Writes an asset file ("Assets/...") under the asset root, creating its folders.
+    void WriteAsset(const std::string& assetName, std::string_view text) {
+        std::filesystem::path path = dir.Path() / assetName;
+        std::filesystem::create_directories(path.parent_path());
+        WriteFileBytes(path.string(), text);
+    }
+
+    static Platform::EngineDef Def(const TempDir& dir, Platform::ResourceMode mode, uint64_t seed) {
+        Platform::EngineDef def;
+        def.assetRoot = dir.Path().string();
+        def.resourceMode = mode;
+        def.seed = seed;
+        return def;
+    }
+
+    TempDir dir;  // made before the engine and removed after it
+    Platform::Engine engine;
+};
+
+/// Collects trace events while it lives.
+class TraceEvents {
+public:
+    TraceEvents() {
+        Platform::Trace::SetListener(
+            [this](const std::string& line) { m_Events.push_back(nlohmann::ordered_json::parse(line, nullptr, false)); });
+    }
+    ~TraceEvents() { Platform::Trace::SetListener(nullptr); }
+
+    /// Every event with that name, in order.
+    std::vector<nlohmann::ordered_json> Named(const std::string& name) const {
+        std::vector<nlohmann::ordered_json> out;
+        for (auto& e : m_Events) {
+            if (e.value("event", "") == name) out.push_back(e);
+        }
+        return out;
+    }
+
+private:
+    std::vector<nlohmann::ordered_json> m_Events;
+};
