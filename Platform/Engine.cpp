@@ -10,6 +10,7 @@
 #include "Platform/NullAudioDevice.h"
 #include "Platform/Log.h"
 #include "Platform/Material.h"
+#include "Platform/PhysicsWorld.h"
 #include "Platform/SoundManager.h"
 #include "Platform/Trace.h"
 #include "Platform/TweenManager.h"
@@ -45,6 +46,7 @@ Engine::Engine(const EngineDef& def) : m_Random(def.seed) {
     m_Scene = std::make_unique<Scene>();
     m_Routines = std::make_unique<RoutineScheduler>(m_Time);
     m_Tweens = std::make_unique<TweenManager>();
+    m_Physics = std::make_unique<PhysicsWorld>();
     m_Resource = std::make_unique<ResourceManager>(def.assetRoot.empty() ? DefaultAssetRoot() : def.assetRoot,
                                                    def.resourceMode, m_Time);
     RegisterAudioLoaders(*m_Resource);
@@ -77,6 +79,7 @@ Engine::~Engine() {
     m_Event.Clear();
     m_Routines.reset();
     m_Scene.reset();
+    m_Physics.reset();
     AudioDevice::SetCurrent(nullptr);
     g_Current = m_Previous;
 }
@@ -99,6 +102,7 @@ void Engine::Frame(float unscaledDelta) {
     m_Input.BeginFrame();
     RunHooks(FramePhase::Input, dt);
     RunHooks(FramePhase::HostMessages, dt);
+    m_Physics->Simulate(dt);
     RunHooks(FramePhase::Physics, dt);
 
     m_Procedure.Update(dt, real);

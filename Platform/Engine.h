@@ -4,7 +4,7 @@
 // One frame (single thread):
 //   1. Input        hooks feed the pointer and keys (window, script or bot); screen size
 //   2. HostMessages hooks deliver host messages queued since the last frame
-//   3. Physics      hooks step physics in fixed steps of scaled time
+//   3. Physics      the physics world runs its fixed steps of scaled time, then the hooks
 //   4. Update       procedure, entities, screens, sounds, then the event pool dispatch;
 //                   then every component's Update, then the LateUpdate hooks
 //   5. Routines     finished asset loads complete, then timed routines resume
@@ -36,6 +36,7 @@ namespace Platform {
 
 class SoundManager;
 class TweenManager;
+class PhysicsWorld;
 class AudioDevice;
 
 enum class FramePhase { Input, HostMessages, Physics, LateUpdate, Tweens, Render };
@@ -79,6 +80,8 @@ public:
     RoutineScheduler& Routines() { return *m_Routines; }
     /// The tweens, advanced in the tween phase by scaled time.
     TweenManager& Tweens() { return *m_Tweens; }
+    /// The physics world, stepped in the physics phase by scaled time.
+    PhysicsWorld& Physics() { return *m_Physics; }
     ResourceManager& Resource() { return *m_Resource; }
     EventPool& Event() { return m_Event; }
     ConfigManager& Config() { return *m_Config; }
@@ -103,6 +106,7 @@ private:
     std::unique_ptr<Scene> m_Scene;
     std::unique_ptr<RoutineScheduler> m_Routines;
     std::unique_ptr<TweenManager> m_Tweens;
+    std::unique_ptr<PhysicsWorld> m_Physics;
     std::unique_ptr<ResourceManager> m_Resource;
     EventPool m_Event;
     std::unique_ptr<ConfigManager> m_Config;

@@ -125,6 +125,12 @@ void EntityManager::OnLoaded(int entityId, int serial, const std::shared_ptr<Ass
     logic->m_GroupName = loading.groupName;
     logic->m_LogicType = loading.logicType;
     logic->m_GroupRoot = groupRoot;
+    // The logic checks that the template holds what it needs while nothing is awake yet.
+    if (std::string missing; !logic->ValidateTemplate(missing)) {
+        GameObject::DestroyImmediate(holder.get());
+        Fail(entityId, loading.logicType, loading.assetName, loading.groupName, missing, loading.userData);
+        return;
+    }
     instance->transform().SetParent(groupRoot, false);
     GameObject::DestroyImmediate(holder.get());
     if (!logic->m_Initialised) {

@@ -62,6 +62,10 @@ public:
     virtual void OnDetachFrom(EntityLogic* parentEntity, const UserData& userData);
     virtual void OnUpdate(float elapseSeconds, float realElapseSeconds) {}
 
+    /// Checks, before the entity wakes, that its template holds what the logic needs; on a
+    /// fault sets `error` (naming what is missing) and the show fails.
+    virtual bool ValidateTemplate(std::string& error) const { return true; }
+
     /// The data row id this entity was shown for, when the logic knows it (trace only).
     virtual int TraceTypeId() const { return 0; }
 

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "GameMain/Scripts/Base/GameEntry.h"
+#include "GameMain/Scripts/DataTable/DREntity.h"
 #include "GameMain/Scripts/Entity/EntityData/MapsData.h"
 #include "GameMain/Scripts/Entity/EntityExtension.h"
 #include "GameMain/Scripts/Entity/EntityLogic/MapLogic.h"
@@ -162,5 +164,43 @@ TEST(Track, EveryShippedTrackShowsAndItsPathCanBeDriven) {
         Platform::GameObject::Destroy(follower.get());
         entity.HideEntity(map->Id());
         world.Step();
+    }
+}
+
+TEST(Track, BrokenTrackTemplateFailsToShowNamingTheAssetAndTheFault) {
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* fault;
+    };
+    const std::string markers =
+        R"("children": [{"name": "CarOrigin", "children": [{"name": "PlayerCar"}, {"name": "A"}, {"name": "B"}, {"name": "C"},
+           {"name": "D"}, {"name": "E"}]}, {"name": "CarDestination", "children": [{"name": "1"}, {"name": "2"}, {"name": "3"},
+           {"name": "4"}, {"name": "5"}, {"name": "6"}]}, {"name": "MapPath", "children": [{"name": "Path"}]})";
+    for (const Case& c : {Case{"NoCamera", "{\"name\": \"NoCamera\", " + markers + "]}", "\"CameraDestination\""},
+                          Case{"Unknown", R"({"name": "Unknown", "components": [{"type": "Teleporter"}]})", "unknown component 'Teleporter'"},
+                          Case{"Malformed", R"({"name": "Malformed", "children": [)", "malformed JSON"}}) {
+        SCOPED_TRACE(c.name);
+        TempDir assets;
+        std::filesystem::create_directories(assets.File("Assets/GameMain/Entities/Map"));
+        std::string asset = std::string("Assets/GameMain/Entities/Map/") + c.name + ".prefab";
+        WriteFileBytes(assets.File(asset), c.text);
+        GameWorld world(GameWorldDef{.assetRoot = assets.Path().string(), .boot = false});
+        GameEntry::Bind(world.engine.get());
+        GameLauncher::RegisterComponents();
+        world.engine->Entity().AddEntityGroup("Maps");
+        auto* entities = world.engine->DataTable().CreateDataTable<DREntity>();
+        ASSERT_TRUE(entities->ParseData(std::string_view(std::string("\t30001\t\t") + c.name + "\n"), nullptr));
+
+        Platform::LogCapture log;
+        auto data = std::make_shared<MapsData>(-1, 30001);
+        EntityExtension::ShowMapEntit(world.engine->Entity(), data);
+        world.Step(3);
+        EXPECT_EQ(world.engine->Entity().GetEntity(-1), nullptr);
+        auto fails = world.trace.Named("entity.fail");
+        ASSERT_EQ(fails.size(), 1u);
+        EXPECT_EQ(fails[0]["asset"], asset);
+        EXPECT_TRUE(log.Contains({asset, c.fault})) << fails[0]["reason"];
+        EXPECT_EQ(world.engine->scene().Roots().size(), 3u);  // entity, screen and sound roots only: nothing left behind
     }
 }

@@ -3,6 +3,7 @@
 #include "GameMain/Scripts/Base/GameData.h"
 #include "GameMain/Scripts/Base/GameEntry.h"
 #include "GameMain/Scripts/DataTable/DataRowTypes.h"
+#include "GameMain/Scripts/Entity/EntityLogic/CarChild.h"
 #include "GameMain/Scripts/Procedure/ProcedureChangeScene.h"
 #include "GameMain/Scripts/Procedure/ProcedureLaunch.h"
 #include "GameMain/Scripts/Procedure/ProcedureMain.h"
@@ -22,6 +23,8 @@ namespace Zolvex {
 void GameLauncher::RegisterComponents() {
     Platform::RegisterBuiltinComponents();
     RegisterDataRowTypes();
+    Platform::ComponentRegistry::Register<CarChild>("CarChild");
+    Platform::ComponentRegistry::Register<EntityOnTrigger>("EntityOnTrigger");
     Platform::ComponentRegistry::Register<LoadingUIPanel>("LoadingUIPanel");
     Platform::ComponentRegistry::Register<MainUIPanel>("MainUIPanel");
     Platform::ComponentRegistry::Register<GameUIPanel>("GameUIPanel");

@@ -129,7 +129,12 @@ void ProcedureMenu::StartGame() {
                                       const Platform::UserData&) {
         if (PlayerCarMove* car = playerRef.Get()) {
             car->AddPlayeCarSound(std::dynamic_pointer_cast<Platform::AudioClip>(asset));
+            car->SetBodyKinematic(false);
         }
+    };
+    // Without its engine sound the car still races: the body goes physical all the same.
+    playerSound.failure = [playerRef](const std::string&, const std::string&, const Platform::UserData&) {
+        if (PlayerCarMove* car = playerRef.Get()) car->SetBodyKinematic(false);
     };
     GameEntry::Resource->LoadAsset(AssetUtility::GetSoundAsset("Car_idle_d"), 0, std::move(playerSound));
 
@@ -141,8 +146,12 @@ void ProcedureMenu::StartGame() {
         rivalSound.success = [rivalRef](const std::string&, const std::shared_ptr<Platform::Asset>& asset, float,
                                         const Platform::UserData&) {
             if (AICarMove* car = rivalRef.Get()) {
+                car->SetBodyKinematic(false);
                 car->AddPlayeCarSound(std::dynamic_pointer_cast<Platform::AudioClip>(asset));
             }
+        };
+        rivalSound.failure = [rivalRef](const std::string&, const std::string&, const Platform::UserData&) {
+            if (AICarMove* car = rivalRef.Get()) car->SetBodyKinematic(false);
         };
         GameEntry::Resource->LoadAsset(AssetUtility::GetSoundAsset("Car_idle_c"), 0, std::move(rivalSound));
     }

@@ -44,6 +44,23 @@ void MapLogic::OnShow(const Platform::UserData& userData) {
     for (size_t k = 0; k + 1 < points.size(); ++k) totalDistance += Platform::Math::Distance(points[k]->position(), points[k + 1]->position());
 }
 
+bool MapLogic::ValidateTemplate(std::string& error) const {
+    const Platform::Transform& root = transform();
+    std::vector<std::string> missing;
+    if (!root.Find("CarOrigin/PlayerCar")) missing.push_back("\"CarOrigin/PlayerCar\"");
+    const Platform::Transform* origin = root.Find("CarOrigin");
+    if (!origin || origin->childCount() < 6) missing.push_back("\"CarOrigin\" children 1..5");
+    const Platform::Transform* destination = root.Find("CarDestination");
+    if (!destination || destination->childCount() < 6) missing.push_back("\"CarDestination\" children 0..5");
+    if (!root.Find("CameraDestination")) missing.push_back("\"CameraDestination\"");
+    const Platform::Transform* path = root.Find("MapPath");
+    if (!path || !path->GetChild(0)) missing.push_back("\"MapPath\" child 0");
+    if (missing.empty()) return true;
+    error = "the track template lacks";
+    for (size_t i = 0; i < missing.size(); ++i) error += (i ? ", " : " ") + missing[i];
+    return false;
+}
+
 void MapLogic::GetMessage() {
     const std::string& asset = EntityAssetName();
     PlayerCarSartPos = MarkerPosition(transform().Find("CarOrigin/PlayerCar"), asset, "\"CarOrigin/PlayerCar\"");

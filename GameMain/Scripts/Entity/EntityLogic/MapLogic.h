@@ -21,6 +21,8 @@ class MoveManager;
 class MapLogic : public Entity {
 public:
     void OnShow(const Platform::UserData& userData) override;
+    /// Every marker the track's logic reads must be in the template.
+    bool ValidateTemplate(std::string& error) const override;
 
     /// Reads the start and destination markers; a missing marker is logged with the asset name.
     void GetMessage();

@@ -4,7 +4,15 @@
 #include "GameMain/Scripts/Entity/EntityData/CameraDate.h"
 #include "GameMain/Scripts/Entity/EntityExtension.h"
 #include "GameMain/Scripts/Entity/EntityLogic/CameraLogic.h"
+#include "GameMain/Scripts/Entity/EntityLogic/CarChild.h"
+#include "GameMain/Scripts/Entity/EntityLogic/MapLogic.h"
+#include "GameMain/Scripts/Procedure/GameExtension.h"
+#include "GameMain/Scripts/Sound/SoundExtension.h"
+#include "Platform/AudioListener.h"
+#include "Platform/Engine.h"
 #include "Platform/GameObject.h"
+#include "Platform/Rigidbody.h"
+#include "Platform/SoundManager.h"
 
 namespace Zolvex {
 
@@ -22,6 +30,8 @@ void PlayerCarMove::OnShow(const Platform::UserData& userData) {
     rig->Set_entityId(myCarData->Id());
     rig->SetFieldofView(90.f);
     if (GameEntry::Entity) EntityExtension::ShowCameraRoot(*GameEntry::Entity, rig);
+    if (!carChild && Car_Mob) carChild = Car_Mob->gameObject().GetComponent<CarChild>();
+    if (carChild) carChild->_Start();
 }
 
 void PlayerCarMove::OnAttached(Platform::EntityLogic* childEntity, Platform::Transform* parentTransform,
@@ -33,12 +43,78 @@ void PlayerCarMove::OnAttached(Platform::EntityLogic* childEntity, Platform::Tra
     }
 }
 
+void PlayerCarMove::OnUpdate(float elapseSeconds, float realElapseSeconds) {
+    MoveManager::OnUpdate(elapseSeconds, realElapseSeconds);
+    if (!GameExtension::IsGame || GameExtension::GameOver || isGameOver || !myCarData) return;
+    if (IsDie) Speed = 0.f;
+    CameraLogic* rig = M_CameraLogic.Get();
+    if (rig && Car_Mob) rig->Follow(Car_Mob->position());
+    const Platform::Input& input = GameEntry::Base->input();
+    if (rig && input.GetKeyDown("k")) rig->TestShake();
+
+    if (NextWaypoint() > static_cast<int>(pathPoints.size()) - 1) {
+        isGameOver = true;
+        Atteindrelafin(Car_Ranking);
+        arrive();
+        return;
+    }
+
+    if (input.GetMouseButton(0)) {
+        if (IsUpdatePos) {
+            IsUpdatePos = false;
+            xxxx = input.mousePosition().x;
+        }
+        jlil = (input.mousePosition().x - xxxx) / static_cast<float>(input.ScreenWidth()) * 2.f;
+        if (Speed <= myCarData->m_MaxSpeed && BoolInfloor) Speed += myCarData->m_AcceleratedSpeed;
+    } else {
+        IsUpdatePos = true;
+        Speed -= BoolInfloor ? 0.1f : 0.01f;
+        if (Speed < 0.f) Speed = 0.f;
+    }
+
+    if (IsSpeedUp) {
+        Speed += 0.8f;
+        if (Speed > myCarData->m_NsitrogenMaxSpeed) Speed = myCarData->m_NsitrogenMaxSpeed;
+    } else if (Speed >= myCarData->m_MaxSpeed) {
+        Speed -= 0.3f;
+    }
+
+    if (rig) rig->SpeedEffects(Speed, myCarData->m_MaxSpeed);
+    if (CarRig && myCarData->m_MaxSpeed != 0.f) CarRig->SetDrag(Speed / myCarData->m_MaxSpeed * 5.f);
+    CarMove(jlil, Speed, 0.f);
+    if (MapLogic* map = m_MapLogic.Get()) Car_Ranking = map->GetCar_Ranking(this);
+    if (IsBoolPoZhuang && carChild) carChild->CarHudun();
+}
+
+void PlayerCarMove::arrive() {
+    GameExtension::Ranking = Car_Ranking;
+    if (_AudioListener) _AudioListener->SetEnabled(false);
+    if (GameEntry::Sound) {
+        if (Platform::AudioListener* own = GameEntry::Sound->Listener()) own->SetEnabled(true);
+    }
+    SoundExtension::PlaySound(10001);
+    SoundExtension::PlaySound(10002);
+    MapLogic* map = m_MapLogic.Get();
+    if (CameraLogic* rig = M_CameraLogic.Get()) {
+        rig->FinishMove(map ? map->CameraDestination : nullptr);
+    } else {
+        GameExtension::GameOver = true;  // no rig to fly: the race still ends
+    }
+}
+
 Platform::Routine PlayerCarMove::CarSpeedUp() {
     IsSpeedUp = true;
+    Platform::GameObject* effect = carChild ? carChild->Car_SpeedUp : nullptr;
+    if (effect) effect->SetActive(true);
     co_await Platform::WaitForSeconds(4.f);
+    if (carChild && carChild->Car_SpeedUp) carChild->Car_SpeedUp->SetActive(false);
     IsSpeedUp = false;
 }
 
 void PlayerCarMove::SpeedUp() { StartRoutine(CarSpeedUp()); }
+
+void PlayerCarMove::ShakeCamera() {
+    if (CameraLogic* rig = M_CameraLogic.Get()) rig->CollisionShake();
+}
 
 }  // namespace Zolvex

@@ -1,5 +1,6 @@
 #pragma once
-// The player's car: its driving limits, its camera rig and the nitro routine.
+// The player's car: hold to accelerate, drag to steer, release to coast, nitro, the camera rig
+// that follows it, the shield blink, and the arrival that ends the race.
 
 #include <memory>
 
@@ -17,16 +18,23 @@ class CameraLogic;
 
 class PlayerCarMove : public MoveManager {
 public:
-    /// Resets the per-show state and requests the camera rig for this car.
+    /// Resets the per-show state, requests the camera rig and sets the body up.
     void OnShow(const Platform::UserData& userData) override;
     /// Binds the camera rig when it attaches itself to this car.
     void OnAttached(Platform::EntityLogic* childEntity, Platform::Transform* parentTransform,
                     const Platform::UserData& userData) override;
+    /// The player's race step.
+    void OnUpdate(float elapseSeconds, float realElapseSeconds) override;
 
-    /// Nitro: `IsSpeedUp` for 4 seconds of game time.
+    /// Ends the race: records the rank, switches the listener, plays the finish sounds and
+    /// starts the finish camera move.
+    void arrive();
+    /// Nitro: `IsSpeedUp` and the nitro effect for 4 seconds of game time.
     Platform::Routine CarSpeedUp();
     /// Starts the nitro routine.
     void SpeedUp();
+    /// The camera rig's collision shake.
+    void ShakeCamera();
 
     float Speed = 0.f;
     Platform::Transform* _Camera = nullptr;

@@ -1,0 +1,288 @@
+#include "GameMain/Scripts/Entity/EntityLogic/CarChild.h"
+
+#include <cmath>
+
+#include "GameMain/Scripts/Base/GameData.h"
+#include "GameMain/Scripts/Base/GameEntry.h"
+#include "GameMain/Scripts/Entity/EntityLogic/MoveManager.h"
+#include "GameMain/Scripts/Entity/EntityLogic/PlayerCarMove.h"
+#include "GameMain/Scripts/Procedure/GameExtension.h"
+#include "GameMain/Scripts/Utility/AssetUtility.h"
+#include "Platform/AudioClip.h"
+#include "Platform/Collider.h"
+#include "Platform/Engine.h"
+#include "Platform/GameObject.h"
+#include "Platform/Log.h"
+#include "Platform/MeshRenderer.h"
+#include "Platform/PhysicsWorld.h"
+#include "Platform/Prefab.h"
+#include "Platform/Rigidbody.h"
+#include "Platform/SplineMove.h"
+#include "Platform/TextMesh.h"
+
+namespace Zolvex {
+
+namespace {
+
+bool ReadObject(const Platform::Json& props, const char* key, Platform::PrefabContext& context, Platform::GameObject*& out,
+                std::string& error) {
+    std::string path;
+    if (!props.contains(key)) return true;
+    if (!Platform::PrefabJson::Read(props, key, path, error)) return false;
+    Platform::Transform* t = context.Resolve(path);
+    if (!t) {
+        error = std::string("property '") + key + "' names '" + path + "', which is not in the template";
+        return false;
+    }
+    out = &t->gameObject();
+    return true;
+}
+
+bool ReadObjects(const Platform::Json& props, const char* key, Platform::PrefabContext& context,
+                 std::vector<Platform::GameObject*>& out, std::string& error) {
+    auto it = props.find(key);
+    if (it == props.end()) return true;
+    if (!it->is_array()) {
+        error = std::string("property '") + key + "' must be an array of object paths";
+        return false;
+    }
+    for (const auto& item : *it) {
+        Platform::Transform* t = item.is_string() ? context.Resolve(item.get<std::string>()) : nullptr;
+        if (!t) {
+            error = std::string("property '") + key + "' names " + item.dump() + ", which is not in the template";
+            return false;
+        }
+        out.push_back(&t->gameObject());
+    }
+    return true;
+}
+
+}  // namespace
+
+bool CarChild::Deserialize(const Platform::Json& props, Platform::PrefabContext& context, std::string& error) {
+    Platform::GameObject* root = nullptr;
+    Platform::GameObject* rankingText = nullptr;
+    std::vector<Platform::GameObject*> painted;
+    if (!ReadObject(props, "Car_pr", context, root, error) || !ReadObject(props, "Ranking", context, Ranking, error) ||
+        !ReadObject(props, "Ranking_text", context, rankingText, error) ||
+        !ReadObject(props, "Car_crash", context, Car_crash, error) ||
+        !ReadObject(props, "Car_Explode", context, Car_Explode, error) ||
+        !ReadObject(props, "Car_SpeedUp", context, Car_SpeedUp, error) ||
+        !ReadObject(props, "Car_Shield", context, Car_Shield, error) ||
+        !ReadObjects(props, "Carrenderers", context, painted, error) || !ReadObjects(props, "Cat_T", context, Cat_T, error) ||
+        !Platform::PrefabJson::Read(props, "IsBaozha", IsBaozha, error) ||
+        !Platform::PrefabJson::Read(props, "times", times, error) ||
+        !Platform::PrefabJson::Read(props, "TimeCarHudun", TimeCarHudun, error)) {
+        return false;
+    }
+    Car_pr = root ? &root->transform() : &context.Root();
+    if (rankingText && !(Ranking_text = rankingText->GetComponent<Platform::TextMesh>())) {
+        error = "property 'Ranking_text' names an object without a TextMesh";
+        return false;
+    }
+    for (Platform::GameObject* object : painted) {
+        auto* renderer = object->GetComponent<Platform::MeshRenderer>();
+        if (!renderer) {
+            error = "property 'Carrenderers' names '" + object->name() + "', which has no MeshRenderer";
+            return false;
+        }
+        Carrenderers.push_back(renderer);
+    }
+    return true;
+}
+
+bool CarChild::RaceRunning() const { return GameExtension::IsGame && !GameExtension::GameOver; }
+
+void CarChild::_Start() {
+    if (!CarRig) CarRig = gameObject().GetComponent<Platform::Rigidbody>();
+    Issuspend = true;
+    if (CarRig) CarRig->SetUseGravity(true);
+    for (Platform::GameObject* effect : {Car_SpeedUp, Car_crash, Car_Explode, Ranking}) {
+        if (effect) effect->SetActive(false);
+    }
+    if (!_MoveManager && Car_pr) _MoveManager = Car_pr->gameObject().GetComponent<MoveManager>();
+    if (!_MoveManager) {
+        Platform::Log::Error("car body '" + gameObject().name() + "' has no car logic on its root", Platform::LogSource::Game);
+        return;
+    }
+    Platform::Random& random = GameEntry::Base->random();
+    if (_MoveManager->IsAI) {
+        if (Car_Shield) Car_Shield->SetActive(false);
+        Car_TStart(random.Range(0, 10));
+        ApplyPaint(AssetUtility::GetMaterialAsset(100000 + random.Range(1, 13)));
+    } else {
+        _PlayerCarMove = dynamic_cast<PlayerCarMove*>(_MoveManager);
+        if (Car_Shield) {
+            if (Platform::Transform* visual = Car_Shield->transform().GetChild(0)) visual->gameObject().SetLayer(9);
+            SetShieldCount(GameData::Instance().Shield);
+        }
+        Car_TStart(GameData::Instance().NowCar_T);
+        Car_M_start(GameData::Instance().NowCar_M);
+    }
+    Laod();
+}
+
+void CarChild::SetShieldCount(int count) {
+    if (!Car_Shield) return;
+    Car_Shield->SetActive(count > 0);
+    Platform::Transform* visual = Car_Shield->transform().GetChild(0);
+    Platform::Transform* label = visual ? visual->GetChild(0) : nullptr;
+    if (auto* text = label ? label->gameObject().GetComponent<Platform::TextMesh>() : nullptr) text->SetText(std::to_string(count));
+}
+
+void CarChild::Car_TStart(int Car_T_Int) {
+    for (int variant = 0; variant < 10; ++variant) {
+        for (Platform::GameObject* group : Cat_T) {
+            if (Platform::Transform* child = group->transform().GetChild(variant)) child->gameObject().SetActive(variant == Car_T_Int);
+        }
+    }
+}
+
+void CarChild::Car_M_start(int Car_M_int) { ApplyPaint(AssetUtility::GetMaterialAsset(100001 + Car_M_int)); }
+
+void CarChild::ApplyPaint(const std::string& materialAsset) {
+    Platform::LoadAssetCallbacks callbacks;
+    callbacks.success = [self = SelfRef<CarChild>()](const std::string& name, const std::shared_ptr<Platform::Asset>&, float,
+                                                     const Platform::UserData&) {
+        if (CarChild* body = self.Get()) {
+            for (Platform::MeshRenderer* renderer : body->Carrenderers) renderer->SetMaterial(name);
+        }
+    };
+    callbacks.failure = [](const std::string& name, const std::string& error, const Platform::UserData&) {
+        Platform::Log::Warn("cannot load paint '" + name + "': " + error, Platform::LogSource::Game);
+    };
+    GameEntry::Resource->LoadAsset(materialAsset, 0, std::move(callbacks));
+}
+
+void CarChild::Laod() {
+    struct Slot {
+        const char* name;
+        std::shared_ptr<Platform::AudioClip> CarChild::*clip;
+    };
+    for (Slot slot : {Slot{"Car_explode", &CarChild::Car_explode}, Slot{"Car_pozhuang", &CarChild::pozhuang},
+                      Slot{"Car_brake_a", &CarChild::Car_brake}, Slot{"Car_floor", &CarChild::Car_floor}}) {
+        Platform::LoadAssetCallbacks callbacks;
+        callbacks.success = [self = SelfRef<CarChild>(), clip = slot.clip](const std::string&,
+                                                                           const std::shared_ptr<Platform::Asset>& asset, float,
+                                                                           const Platform::UserData&) {
+            if (CarChild* body = self.Get()) body->*clip = std::dynamic_pointer_cast<Platform::AudioClip>(asset);
+        };
+        GameEntry::Resource->LoadAsset(AssetUtility::GetSoundAsset(slot.name), 0, std::move(callbacks));
+    }
+}
+
+void CarChild::Explode() {
+    if (!_MoveManager) return;
+    _MoveManager->PlayeSound(Car_explode);
+    IsBaozha = false;
+    _MoveManager->CarIsDie();
+    StartRoutine(Car_PlayCrash(Car_Explode, 1.f));
+}
+
+Platform::Routine CarChild::Car_PlayCrash(Platform::GameObject* specialeffects, float time) {
+    Platform::Ref<Platform::GameObject> effect = specialeffects ? specialeffects->SelfRef() : Platform::Ref<Platform::GameObject>();
+    if (effect) effect->SetActive(true);
+    co_await Platform::WaitForSeconds(time);
+    if (effect) effect->SetActive(false);
+    IsBaozha = true;
+}
+
+void CarChild::Update() {
+    if (!RaceRunning()) return;
+    if (Issuspend) {
+        times = 0.f;
+        return;
+    }
+    times += GameEntry::Base->time().DeltaTime();
+    if (times > 5.f) {
+        times = 0.f;
+        Explode();
+    }
+}
+
+void CarChild::OnCollisionEnter(const Platform::Collision& collision) {
+    if (!RaceRunning() || !collision.collider || !_MoveManager) return;
+    Platform::GameObject& other = collision.collider->gameObject();
+    if (other.CompareTag("Baozha")) {
+        if (_PlayerCarMove && GameData::Instance().Shield >= 1) {
+            _PlayerCarMove->IsBoolPoZhuang = true;
+            if (TimeCarHudun >= 3.f) TimeCarHudun = 0.f;
+            if (Platform::PhysicsWorld* physics = Platform::PhysicsWorld::Current(); physics && collision.thisCollider) {
+                physics->IgnoreCollision(*collision.collider, *collision.thisCollider);
+            }
+            return;
+        }
+        if (!IsBaozha) return;
+        Explode();
+    } else if (other.CompareTag("Car")) {
+        if (_PlayerCarMove) _PlayerCarMove->ShakeCamera();
+        _MoveManager->PlayeSound(pozhuang);
+        _MoveManager->PlayeSound(Car_brake);
+        StartRoutine(Car_PlayCrash(Car_crash, 0.2f));
+    }
+}
+
+void CarChild::OnTriggerEnter(Platform::Collider& other) {
+    if (!RaceRunning() || !_MoveManager) return;
+    Platform::GameObject& zone = other.gameObject();
+    if (zone.CompareTag("BaoZha_")) {
+        if (IsBaozha) Explode();
+    } else if (zone.CompareTag("Desurgence")) {
+        _MoveManager->Car_ResurgenceLocation = _MoveManager->NextWaypoint();
+    } else if (zone.CompareTag("Map")) {
+        if (_PlayerCarMove) _PlayerCarMove->BoolInfloor = true;
+        Issuspend = true;
+        if (times >= 0.6f) {
+            times = 0.f;
+            _MoveManager->PlayeSound(Car_floor);
+            StartRoutine(Car_PlayCrash(Car_crash, 0.2f));
+        }
+    }
+}
+
+void CarChild::OnTriggerStay(Platform::Collider& other) {
+    if (!RaceRunning() || !other.gameObject().CompareTag("Map")) return;
+    if (_PlayerCarMove) _PlayerCarMove->BoolInfloor = true;
+    Issuspend = true;
+    if (CarRig) CarRig->SetUseGravity(false);
+}
+
+void CarChild::OnTriggerExit(Platform::Collider& other) {
+    if (!RaceRunning() || !other.gameObject().CompareTag("Map")) return;
+    if (_PlayerCarMove) _PlayerCarMove->BoolInfloor = false;
+    Issuspend = false;
+    if (CarRig) CarRig->SetUseGravity(true);
+    Platform::Transform& body = CarRig ? CarRig->transform() : transform();
+    Platform::Vector3 angles = body.localEulerAngles();
+    body.SetLocalRotation(Platform::Math::Lerp(body.localRotation(), Platform::Math::Euler(angles.x, 0.f, angles.z), 0.1f));
+}
+
+void CarChild::CarHudun() {
+    std::vector<Platform::MeshRenderer*> renderers = gameObject().GetComponentsInChildren<Platform::MeshRenderer>(true);
+    TimeCarHudun += GameEntry::Base->time().DeltaTime();
+    bool visible = std::fmod(static_cast<double>(TimeCarHudun), 0.6) > 0.2;
+    for (Platform::MeshRenderer* renderer : renderers) renderer->SetEnabled(visible);
+    if (TimeCarHudun >= 3.f) {
+        GameData& data = GameData::Instance();
+        data.Shield -= 1;
+        SetShieldCount(data.Shield);
+        if (_PlayerCarMove) _PlayerCarMove->IsBoolPoZhuang = false;
+        for (Platform::MeshRenderer* renderer : renderers) renderer->SetEnabled(true);
+    }
+}
+
+bool EntityOnTrigger::Deserialize(const Platform::Json& props, Platform::PrefabContext&, std::string& error) {
+    return Platform::PrefabJson::Read(props, "IsRig_AngularDarg", IsRig_AngularDarg, error);
+}
+
+void EntityOnTrigger::OnTriggerEnter(Platform::Collider& other) {
+    if (other.gameObject().CompareTag("Car") && !_rigidbody) _rigidbody = other.gameObject().GetComponent<Platform::Rigidbody>();
+}
+
+void EntityOnTrigger::OnTriggerExit(Platform::Collider& other) {
+    if (!other.gameObject().CompareTag("Car")) return;
+    if (!_rigidbody) _rigidbody = other.gameObject().GetComponent<Platform::Rigidbody>();
+    if (IsRig_AngularDarg && _rigidbody) _rigidbody->SetDrag(5.f);
+}
+
+}  // namespace Zolvex
