@@ -23,6 +23,8 @@ std::string Usage() {
            "  --seed N            random seed (default 1)\n"
            "  --dt S              headless frame time in seconds (default 1/60)\n"
            "  --frames N          number of frames to run (headless default 600)\n"
+           "  --autoplay          a bot plays: taps, drives, steers, spends nitro, takes the reward\n"
+           "  --races N           with --autoplay: stop after N races\n"
            "  --level N           play from level N (1 or more)\n"
            "  --data-dir DIR      folder of the save database (default: the user's data folder)\n"
            "  --trace FILE        write the trace (JSON lines) to FILE\n"
@@ -71,6 +73,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (arg == "--frames") {
             if (!value(v)) return result;
             if (!ParseNumber(v, o.frames) || o.frames <= 0) result.error = "--frames needs a count above 0, not '" + v + "'";
+        } else if (arg == "--autoplay") {
+            o.autoplay = true;
+        } else if (arg == "--races") {
+            if (!value(v)) return result;
+            if (!ParseNumber(v, o.races) || o.races <= 0) result.error = "--races needs a count above 0, not '" + v + "'";
         } else if (arg == "--level") {
             if (!value(v)) return result;
             int level = 0;
@@ -89,6 +96,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         }
         if (!result.error.empty()) return result;
     }
+    if (o.races > 0 && !o.autoplay) result.error = "--races needs --autoplay";
     return result;
 }
 

@@ -15,6 +15,9 @@ struct Options {
     float dt = 1.f / 60.f;
     /// Frames to run; 0: the runner's default.
     long long frames = 0;
+    /// The bot plays; with `races`, it stops after that many races.
+    bool autoplay = false;
+    int races = 0;
     /// Level to play from (overrides the saved level for this run).
     std::optional<int> level;
     /// Folder of the save database; empty: the user's data folder.

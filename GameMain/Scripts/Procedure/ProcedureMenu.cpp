@@ -22,6 +22,7 @@
 #include "Platform/Engine.h"
 #include "Platform/GameObject.h"
 #include "Platform/SoundManager.h"
+#include "Platform/Trace.h"
 
 namespace Zolvex {
 
@@ -120,6 +121,7 @@ void ProcedureMenu::StartGame() {
     PlayerCarMove* player = _playerCarMove.Get();
     if (!map || !player) return;  // the main screen only exists once both are in
     map->AddCar(player);
+    Platform::Trace::Emit("race.start", {{"level", GameData::Instance().Gamepass}, {"track", map->TraceTypeId()}});
     UIExtension::OpenUIForm(UIFormId::GameUIPanel, shared_from_this());
     if (CameraLogic* rig = CameraRoot.Get()) rig->RaceView();
 

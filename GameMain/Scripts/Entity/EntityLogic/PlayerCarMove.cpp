@@ -13,6 +13,8 @@
 #include "Platform/GameObject.h"
 #include "Platform/Rigidbody.h"
 #include "Platform/SoundManager.h"
+#include "Platform/Trace.h"
+#include "GameMain/Scripts/Base/GameData.h"
 
 namespace Zolvex {
 
@@ -88,6 +90,7 @@ void PlayerCarMove::OnUpdate(float elapseSeconds, float realElapseSeconds) {
 
 void PlayerCarMove::arrive() {
     GameExtension::Ranking = Car_Ranking;
+    Platform::Trace::Emit("race.finish", {{"rank", Car_Ranking}, {"level", GameData::Instance().Gamepass}});
     if (_AudioListener) _AudioListener->SetEnabled(false);
     if (GameEntry::Sound) {
         if (Platform::AudioListener* own = GameEntry::Sound->Listener()) own->SetEnabled(true);
