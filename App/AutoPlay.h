@@ -31,8 +31,8 @@ public:
 
 private:
     struct Hazard {
-        int waypoint;     // nearest waypoint of the path
-        float offset;     // lateral offset from the path there
+        int first, last;  // the waypoints nearest to its ends along the road
+        float offset;     // lateral offset of its middle from the path
         float halfWidth;  // half its extent across the road
     };
     void OnInput();

@@ -43,7 +43,8 @@ CHUNK_ROWS = 16         # mesh rows per road chunk
 # The jump block, in order along the road.
 LEAD_IN = 50.0
 RAMP_LEN = 30.0
-DECK_FLOAT = 40.0       # the waypoints ease down onto the deck over this length
+DECK_FLOAT = 200.0      # the waypoints ease down onto the deck over this length (slowly: a body riding
+                        # the deck under a path that sinks fast is pushed into the road)
 DECK_DESCENT = 30.0     # then the deck eases down to the base level
 LEAD_OUT = 20.0
 KILL_BEYOND = 90.0      # the chasm kill zone reaches this far past the far edge

@@ -19,6 +19,7 @@
 #include "Platform/Rigidbody.h"
 #include "Platform/SplineMove.h"
 #include "Platform/TextMesh.h"
+#include "Platform/Trace.h"
 
 namespace Zolvex {
 
@@ -171,8 +172,9 @@ void CarChild::Laod() {
     }
 }
 
-void CarChild::Explode() {
+void CarChild::Explode(const char* cause) {
     if (!_MoveManager) return;
+    Platform::Trace::Emit("car.explode", {{"id", _MoveManager->Id()}, {"cause", cause}, {"waypoint", _MoveManager->NextWaypoint()}});
     _MoveManager->PlayeSound(Car_explode);
     IsBaozha = false;
     _MoveManager->CarIsDie();
@@ -196,7 +198,7 @@ void CarChild::Update() {
     times += GameEntry::Base->time().DeltaTime();
     if (times > 5.f) {
         times = 0.f;
-        Explode();
+        Explode("flight");
     }
 }
 
@@ -213,7 +215,7 @@ void CarChild::OnCollisionEnter(const Platform::Collision& collision) {
             return;
         }
         if (!IsBaozha) return;
-        Explode();
+        Explode("obstacle");
     } else if (other.CompareTag("Car")) {
         if (_PlayerCarMove) _PlayerCarMove->ShakeCamera();
         _MoveManager->PlayeSound(pozhuang);
@@ -226,7 +228,7 @@ void CarChild::OnTriggerEnter(Platform::Collider& other) {
     if (!RaceRunning() || !_MoveManager) return;
     Platform::GameObject& zone = other.gameObject();
     if (zone.CompareTag("BaoZha_")) {
-        if (IsBaozha) Explode();
+        if (IsBaozha) Explode("zone");
     } else if (zone.CompareTag("Desurgence")) {
         _MoveManager->Car_ResurgenceLocation = _MoveManager->NextWaypoint();
     } else if (zone.CompareTag("Map")) {

@@ -72,7 +72,8 @@ public:
 
 private:
     bool RaceRunning() const;
-    void Explode();
+    /// Explodes; `cause` names what set it off in the trace ("obstacle", "zone", "flight").
+    void Explode(const char* cause);
     void SetShieldCount(int count);
     void ApplyPaint(const std::string& materialAsset);
 };

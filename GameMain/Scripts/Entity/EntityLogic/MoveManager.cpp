@@ -12,6 +12,7 @@
 #include "Platform/PathManager.h"
 #include "Platform/Rigidbody.h"
 #include "Platform/SplineMove.h"
+#include "Platform/Trace.h"
 #include "Platform/Tweens.h"
 #include "Platform/WheelCollider.h"
 
@@ -190,7 +191,10 @@ void MoveManager::CarMove(float xfloat, float Speed, float carPlace) {
     if (Car_pos.x > bound) Car_pos.x -= 0.1f;
     else if (Car_pos.x < -bound) Car_pos.x += 0.1f;
 
-    if (Car_pos.y < -30.f) CarIsDie();
+    if (Car_pos.y < -30.f) {
+        Platform::Trace::Emit("car.fall", {{"id", Id()}, {"waypoint", n}});
+        CarIsDie();
+    }
 
     Vector3 local = Car_Mob->localPosition();
     local.x += (Car_pos.x - local.x) * 0.05f;
