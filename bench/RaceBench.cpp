@@ -1,0 +1,67 @@
+// One racing frame with six cars (logic, physics, tweens) on the heaviest track, and the
+// speed of a whole headless autoplay race.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "../tests/GameWorld.h"
+#include "App/AutoPlay.h"
+#include "GameMain/Scripts/Procedure/ProcedureMain.h"
+#include "GameMain/Scripts/Procedure/ProcedureMenu.h"
+#include "GameMain/Scripts/UI/UIExtension.h"
+#include "Platform/Log.h"
+#include "Platform/PhysicsWorld.h"
+
+namespace {
+
+/// A world racing on the heaviest track (level 30), the pointer held, all six bodies physical.
+struct HeaviestRace {
+    HeaviestRace() : world(GameWorldDef{.seed = 3}) {
+        Platform::Log::SetConsoleEnabled(false);
+        Zolvex::GameData::Instance().Gamepass = 30;
+        world.RunUntil([] { return Zolvex::UIExtension::HasUIForm(Zolvex::UIFormId::MainUIPanel); }, 300);
+        world.Step();
+        auto* menu = world.Current<Zolvex::ProcedureMenu>();
+        world.engine->AddFrameHook(Platform::FramePhase::Input,
+                                   [this](float) { world.engine->input().PointerDown({270.f, 400.f}); });
+        Zolvex::GameExtension::IsGame = true;
+        menu->StartGame();
+        world.Step(120);
+    }
+    GameWorld world;
+};
+
+void BM_PhysicsStepSixCarsHeaviestTrack(benchmark::State& state) {
+    HeaviestRace race;
+    for (auto _ : state) race.world.engine->Physics().Step();
+}
+BENCHMARK(BM_PhysicsStepSixCarsHeaviestTrack)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+
+void BM_RacingFrameSixCarsHeaviestTrack(benchmark::State& state) {
+    HeaviestRace race;
+    for (auto _ : state) {
+        race.world.Step();
+        if (Zolvex::GameExtension::GameOver) state.SkipWithError("the race ended during the benchmark");
+    }
+}
+BENCHMARK(BM_RacingFrameSixCarsHeaviestTrack)->Iterations(1200)->Unit(benchmark::kMicrosecond);
+
+/// Game seconds played per wall-clock second, from launch to the player's arrival.
+void BM_AutoplayRace(benchmark::State& state) {
+    Platform::Log::SetConsoleEnabled(false);
+    double gameSeconds = 0.0, wallSeconds = 0.0;
+    for (auto _ : state) {
+        GameWorld world(GameWorldDef{.seed = 1});
+        Zolvex::GameData::Instance().Gamepass = static_cast<int>(state.range(0));
+        App::AutoPlay bot(*world.engine, 1);
+        auto start = std::chrono::steady_clock::now();
+        world.RunUntil([] { return Zolvex::GameExtension::GameOver; }, 60 * 600);
+        wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        gameSeconds += world.engine->time().GameTime();
+    }
+    state.counters["game_s_per_wall_s"] = gameSeconds / wallSeconds;
+}
+BENCHMARK(BM_AutoplayRace)->Arg(1)->Arg(15)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
