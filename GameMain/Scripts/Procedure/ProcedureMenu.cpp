@@ -125,37 +125,10 @@ void ProcedureMenu::StartGame() {
     UIExtension::OpenUIForm(UIFormId::GameUIPanel, shared_from_this());
     if (CameraLogic* rig = CameraRoot.Get()) rig->RaceView();
 
-    Platform::LoadAssetCallbacks playerSound;
-    Platform::Ref<PlayerCarMove> playerRef = _playerCarMove;
-    playerSound.success = [playerRef](const std::string&, const std::shared_ptr<Platform::Asset>& asset, float,
-                                      const Platform::UserData&) {
-        if (PlayerCarMove* car = playerRef.Get()) {
-            car->AddPlayeCarSound(std::dynamic_pointer_cast<Platform::AudioClip>(asset));
-            car->SetBodyKinematic(false);
-        }
-    };
-    // Without its engine sound the car still races: the body goes physical all the same.
-    playerSound.failure = [playerRef](const std::string&, const std::string&, const Platform::UserData&) {
-        if (PlayerCarMove* car = playerRef.Get()) car->SetBodyKinematic(false);
-    };
-    GameEntry::Resource->LoadAsset(AssetUtility::GetSoundAsset("Car_idle_d"), 0, std::move(playerSound));
-
+    StartEngine(_playerCarMove, "Car_idle_d");
     for (int i = 0; i < 5; ++i) {
-        AICarMove* rival = _AICarMoves[i].Get();
-        map->AddCar(rival);
-        Platform::LoadAssetCallbacks rivalSound;
-        Platform::Ref<AICarMove> rivalRef = _AICarMoves[i];
-        rivalSound.success = [rivalRef](const std::string&, const std::shared_ptr<Platform::Asset>& asset, float,
-                                        const Platform::UserData&) {
-            if (AICarMove* car = rivalRef.Get()) {
-                car->SetBodyKinematic(false);
-                car->AddPlayeCarSound(std::dynamic_pointer_cast<Platform::AudioClip>(asset));
-            }
-        };
-        rivalSound.failure = [rivalRef](const std::string&, const std::string&, const Platform::UserData&) {
-            if (AICarMove* car = rivalRef.Get()) car->SetBodyKinematic(false);
-        };
-        GameEntry::Resource->LoadAsset(AssetUtility::GetSoundAsset("Car_idle_c"), 0, std::move(rivalSound));
+        map->AddCar(_AICarMoves[i].Get());
+        StartEngine(_AICarMoves[i], "Car_idle_c");
     }
 
     // The manager's listener goes off first so two listeners are never on at once.
@@ -164,6 +137,22 @@ void ProcedureMenu::StartGame() {
     if (!listener) listener = player->gameObject().AddComponent<Platform::AudioListener>();
     listener->SetEnabled(true);
     player->_AudioListener = listener;
+}
+
+void ProcedureMenu::StartEngine(Platform::Ref<MoveManager> car, const char* sound) {
+    Platform::LoadAssetCallbacks callbacks;
+    callbacks.success = [car](const std::string&, const std::shared_ptr<Platform::Asset>& asset, float,
+                              const Platform::UserData&) {
+        if (MoveManager* c = car.Get()) {
+            c->AddPlayeCarSound(std::dynamic_pointer_cast<Platform::AudioClip>(asset));
+            c->SetBodyKinematic(false);
+        }
+    };
+    // Without its engine sound the car still races: the body goes physical all the same.
+    callbacks.failure = [car](const std::string&, const std::string&, const Platform::UserData&) {
+        if (MoveManager* c = car.Get()) c->SetBodyKinematic(false);
+    };
+    GameEntry::Resource->LoadAsset(AssetUtility::GetSoundAsset(sound), 0, std::move(callbacks));
 }
 
 void ProcedureMenu::SpeedUp() {

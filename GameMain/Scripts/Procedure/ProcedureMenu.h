@@ -23,6 +23,7 @@ class MapLogic;
 class PlayerCarMove;
 class AICarMove;
 class CameraLogic;
+class MoveManager;
 class UGuiForm;
 
 class ProcedureMenu : public ProcedureBase {
@@ -51,6 +52,8 @@ public:
 
 private:
     void GenerateGame();
+    /// Loads a car's engine loop; once it is in (or failed), the car gets it and goes physical.
+    void StartEngine(Platform::Ref<MoveManager> car, const char* sound);
     void OnOpenUIFormSuccess(Platform::Object* sender, const Platform::GameEventArgs& e);
     void OnShowEntitySuccess(Platform::Object* sender, const Platform::GameEventArgs& e);
     void OnShowEntityFailure(Platform::Object* sender, const Platform::GameEventArgs& e);
