@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "GameMain/Scripts/Base/GameData.h"
 #include "GameMain/Scripts/Entity/EntityLogic/MapLogic.h"
@@ -13,18 +11,29 @@
 #include "GameMain/Scripts/Procedure/ProcedureMenu.h"
 #include "GameMain/Scripts/UI/UIExtension.h"
 #include "Platform/Collider.h"
-#include "Platform/PrimitiveColliders.h"
 #include "Platform/Engine.h"
 #include "Platform/GameObject.h"
 #include "Platform/PathManager.h"
+#include "Platform/PrimitiveColliders.h"
 #include "Platform/SplineMove.h"
+#include "Platform/Trace.h"
 
 namespace App {
 
 namespace {
 enum State { kWaiting, kRacing, kResults };
-constexpr float kLookAhead = 120.f;  // road units the bot watches ahead
-constexpr float kCarHalfWidth = 1.05f;
+constexpr float kLookAhead = 170.f;   // road units the bot plans over
+constexpr float kNitroClear = 320.f;  // free road wanted ahead before spending nitro
+constexpr int kRows = 3;              // hazard rows planned ahead
+constexpr int kLanes = 25;            // lane samples per row
+constexpr size_t kBeam = 8;           // partial plans kept per row
+constexpr float kBodyHalfWidth = 0.85f;
+constexpr float kBodyHalfLength = 1.8f;
+constexpr float kLateralMargin = 0.3f;  // room kept between the body and a hazard
+constexpr float kAlongMargin = 0.8f;
+constexpr float kWantedClearance = 1.5f;  // clearance beyond which a lane is not better
+constexpr float kRowJoin = 4.f;           // hazards closer than this along the road form one row
+constexpr float kCrawl = 18.f;            // coasting ends at this speed: the finger goes down again
 }  // namespace
 
 AutoPlay::AutoPlay(Platform::Engine& engine, uint64_t seed) : m_Engine(engine), m_Random(seed ^ 0x5EEDB07ull) {
@@ -63,42 +72,79 @@ void AutoPlay::OnInput() {
         if (now - m_StateSince > 0.6) {
             input.PointerDown({input.ScreenWidth() * 0.5f, input.ScreenHeight() * 0.45f});
             m_State = kRacing;
-            m_LaneBias = m_Random.Range(-0.5f, 0.5f);
+            m_LaneBias = m_Random.Range(-0.3f, 0.3f);
+            m_HasPlan = false;
+            m_NextProgress = 0.0;
         }
         return;
+    }
+    if (car) {
+        if (Zolvex::MapLogic* map = car->m_MapLogic.Get()) TraceProgress(*map);
     }
     if (!car || car->isGameOver) {
         input.PointerUp();
         return;
     }
     Race(*car);
-    // Nitro on a clear stretch at speed, while stock lasts (the HUD's rule: one at a time).
-    Zolvex::GameData& data = Zolvex::GameData::Instance();
-    if (data.Nitrogen > 0 && !car->IsSpeedUp && car->BoolInfloor && car->myCarData &&
-        car->Speed >= car->myCarData->m_MaxSpeed * 0.9f && m_Random.Value() < 0.01f) {
-        data.Nitrogen -= 1;
-        menu->SpeedUp();
+}
+
+void AutoPlay::TraceProgress(Zolvex::MapLogic& map) {
+    double now = m_Engine.time().GameTime();
+    if (now < m_NextProgress) return;
+    m_NextProgress = now + 1.0;
+    Platform::Trace::Fields cars = Platform::Trace::Fields::array();
+    for (const Platform::Ref<Zolvex::MoveManager>& ref : map.Car_Ranking) {
+        const Zolvex::MoveManager* mover = ref.Get();
+        if (!mover) continue;
+        cars.push_back({{"id", mover->Id()}, {"progress", mover->_CartotalDistance}, {"arrived", mover->isGameOver}});
     }
+    Platform::Trace::Emit("bot.progress", {{"cars", cars}});
+}
+
+void AutoPlay::Locate(const Platform::Vector3& p, float& arc, float& lateral) const {
+    arc = 0.f;
+    lateral = 0.f;
+    float best = 1e30f;
+    for (size_t k = 0; k + 1 < m_Points.size(); ++k) {
+        Platform::Vector3 d = m_Points[k + 1] - m_Points[k];
+        float len = glm::length(d);
+        if (len < 1e-4f) continue;
+        Platform::Vector3 dir = d / len;
+        Platform::Vector3 rel = p - m_Points[k];
+        float u = glm::dot(rel, dir);
+        bool first = k == 0, last = k + 2 == m_Points.size();
+        float uc = std::clamp(u, first ? -1e30f : 0.f, last ? 1e30f : len);
+        float dist = glm::length(rel - dir * uc);
+        if (dist < best) {
+            best = dist;
+            Platform::Vector3 right(dir.z, 0.f, -dir.x);
+            float rl = glm::length(right);
+            arc = m_Arc[k] + u;
+            lateral = rl > 1e-4f ? glm::dot(rel, right / rl) : 0.f;
+        }
+    }
+}
+
+float AutoPlay::HalfWidthAt(float arc) const {
+    if (m_Half.empty()) return 4.5f;
+    auto it = std::upper_bound(m_Arc.begin(), m_Arc.end(), arc);
+    size_t k = std::min(static_cast<size_t>(it - m_Arc.begin()), m_Half.size() - 1);
+    return m_Half[k];
 }
 
 void AutoPlay::ReadHazards(Zolvex::MapLogic& map) {
     m_Hazards.clear();
+    m_Points.clear();
+    m_Arc.clear();
+    m_Half.clear();
     m_HazardsOf = &map;
     if (!map._pathManager) return;
-    std::vector<Platform::Transform*> points = map._pathManager->GetPathPoints();
-    if (points.empty()) return;
-    auto nearestWaypoint = [&points](const Platform::Vector3& p) {
-        int nearest = 0;
-        float best = 1e30f;
-        for (size_t k = 0; k < points.size(); ++k) {
-            float d = glm::length(points[k]->position() - p);
-            if (d < best) {
-                best = d;
-                nearest = static_cast<int>(k);
-            }
-        }
-        return nearest;
-    };
+    for (Platform::Transform* point : map._pathManager->GetPathPoints()) {
+        m_Arc.push_back(m_Points.empty() ? 0.f : m_Arc.back() + glm::length(point->position() - m_Points.back()));
+        m_Points.push_back(point->position());
+        m_Half.push_back(point->localScale().x * 0.5f);
+    }
+    if (m_Points.size() < 2) return;
     for (Platform::Collider* collider : map.gameObject().GetComponentsInChildren<Platform::Collider>()) {
         Platform::GameObject& object = collider->gameObject();
         if (!object.CompareTag("Baozha") && !object.CompareTag("BaoZha_")) continue;
@@ -115,69 +161,208 @@ void AutoPlay::ReadHazards(Zolvex::MapLogic& map) {
                 for (float sz : {-1.f, 1.f}) corners.push_back(b.center + Platform::Vector3(sx * b.extents.x, 0.f, sz * b.extents.z));
             }
         }
-        int middle = nearestWaypoint(object.transform().position());
-        Platform::Transform& wp = *points[middle];
-        float lo = 1e30f, hi = -1e30f;
-        int first = middle, last = middle;
-        for (const Platform::Vector3& c : corners) {
-            float lateral = glm::dot(c - wp.position(), wp.right());
-            lo = std::min(lo, lateral);
-            hi = std::max(hi, lateral);
-            int k = nearestWaypoint(c);
-            first = std::min(first, k);
-            last = std::max(last, k);
-        }
         // Chasm zones under jumps lie below the road: they are no lane to avoid.
-        if (object.transform().position().y < wp.position().y - 2.f) continue;
-        m_Hazards.push_back({first, last, 0.5f * (lo + hi), 0.5f * (hi - lo)});
-        if (std::getenv("BOTDEBUG")) std::fprintf(stderr, "hazard %s %d..%d off %.2f hw %.2f\n", object.name().c_str(), first, last, 0.5f * (lo + hi), 0.5f * (hi - lo));
+        float arc = 0.f, lateral = 0.f;
+        Locate(object.transform().position(), arc, lateral);
+        auto above = std::upper_bound(m_Arc.begin(), m_Arc.end(), arc);
+        size_t k = std::min(static_cast<size_t>(above - m_Arc.begin()), m_Points.size() - 1);
+        if (object.transform().position().y < m_Points[k].y - 2.f) continue;
+        Hazard h{1e30f, -1e30f, 1e30f, -1e30f};
+        for (const Platform::Vector3& c : corners) {
+            Locate(c, arc, lateral);
+            h.s0 = std::min(h.s0, arc);
+            h.s1 = std::max(h.s1, arc);
+            h.lo = std::min(h.lo, lateral);
+            h.hi = std::max(h.hi, lateral);
+        }
+        m_Hazards.push_back(h);
     }
+    std::sort(m_Hazards.begin(), m_Hazards.end(), [](const Hazard& a, const Hazard& b) { return a.s0 < b.s0; });
 }
 
-float AutoPlay::ChooseLane(const Zolvex::PlayerCarMove& car) const {
-    float a = std::max(car.Map_breadth - kCarHalfWidth, 0.5f);
-    int n = car.NextWaypoint();
-    // Where the body really is across the road (physics and the 5 % glide put it off its target).
-    float current = car.Car_pos.x;
-    if (car.Car_Mob && n >= 0 && n < static_cast<int>(car.pathPoints.size())) {
-        Platform::Transform& wp = *car.pathPoints[n];
-        current = glm::dot(car.Car_Mob->position() - car.transform().position(), wp.right());
+void AutoPlay::Step(Sim& s, float lane, bool held, const Limits& limits) const {
+    if (held) {
+        if (s.speed <= limits.maxSpeed) s.speed += limits.accel;
+    } else {
+        s.speed = std::max(0.f, s.speed - 0.1f);
     }
-    float bestLane = std::clamp(current, -a, a);
-    float bestCost = 1e30f;
-    for (int i = 0; i <= 32; ++i) {
-        float lane = -a + 2.f * a * static_cast<float>(i) / 32.f;
-        float cost = 0.05f * std::fabs(lane - current) + 0.02f * std::fabs(lane - m_LaneBias * a);
-        for (const Hazard& h : m_Hazards) {
-            if (h.last < n - 1 || h.first > n + static_cast<int>(kLookAhead / 8.f)) continue;
-            // A hit when the car's half-width touches it; a little cost for passing close.
-            float gap = std::fabs(lane - h.offset) - (h.halfWidth + kCarHalfWidth + 0.25f);
-            if (gap < 0.f) cost += 10.f - gap;
-            else if (gap < 1.f) cost += 1.f - gap;
-        }
-        if (cost < bestCost) {
-            bestCost = cost;
-            bestLane = lane;
-        }
+    if (limits.nitro) s.speed = std::min(s.speed + 0.8f, limits.nitroSpeed);
+    else if (s.speed >= limits.maxSpeed) s.speed -= 0.3f;
+    float d = lane - s.target;
+    if (std::fabs(d) > 0.1f) {
+        s.target += d > 0.f ? 0.1f : -0.1f;
+        s.yaw += 0.1f * ((d > 0.f ? 30.f : -30.f) - s.yaw);
+    } else {
+        s.yaw -= 0.1f * s.yaw;
     }
-    return bestLane;
+    s.body += 0.05f * (s.target - s.body);
+    s.arc += s.speed * limits.dt;
+}
+
+float AutoPlay::Clearance(const Sim& s, const std::vector<const Hazard*>& near) const {
+    float yaw = glm::radians(s.yaw);
+    float c = std::cos(yaw), sn = std::fabs(std::sin(yaw));
+    float along = kBodyHalfLength * c + kBodyHalfWidth * sn + kAlongMargin;
+    float across = kBodyHalfWidth * c + kBodyHalfLength * sn + kLateralMargin;
+    float pos = s.body + s.bias;
+    float clearance = 1e30f;
+    for (const Hazard* h : near) {
+        if (s.arc + along < h->s0 || s.arc - along > h->s1) continue;
+        clearance = std::min(clearance, std::max(h->lo - (pos + across), (pos - across) - h->hi));
+    }
+    return clearance;
+}
+
+AutoPlay::Plan AutoPlay::Search(const Sim& start, const std::vector<std::vector<const Hazard*>>& rows,
+                                const std::vector<const Hazard*>& near, bool held, const Limits& limits) const {
+    struct Node {
+        Sim sim;
+        float cost, firstLane, lane;
+    };
+    std::vector<Node> beam{{start, 0.f, start.target, start.target}};
+    Plan plan;
+    float bestReach = -1e30f;
+    for (size_t row = 0; row < rows.size(); ++row) {
+        float rowStart = 1e30f, rowEnd = -1e30f;
+        for (const Hazard* h : rows[row]) {
+            rowStart = std::min(rowStart, h->s0);
+            rowEnd = std::max(rowEnd, h->s1);
+        }
+        rowEnd += kBodyHalfLength + kAlongMargin + 1.f;
+        float a = std::max(HalfWidthAt(std::max(rowStart, start.arc)) - 0.1f, 0.3f);
+        std::vector<Node> next;
+        for (const Node& node : beam) {
+            for (int j = 0; j < kLanes; ++j) {
+                float lane = -a + 2.f * a * static_cast<float>(j) / static_cast<float>(kLanes - 1);
+                Sim s = node.sim;
+                bool coasting = !held && row == 0;
+                float least = 1e30f;
+                bool hit = false;
+                for (int frame = 0; s.arc < rowEnd && frame < 1200; ++frame) {
+                    if (coasting && s.speed <= kCrawl) coasting = false;
+                    Step(s, lane, !coasting, limits);
+                    float c = Clearance(s, near);
+                    if (c < 0.f) {
+                        hit = true;
+                        break;
+                    }
+                    least = std::min(least, c);
+                }
+                if (hit) {
+                    if (row == 0 && s.arc > bestReach) {
+                        bestReach = s.arc;
+                        plan.reach = s.arc;
+                        if (plan.depth < 0) plan.firstLane = lane;
+                    }
+                    continue;
+                }
+                float cost = node.cost + std::max(0.f, kWantedClearance - std::min(least, kWantedClearance)) +
+                             0.03f * std::fabs(lane - node.lane);
+                // Keeping to the plan already made: a person does not change their mind every frame.
+                if (row == 0 && m_HasPlan && std::fabs(lane - m_PlanLane) > 0.3f) cost += 0.5f;
+                if (row == 0) cost += 0.01f * std::fabs(lane - m_LaneBias * a);
+                next.push_back({s, cost, row == 0 ? lane : node.firstLane, lane});
+            }
+        }
+        if (next.empty()) break;
+        std::sort(next.begin(), next.end(), [](const Node& x, const Node& y) { return x.cost < y.cost; });
+        if (next.size() > kBeam) next.resize(kBeam);
+        plan.depth = static_cast<int>(row);
+        plan.cost = next.front().cost;
+        plan.firstLane = next.front().firstLane;
+        beam = std::move(next);
+    }
+    return plan;
 }
 
 void AutoPlay::Race(Zolvex::PlayerCarMove& car) {
     Platform::Input& input = m_Engine.input();
     if (Zolvex::MapLogic* map = car.m_MapLogic.Get(); map && map != m_HazardsOf) ReadHazards(*map);
-    float lane = ChooseLane(car);
     float a = std::max(car.Map_breadth, 0.5f);
-    // The car heads for anchor offset + 2 × half-width × (pointer x − anchor x) ÷ half the screen.
     float width = static_cast<float>(input.ScreenWidth());
     float y = input.ScreenHeight() * 0.45f;
-    if (!input.GetMouseButton(0)) {
+    if (car.IsDie || !car.myCarData || !car.Car_Mob || m_Points.size() < 2) {
         input.PointerDown({width * 0.5f, y});
+        return;
+    }
+
+    Sim start{};
+    float lateral = 0.f;
+    Locate(car.transform().position(), start.arc, lateral);
+    float bodyArc = 0.f, bodyLateral = 0.f;
+    Locate(car.Car_Mob->position(), bodyArc, bodyLateral);
+    start.speed = car.Speed;
+    start.target = car.Car_pos.x;
+    start.body = car.Car_Mob->localPosition().x;
+    start.bias = bodyLateral - start.body;
+    Platform::Vector3 f = car.Car_Mob->localRotation() * Platform::Vector3(0.f, 0.f, 1.f);
+    start.yaw = glm::degrees(std::atan2(f.x, f.z));
+    float dt = m_Engine.time().DeltaTime();
+    Limits limits{car.myCarData->m_MaxSpeed, car.myCarData->m_AcceleratedSpeed, car.myCarData->m_NsitrogenMaxSpeed,
+                  dt > 0.f ? dt : 1.f / 60.f, car.IsSpeedUp};
+
+    // The hazards that matter, grouped into rows across the road.
+    std::vector<const Hazard*> near;
+    bool clearForNitro = true;
+    for (const Hazard& h : m_Hazards) {
+        if (h.s1 < start.arc - 6.f) continue;
+        if (h.s0 < start.arc + kNitroClear) clearForNitro = false;
+        if (h.s0 < start.arc + kLookAhead) near.push_back(&h);
+    }
+    std::vector<std::vector<const Hazard*>> rows;
+    float rowEnd = -1e30f;
+    for (const Hazard* h : near) {
+        if (rows.empty() || h->s0 > rowEnd + kRowJoin) {
+            if (static_cast<int>(rows.size()) == kRows) break;
+            rows.emplace_back();
+        }
+        rows.back().push_back(h);
+        rowEnd = std::max(rowEnd, h->s1);
+    }
+
+    float lane = std::clamp(car.Car_pos.x, -0.5f * a, 0.5f * a);
+    bool coast = false;
+    if (!rows.empty()) {
+        Plan plan = Search(start, rows, near, true, limits);
+        if (plan.depth + 1 < static_cast<int>(rows.size())) {
+            // No safe line at this speed: lift the finger and let the car slow down.
+            Plan slow = Search(start, rows, near, false, limits);
+            if (slow.depth > plan.depth || (slow.depth == plan.depth && plan.depth < 0 && slow.reach > plan.reach)) {
+                plan = slow;
+                coast = car.Speed > kCrawl;
+            }
+        }
+        lane = plan.firstLane;
+        m_PlanLane = lane;
+        m_HasPlan = true;
+    } else {
+        m_HasPlan = false;
+    }
+
+    // Nitro on a clear stretch at speed, while stock lasts (the HUD's rule: one at a time).
+    Zolvex::GameData& data = Zolvex::GameData::Instance();
+    if (clearForNitro && data.Nitrogen > 0 && !car.IsSpeedUp && car.BoolInfloor &&
+        car.Speed >= car.myCarData->m_MaxSpeed * 0.9f && m_Random.Value() < 0.02f) {
+        if (auto* menu = dynamic_cast<Zolvex::ProcedureMenu*>(m_Engine.Procedure().CurrentProcedure())) {
+            data.Nitrogen -= 1;
+            menu->SpeedUp();
+        }
+    }
+
+    // The car heads for anchor offset + 2 × half-width × (pointer x − anchor x) ÷ half the screen.
+    if (!input.GetMouseButton(0)) {
+        if (!coast) input.PointerDown({width * 0.5f, y});
         return;
     }
     float x = car.IsUpdatePos ? input.mousePosition().x : car.xxxx + (lane - car.CarMpvebili) / (2.f * a) * width * 0.5f;
     // A finger that would leave the screen is lifted and put down again in the middle.
     if (x < 0.f || x > width) {
+        input.PointerUp();
+        return;
+    }
+    // Coasting keeps the lateral target the drag last set, so the finger lifts only once it is set.
+    float heading = car.CarMpvebili + 2.f * a * car.jlil;
+    if (coast && !car.IsUpdatePos && std::fabs(heading - lane) < 0.3f) {
         input.PointerUp();
         return;
     }

@@ -3,6 +3,12 @@
 // menu it taps; racing, it holds to accelerate, drags to steer around the explosive
 // obstacles and zones ahead, and spends nitro on clear road; at the results it takes the
 // reward and goes on to the next level.
+//
+// Steering is planned, not reacted: the car answers a drag slowly (its lateral target moves
+// 0.1 a frame, the body glides 5 % a frame after it and yaws while it moves), so the bot
+// groups the hazards ahead into rows and searches lane sequences for the next rows by
+// simulating that response frame by frame. It keeps its plan while the plan stays safe and
+// lifts the finger to lose speed when no lane can be reached in time.
 
 #include <cstdint>
 #include <vector>
@@ -31,23 +37,52 @@ public:
 
 private:
     struct Hazard {
-        int first, last;  // the waypoints nearest to its ends along the road
-        float offset;     // lateral offset of its middle from the path
-        float halfWidth;  // half its extent across the road
+        float s0, s1;  // its extent along the road (arc length from waypoint 0)
+        float lo, hi;  // its extent across the road, from the path's centre line
     };
+    struct Sim {
+        float arc, speed, target, body, yaw, bias;
+    };
+    struct Plan {
+        float firstLane = 0.f;
+        int depth = -1;  // rows it passes safely
+        float cost = 1e30f;
+        float reach = 0.f;  // road covered before the first hit, for plans that hit
+    };
+    struct Limits {
+        float maxSpeed, accel, nitroSpeed, dt;
+        bool nitro;
+    };
+
     void OnInput();
     void Race(Zolvex::PlayerCarMove& car);
     void ReadHazards(Zolvex::MapLogic& map);
-    float ChooseLane(const Zolvex::PlayerCarMove& car) const;
+    void TraceProgress(Zolvex::MapLogic& map);
+    /// Arc length and lateral offset of a world point, against the nearest path segment.
+    void Locate(const Platform::Vector3& p, float& arc, float& lateral) const;
+    /// Half the road's width where the road is at `arc`.
+    float HalfWidthAt(float arc) const;
+    /// One simulated frame of the car's response to a lateral target and the finger.
+    void Step(Sim& s, float lane, bool held, const Limits& limits) const;
+    /// Smallest lateral clearance to the hazards the car overlaps along the road (<0: a hit).
+    float Clearance(const Sim& s, const std::vector<const Hazard*>& near) const;
+    Plan Search(const Sim& start, const std::vector<std::vector<const Hazard*>>& rows,
+                const std::vector<const Hazard*>& near, bool held, const Limits& limits) const;
 
     Platform::Engine& m_Engine;
     Platform::Random m_Random;
     const Zolvex::MapLogic* m_HazardsOf = nullptr;
     std::vector<Hazard> m_Hazards;
+    std::vector<Platform::Vector3> m_Points;  // the path's waypoints
+    std::vector<float> m_Arc;                 // arc length at each waypoint
+    std::vector<float> m_Half;                // half the road width at each waypoint
     double m_StateSince = 0.0;
+    double m_NextProgress = 0.0;
     int m_State = 0;
     int m_RacesCompleted = 0;
     float m_LaneBias = 0.f;
+    float m_PlanLane = 0.f;
+    bool m_HasPlan = false;
 };
 
 }  // namespace App

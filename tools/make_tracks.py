@@ -54,6 +54,11 @@ HOLE_BEYOND = 100.0     # ... and ends this far past the far edge
 CAR_HALF_WIDTH = 1.0
 CORRIDOR_MARGIN = 0.3   # clearance either side of a car passing a hazard
 MIN_CORRIDOR = 1.5      # room for the car's centre between hazards
+CLUSTER = 30.0          # hazards this close along the road must share one straight corridor
+CHECKPOINT_CLEAR = 25.0 # no hazard this soon after a checkpoint (a respawned car starts from rest)
+RESPAWN_LANE = 60.0     # ... and none over the centre line this far after one: cars respawn there
+RESPAWN_BAND = 1.6      # half-width of the centre band kept clear
+SAME_SIDE_GAP = 150.0   # lava patches on the same side of the road at least this far apart
 
 
 # ---------------------------------------------------------------------------- small helpers
@@ -763,12 +768,20 @@ def hazard_ok(road, s0, s1, cp_arcs, taken, start_clear, spacing):
         if s1 >= g.ramp - 30.0 and s0 <= g.float_end + 20.0:
             return False
     for c in cp_arcs:
-        if s1 >= c - 5.0 and s0 <= c + 25.0:
+        if s1 >= c - 5.0 and s0 <= c + CHECKPOINT_CLEAR:
             return False
     for t0, t1 in taken:
         if s1 >= t0 - spacing and s0 <= t1 + spacing:
             return False
     return True
+
+
+def blocks_respawn_lane(s0, s1, blocked, cp_arcs):
+    """True when hazards at s0..s1 cover the centre line soon after a checkpoint (or the start),
+    where a respawned car comes back on the road: it would run into them again and again."""
+    if not any(a < RESPAWN_BAND and b > -RESPAWN_BAND for a, b in blocked):
+        return False
+    return any(s1 >= c and s0 <= c + RESPAWN_LANE for c in [0.0] + list(cp_arcs))
 
 
 def has_corridor(half_width, blocked):
@@ -785,8 +798,23 @@ def has_corridor(half_width, blocked):
     return hi - cursor >= MIN_CORRIDOR
 
 
+def clustered_corridor(road, s0, s1, blocked, placed):
+    """True when the new blocked intervals, with those of every hazard placed within CLUSTER
+    along the road, still leave one straight corridor: the car never has to cross the road
+    between two hazards too close to react to."""
+    spans = list(blocked)
+    a = road.width((s0 + s1) / 2) / 2
+    for p0, p1, intervals in placed:
+        if s1 >= p0 - CLUSTER and s0 <= p1 + CLUSTER:
+            spans.extend(intervals)
+            a = min(a, road.width((p0 + p1) / 2) / 2)
+    return has_corridor(a, spans)
+
+
 def hazards(road, params, cp_arcs, rng):
     zones, obstacles, taken = [], [], []
+    placed = []
+    zone_sides = []
     spacing = 30.0 - 12.0 * params.t
     candidates = [s for s in (x * 5.0 for x in range(int(road.end / 5.0))) if s > 0]
     rng.shuffle(candidates)
@@ -801,16 +829,24 @@ def hazards(road, params, cp_arcs, rng):
         w = road.width(s)
         a, hw = w / 2, road.half(s)
         kind = rng.choice(("left", "right", "middle"))
+        # Never two patches on the same side close together: a car in that lane (the rivals pick
+        # theirs at random) would be caught again and again.
+        if any(k == kind and abs(s - zs) < SAME_SIDE_GAP for zs, k in zone_sides):
+            continue
         if kind == "middle":
-            span = w * rng.uniform(0.25, 0.33)
+            span = w * rng.uniform(0.2, 0.28)
             x0, x1 = -span / 2, span / 2
         else:
-            x1 = -a + w * rng.uniform(0.3, 0.48)
+            x1 = -a + w * rng.uniform(0.25, 0.38)
             x0 = -hw
             if kind == "right":
                 x0, x1 = -x1, hw
-        if not has_corridor(a, [(x0, x1)]):
+        if not has_corridor(a, [(x0, x1)]) or not clustered_corridor(road, s - lz / 2, s + lz / 2, [(x0, x1)], placed):
             continue
+        if blocks_respawn_lane(s - lz / 2, s + lz / 2, [(x0, x1)], cp_arcs):
+            continue
+        placed.append((s - lz / 2, s + lz / 2, [(x0, x1)]))
+        zone_sides.append((s, kind))
         yaw, pitch = road.heading(s), road.surface_pitch(s)
         up = up_of(yaw, pitch)
         pos = add(road.point(s, (x0 + x1) / 2), mul(up, 0.03))
@@ -828,11 +864,15 @@ def hazards(road, params, cp_arcs, rng):
         a = w / 2
         lanes = 3 if w < 11.0 else 4
         centres = [-a + (j + 0.5) * w / lanes for j in range(lanes)]
-        want = min(params.obstacles - len(obstacles), rng.randint(1, lanes - 1), 3)
+        want = min(params.obstacles - len(obstacles), rng.randint(1, max(1, lanes // 2)), 3)  # half the lanes at most
         picked = sorted(rng.sample(range(lanes), want))
         offsets = [centres[j] + rng.uniform(-0.4, 0.4) for j in picked]
-        if not has_corridor(a, [(o - 0.85, o + 0.85) for o in offsets]):
+        spans = [(o - 0.85, o + 0.85) for o in offsets]
+        if not has_corridor(a, spans) or not clustered_corridor(road, s - 2.0, s + 2.0, spans, placed):
             continue
+        if blocks_respawn_lane(s - 2.0, s + 2.0, spans, cp_arcs):
+            continue
+        placed.append((s - 2.0, s + 2.0, spans))
         yaw, pitch = road.heading(s), road.surface_pitch(s)
         up = up_of(yaw, pitch)
         for o in offsets:
