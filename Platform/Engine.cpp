@@ -7,6 +7,7 @@
 
 #include "Platform/AudioClip.h"
 #include "Platform/AudioDevice.h"
+#include "Platform/EventSystem.h"
 #include "Platform/NullAudioDevice.h"
 #include "Platform/Log.h"
 #include "Platform/Material.h"
@@ -63,12 +64,14 @@ Engine::Engine(const EngineDef& def) : m_Random(def.seed) {
     AudioDevice::SetCurrent(m_AudioDevice.get());
     m_Entity = std::make_unique<EntityManager>(*m_Resource, m_Event);
     m_UI = std::make_unique<UIManager>(*m_Resource, m_Event);
+    m_EventSystem = std::make_unique<EventSystem>(m_Input);
     m_Sound = std::make_unique<SoundManager>(*m_Resource, m_Time);
 }
 
 Engine::~Engine() {
     m_Procedure.Shutdown();
     m_UI->Shutdown();
+    m_EventSystem.reset();
     m_Entity->Shutdown();
     m_Sound.reset();
     m_Hooks.clear();
@@ -101,6 +104,8 @@ void Engine::Frame(float unscaledDelta) {
 
     m_Input.BeginFrame();
     RunHooks(FramePhase::Input, dt);
+    m_EventSystem->Process();
+    m_Scene->FlushDestroyed();
     RunHooks(FramePhase::HostMessages, dt);
     m_Physics->Simulate(dt);
     RunHooks(FramePhase::Physics, dt);

@@ -2,7 +2,8 @@
 // The engine: owns the scene and every manager, and runs the frame.
 //
 // One frame (single thread):
-//   1. Input        hooks feed the pointer and keys (window, script or bot); screen size
+//   1. Input        hooks feed the pointer and keys (window, script or bot); screen size;
+//                   then the UI event system handles the pointer (presses, drags, clicks)
 //   2. HostMessages hooks deliver host messages queued since the last frame
 //   3. Physics      the physics world runs its fixed steps of scaled time, then the hooks
 //   4. Update       procedure, entities, screens, sounds, then the event pool dispatch;
@@ -38,6 +39,7 @@ class SoundManager;
 class TweenManager;
 class PhysicsWorld;
 class AudioDevice;
+class EventSystem;
 
 enum class FramePhase { Input, HostMessages, Physics, LateUpdate, Tweens, Render };
 
@@ -115,6 +117,7 @@ private:
     std::shared_ptr<AudioDevice> m_AudioDevice;
     std::unique_ptr<EntityManager> m_Entity;
     std::unique_ptr<UIManager> m_UI;
+    std::unique_ptr<EventSystem> m_EventSystem;
     std::unique_ptr<SoundManager> m_Sound;
     ProcedureManager m_Procedure;
     std::vector<std::pair<FramePhase, std::function<void(float)>>> m_Hooks;
