@@ -15,6 +15,11 @@
 #include "GameMain/Scripts/Procedure/ProcedurePreload.h"
 #include "GameMain/Scripts/UI/LoadingUIPanel.h"
 #include "GameMain/Scripts/UI/MainUIPanel.h"
+#include "GameMain/Scripts/Entity/EntityLogic/CarChild.h"
+#include "Platform/Canvas.h"
+#include "Platform/Image.h"
+#include "Platform/MeshRenderer.h"
+#include "Platform/RectTransform.h"
 #include "GameMain/Scripts/UI/UIExtension.h"
 #include "GameWorld.h"
 #include "Platform/Log.h"
@@ -263,4 +268,46 @@ TEST(RaceLoop, DamagedSaveIsKeptAsideAndTheGameStartsFresh) {
         }
     }
     EXPECT_EQ(aside, 1);
+}
+
+TEST(RaceLoop, GarageDressingReachesThePlayerCar) {
+    GameWorld world;
+    RunToMainMenu(world);
+    world.Step();
+    auto* menu = world.Current<ProcedureMenu>();
+    CarChild* body = menu->_playerCarMove->carChild;
+    ASSERT_NE(body, nullptr);
+    menu->OnUpdateCar_T(3);
+    for (Platform::GameObject* group : body->Cat_T) {
+        for (int i = 0; i < 10; ++i) EXPECT_EQ(group->transform().GetChild(i)->gameObject().activeSelf(), i == 3);
+    }
+    menu->OnUpdateCar_M(2);
+    world.Step(2);
+    ASSERT_FALSE(body->Carrenderers.empty());
+    for (Platform::MeshRenderer* renderer : body->Carrenderers) EXPECT_EQ(renderer->material(), "Assets/GameMain/Material/100003.mat");
+}
+
+TEST(RaceLoop, PressOnAWidgetNeverStartsARace) {
+    GameWorld world;
+    RunToMainMenu(world);
+    // A full-screen widget over the main menu, as a button of any screen would be.
+    auto overlay = Platform::GameObject::Create("Overlay");
+    overlay->AddComponent<Platform::Canvas>();
+    auto button = Platform::GameObject::Create("Button", &overlay->transform());
+    auto* rect = button->AddComponent<Platform::RectTransform>();
+    rect->SetAnchorMin({0.f, 0.f});
+    rect->SetAnchorMax({1.f, 1.f});
+    button->AddComponent<Platform::Image>();
+    bool pressed = true;
+    world.engine->AddFrameHook(Platform::FramePhase::Input, [&](float) {
+        if (pressed) world.engine->input().PointerDown({270.f, 400.f});
+        else world.engine->input().PointerUp();
+        pressed = !pressed;
+    });
+    world.Step(20);
+    EXPECT_FALSE(GameExtension::IsGame);
+    EXPECT_FALSE(UIExtension::HasUIForm(UIFormId::GameUIPanel));
+    Platform::GameObject::Destroy(overlay.get());
+    world.Step(4);
+    EXPECT_TRUE(GameExtension::IsGame);
 }

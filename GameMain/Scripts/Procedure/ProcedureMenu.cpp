@@ -8,6 +8,7 @@
 #include "GameMain/Scripts/Entity/EntityExtension.h"
 #include "GameMain/Scripts/Entity/EntityLogic/AICarMove.h"
 #include "GameMain/Scripts/Entity/EntityLogic/CameraLogic.h"
+#include "GameMain/Scripts/Entity/EntityLogic/CarChild.h"
 #include "GameMain/Scripts/Entity/EntityLogic/MapLogic.h"
 #include "GameMain/Scripts/Entity/EntityLogic/PlayerCarMove.h"
 #include "GameMain/Scripts/Procedure/GameExtension.h"
@@ -167,6 +168,14 @@ void ProcedureMenu::OnUpdateCar(int Car_int) {
     auto data = std::make_shared<MyCarData>(EntityExtension::GenerateSerialId(), 10001 + Car_int);
     data->SetName("PlayerCar");
     EntityExtension::ShowMyCarEntity(*GameEntry::Entity, data);
+}
+
+void ProcedureMenu::OnUpdateCar_T(int Car_T_int) {
+    if (PlayerCarMove* player = _playerCarMove.Get(); player && player->carChild) player->carChild->Car_TStart(Car_T_int);
+}
+
+void ProcedureMenu::OnUpdateCar_M(int Car_M_int) {
+    if (PlayerCarMove* player = _playerCarMove.Get(); player && player->carChild) player->carChild->Car_M_start(Car_M_int);
 }
 
 void ProcedureMenu::OnUpdate(float elapseSeconds, float realElapseSeconds) {

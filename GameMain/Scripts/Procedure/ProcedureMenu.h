@@ -40,6 +40,10 @@ public:
     void SpeedUp();
     /// Replaces the player car with car index `Car_int`.
     void OnUpdateCar(int Car_int);
+    /// The player car shows accessory `Car_T_int`.
+    void OnUpdateCar_T(int Car_T_int);
+    /// The player car loads paint `Car_M_int`.
+    void OnUpdateCar_M(int Car_M_int);
 
     Platform::Ref<MainUIPanel> m_MainUIPanel;
     Platform::Ref<GameUIPanel> m_GameUIPanel;

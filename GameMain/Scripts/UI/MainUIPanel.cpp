@@ -5,6 +5,7 @@
 #include "GameMain/Scripts/Procedure/GameExtension.h"
 #include "GameMain/Scripts/Procedure/ProcedureMenu.h"
 #include "Platform/Engine.h"
+#include "Platform/EventSystem.h"
 
 namespace Zolvex {
 
@@ -19,6 +20,8 @@ void MainUIPanel::OnUpdate(float elapseSeconds, float realElapseSeconds) {
     UGuiForm::OnUpdate(elapseSeconds, realElapseSeconds);
     if (!m_ProcedureMenu || !GameEntry::Base) return;
     if (!GameEntry::Base->input().GetMouseButtonDown(0)) return;
+    // A press on any widget of any screen is the widget's, never the start of a race.
+    if (Platform::EventSystem* events = Platform::EventSystem::Current(); events && events->IsPointerOverGameObject()) return;
     GameExtension::IsGame = true;
     auto procedure = m_ProcedureMenu;
     procedure->StartGame();
