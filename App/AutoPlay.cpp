@@ -9,7 +9,9 @@
 #include "GameMain/Scripts/Procedure/GameExtension.h"
 #include "GameMain/Scripts/Procedure/ProcedureMain.h"
 #include "GameMain/Scripts/Procedure/ProcedureMenu.h"
+#include "GameMain/Scripts/UI/GameUIPanel.h"
 #include "GameMain/Scripts/UI/UIExtension.h"
+#include "Platform/EventSystem.h"
 #include "Platform/Collider.h"
 #include "Platform/Engine.h"
 #include "Platform/GameObject.h"
@@ -339,14 +341,14 @@ void AutoPlay::Race(Zolvex::PlayerCarMove& car) {
         m_HasPlan = false;
     }
 
-    // Nitro on a clear stretch at speed, while stock lasts (the HUD's rule: one at a time).
+    // Nitro on a clear stretch at speed, while stock lasts: a tap on the race HUD's nitro button.
     Zolvex::GameData& data = Zolvex::GameData::Instance();
     if (clearForNitro && data.Nitrogen > 0 && !car.IsSpeedUp && car.BoolInfloor &&
         car.Speed >= car.myCarData->m_MaxSpeed * 0.9f && m_Random.Value() < 0.02f) {
-        if (auto* menu = dynamic_cast<Zolvex::ProcedureMenu*>(m_Engine.Procedure().CurrentProcedure())) {
-            data.Nitrogen -= 1;
-            menu->SpeedUp();
-        }
+        auto* menu = dynamic_cast<Zolvex::ProcedureMenu*>(m_Engine.Procedure().CurrentProcedure());
+        Zolvex::GameUIPanel* hud = menu ? menu->m_GameUIPanel.Get() : nullptr;
+        Platform::Transform* button = hud ? hud->transform().Find("SpeedUpButton") : nullptr;
+        if (button && Platform::EventSystem::Current()) Platform::EventSystem::Current()->Click(button->gameObject());
     }
 
     // The car heads for anchor offset + 2 × half-width × (pointer x − anchor x) ÷ half the screen.

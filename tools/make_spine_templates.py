@@ -15,13 +15,66 @@ def write(path, obj):
         f.write("\n")
 
 
+def rect(anchor_min, anchor_max, size=(0, 0), pos=(0, 0), pivot=(0.5, 0.5)):
+    return {"type": "RectTransform", "anchorMin": list(anchor_min), "anchorMax": list(anchor_max),
+            "pivot": list(pivot), "sizeDelta": list(size), "anchoredPosition": list(pos)}
+
+
+def text(name, r, value, size, color=(1, 1, 1, 1), align="MiddleCenter"):
+    return {"name": name, "components": [r, {"type": "Text", "text": value, "fontSize": size,
+                                             "color": list(color), "alignment": align}]}
+
+
+def filled_bar(name, r, color):
+    """A bar: a dim back with a filled front named `name` (the widget the screen drives)."""
+    return {"name": name + "Back", "components": [r, {"type": "Image", "color": [0, 0, 0, 0.45], "raycastTarget": False}],
+            "children": [{"name": name, "components": [
+                rect((0, 0), (1, 1)),
+                {"type": "Image", "color": list(color), "imageType": "Filled", "fillMethod": "Horizontal",
+                 "fillAmount": 0, "raycastTarget": False}]}]}
+
+
+def hud():
+    """The race HUD: rank, speed, level, nitro stock, progress and speed bars, the nitro button."""
+    return {
+        "name": "GameUIPanel_EN",
+        "components": [
+            rect((0, 0), (1, 1)),
+            {"type": "Canvas", "sortingOrder": 0},
+            {"type": "CanvasScaler", "referenceResolution": [720, 1280], "matchWidthOrHeight": 0.5},
+            {"type": "CanvasGroup"},
+            {"type": "GraphicRaycaster"},
+            {"type": "GameUIPanel"},
+        ],
+        "children": [
+            filled_bar("MapCourse", rect((0.5, 1), (0.5, 1), (560, 22), (0, -40), (0.5, 1)), (0.3, 0.85, 1, 1)),
+            text("GamePass_Text", rect((0, 1), (0, 1), (260, 60), (24, -76), (0, 1)), "关卡：1", 34, align="MiddleLeft"),
+            text("Rank_Text", rect((1, 1), (1, 1), (200, 110), (-24, -70), (1, 1)), "0", 80, (1, 0.85, 0.2, 1), "MiddleRight"),
+            text("Speed_Text", rect((0, 0), (0, 0), (240, 90), (28, 96), (0, 0)), "0", 64, align="MiddleLeft"),
+            filled_bar("Speed_image", rect((0, 0), (0, 0), (300, 20), (28, 64), (0, 0)), (1, 0.45, 0.15, 1)),
+            {"name": "SpeedUpButton", "components": [
+                rect((1, 0), (1, 0), (170, 170), (-40, 60), (1, 0)),
+                {"type": "Image", "color": [0.15, 0.5, 1, 0.9]},
+                {"type": "Button"}],
+             "children": [
+                 text("Label", rect((0, 0), (1, 1)), "氮气", 40),
+                 text("Nitrogen_Text", rect((1, 1), (1, 1), (70, 60), (6, 6), (1, 1)), "0", 36, (1, 1, 0.3, 1)),
+                 {"name": "Nitrogen", "active": False, "components": [
+                     rect((1, 1), (1, 1), (70, 60), (6, 6), (1, 1)),
+                     {"type": "Image", "color": [0.9, 0.2, 0.2, 1], "raycastTarget": False}],
+                  "children": [text("Label", rect((0, 0), (1, 1)), "+", 40)]}]},
+        ],
+    }
+
+
 def screen(name):
     return {"name": name + "_EN", "components": [{"type": name}]}
 
 
 def main():
-    for name in ("LoadingUIPanel", "MainUIPanel", "GameUIPanel", "GameOverUIPanel"):
+    for name in ("LoadingUIPanel", "MainUIPanel", "GameOverUIPanel"):
         write(os.path.join(ROOT, "UIPanel_CN", name + "_EN.prefab"), screen(name))
+    write(os.path.join(ROOT, "UIPanel_CN", "GameUIPanel_EN.prefab"), hud())
 
 
 if __name__ == "__main__":

@@ -1,14 +1,105 @@
 #include "GameMain/Scripts/UI/GameUIPanel.h"
 
+#include <cmath>
+
+#include "GameMain/Scripts/Base/GameData.h"
+#include "GameMain/Scripts/Base/GameEntry.h"
+#include "GameMain/Scripts/Entity/EntityLogic/MapLogic.h"
+#include "GameMain/Scripts/Entity/EntityLogic/PlayerCarMove.h"
 #include "GameMain/Scripts/Procedure/GameExtension.h"
 #include "GameMain/Scripts/Procedure/ProcedureMenu.h"
+#include "GameMain/Scripts/UI/UIWidgets.h"
+#include "Platform/Button.h"
+#include "Platform/Engine.h"
+#include "Platform/Image.h"
+#include "Platform/Text.h"
 
 namespace Zolvex {
+
+void GameUIPanel::OnInit(const Platform::UserData& userData) {
+    UGuiForm::OnInit(userData);
+    Rank_Text = FindWidget<Platform::Text>(*this, "Rank_Text");
+    Speed_Text = FindWidget<Platform::Text>(*this, "Speed_Text");
+    GamePass_Text = FindWidget<Platform::Text>(*this, "GamePass_Text");
+    Nitrogen_Text = FindWidget<Platform::Text>(*this, "SpeedUpButton/Nitrogen_Text");
+    Nitrogen = FindWidgetObject(*this, "SpeedUpButton/Nitrogen");
+    Speed_image = FindWidget<Platform::Image>(*this, "Speed_imageBack/Speed_image");
+    MapCourse = FindWidget<Platform::Image>(*this, "MapCourseBack/MapCourse");
+    if (auto* button = FindWidget<Platform::Button>(*this, "SpeedUpButton")) {
+        button->onClick().AddListener([self = SelfRef<GameUIPanel>()] {
+            if (GameUIPanel* hud = self.Get()) hud->SpeedUp();
+        });
+    }
+}
+
+void GameUIPanel::ShowStock(int stock) {
+    if (Nitrogen) Nitrogen->SetActive(stock == 0);
+    if (Nitrogen_Text) {
+        Nitrogen_Text->gameObject().SetActive(stock != 0);
+        Nitrogen_Text->SetText(std::to_string(stock));
+    }
+}
 
 void GameUIPanel::OnOpen(const Platform::UserData& userData) {
     UGuiForm::OnOpen(userData);
     GameExtension::GameOver = false;
+    if (Rank_Text) Rank_Text->SetText("0");
+    if (GamePass_Text) GamePass_Text->SetText("关卡：" + std::to_string(GameData::Instance().Gamepass));
+    ShowStock(GameData::Instance().Nitrogen);
+    if (Speed_Text) Speed_Text->SetText("0");
     m_ProcedureMenu = Platform::As<ProcedureMenu>(userData);
+}
+
+void GameUIPanel::OnUpdate(float elapseSeconds, float realElapseSeconds) {
+    UGuiForm::OnUpdate(elapseSeconds, realElapseSeconds);
+    if (!m_ProcedureMenu) return;
+    PlayerCarMove* car = m_ProcedureMenu->_playerCarMove.Get();
+    MapLogic* map = m_ProcedureMenu->_map.Get();
+    if (!car) return;
+    if (Rank_Text) Rank_Text->SetText(std::to_string(car->Car_Ranking));
+    if (Speed_Text) Speed_Text->SetText(std::to_string(static_cast<int>(std::trunc(car->Speed)) * 4));
+    if (MapCourse && map && map->totalDistance > 0.f) MapCourse->SetFillAmount(car->_CartotalDistance / map->totalDistance);
+    if (Speed_image && car->myCarData && car->myCarData->m_MaxSpeed > 0.f) {
+        Speed_image->SetFillAmount(car->Speed / car->myCarData->m_MaxSpeed);
+    }
+}
+
+void GameUIPanel::SpeedUp() {
+    if (!m_ProcedureMenu) return;
+    PlayerCarMove* car = m_ProcedureMenu->_playerCarMove.Get();
+    if (car && car->IsSpeedUp) return;
+    GameData& data = GameData::Instance();
+    if (data.Nitrogen > 0) {
+        data.Nitrogen -= 1;
+        ShowStock(data.Nitrogen);
+        m_ProcedureMenu->SpeedUp();
+        return;
+    }
+    // No nitro left: the race freezes while a rewarded video is offered; the video ends in one
+    // of the two actions below. Until the services layer's ad manager is there to show one, no
+    // video can be had, and the offer fails at once (the race must never stay frozen).
+    GameEntry::Base->time().SetTimeScale(0.f);
+    OnRewardVideoFail("no rewarded video available");
+}
+
+void GameUIPanel::OnRewardVideoSuccess() {
+    GameData& data = GameData::Instance();
+    data.Nitrogen = 2;
+    data.Nitrogen -= 1;
+    ShowStock(data.Nitrogen);
+    if (m_ProcedureMenu) m_ProcedureMenu->SpeedUp();
+    GameEntry::Base->time().SetTimeScale(1.f);
+    StartRoutine(startime("yhqjl"));
+}
+
+void GameUIPanel::OnRewardVideoFail(const std::string& message) {
+    GameEntry::Base->time().SetTimeScale(1.f);
+    StartRoutine(startime("shibai"));
+}
+
+Platform::Routine GameUIPanel::startime(std::string name) {
+    // The toast picture itself (the shared "AddPanel") comes with the screen base's toast.
+    co_await Platform::WaitForSeconds(1.f);
 }
 
 }  // namespace Zolvex

@@ -1,7 +1,15 @@
 #pragma once
-// The race HUD.
+// The race HUD: rank, speed, level, nitro stock, the track-progress and speed bars, and the
+// nitro button, which spends one nitro or, with none left, offers a rewarded video that refills it.
 
 #include "GameMain/Scripts/UI/UGuiForm.h"
+#include "Platform/Routine.h"
+
+namespace Platform {
+class Image;
+class Text;
+class GameObject;
+}  // namespace Platform
 
 namespace Zolvex {
 
@@ -9,9 +17,30 @@ class ProcedureMenu;
 
 class GameUIPanel : public UGuiForm {
 public:
+    void OnInit(const Platform::UserData& userData) override;
     void OnOpen(const Platform::UserData& userData) override;
+    void OnUpdate(float elapseSeconds, float realElapseSeconds) override;
 
+    /// The nitro button.
+    void SpeedUp();
+    /// The rewarded video paid out: a refill of two, one spent at once, the race going on.
+    void OnRewardVideoSuccess();
+    /// The rewarded video did not complete: the race goes on without a boost.
+    void OnRewardVideoFail(const std::string& message);
+    /// Shows a toast picture under the screen for one second of game time.
+    Platform::Routine startime(std::string name);
+
+    Platform::Text* Rank_Text = nullptr;
+    Platform::Text* Speed_Text = nullptr;
+    Platform::Text* GamePass_Text = nullptr;
+    Platform::Text* Nitrogen_Text = nullptr;
+    Platform::GameObject* Nitrogen = nullptr;
+    Platform::Image* Speed_image = nullptr;
+    Platform::Image* MapCourse = nullptr;
     std::shared_ptr<ProcedureMenu> m_ProcedureMenu;
+
+private:
+    void ShowStock(int stock);
 };
 
 }  // namespace Zolvex
