@@ -13,6 +13,7 @@
 #include "Platform/Material.h"
 #include "Platform/PhysicsWorld.h"
 #include "Platform/SoundManager.h"
+#include "Platform/Texture.h"
 #include "Platform/Trace.h"
 #include "Platform/TweenManager.h"
 
@@ -52,6 +53,7 @@ Engine::Engine(const EngineDef& def) : m_Random(def.seed) {
                                                    def.resourceMode, m_Time);
     RegisterAudioLoaders(*m_Resource);
     RegisterMaterialLoader(*m_Resource);
+    RegisterTextureLoader(*m_Resource);
     m_Config = std::make_unique<ConfigManager>(*m_Resource, m_Event);
     if (!def.settingsPath.empty()) m_Setting.Load(def.settingsPath);
     if (def.audioDevice) {

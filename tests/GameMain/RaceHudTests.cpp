@@ -91,6 +91,13 @@ TEST(RaceHud, RewardedVideoRefillsOneAndBoosts) {
     EXPECT_FALSE(w.hud->Nitrogen->activeSelf());
     EXPECT_TRUE(w.car->IsSpeedUp);
     EXPECT_FLOAT_EQ(w.world.engine->time().TimeScale(), 1.f);
+    // The "yhqjl" toast shows under the HUD for one second.
+    Platform::GameObject* toast = UIExtension::PanelObj();
+    ASSERT_NE(toast, nullptr);
+    EXPECT_TRUE(toast->activeSelf());
+    EXPECT_EQ(toast->transform().parent(), &w.hud->transform());
+    w.world.Step(62);
+    EXPECT_FALSE(toast->activeSelf());
 }
 
 TEST(RaceHud, MissingWidgetIsNamedAndTheRestWorks) {

@@ -8,6 +8,7 @@
 #include "GameMain/Scripts/Entity/EntityLogic/PlayerCarMove.h"
 #include "GameMain/Scripts/Procedure/GameExtension.h"
 #include "GameMain/Scripts/Procedure/ProcedureMenu.h"
+#include "GameMain/Scripts/UI/UIExtension.h"
 #include "GameMain/Scripts/UI/UIWidgets.h"
 #include "Platform/Button.h"
 #include "Platform/Engine.h"
@@ -98,8 +99,9 @@ void GameUIPanel::OnRewardVideoFail(const std::string& message) {
 }
 
 Platform::Routine GameUIPanel::startime(std::string name) {
-    // The toast picture itself (the shared "AddPanel") comes with the screen base's toast.
+    UIExtension::OpoUIPanel(&transform(), name);
     co_await Platform::WaitForSeconds(1.f);
+    UIExtension::CLUIPanel();
 }
 
 }  // namespace Zolvex

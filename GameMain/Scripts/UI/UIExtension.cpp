@@ -1,10 +1,21 @@
 #include "GameMain/Scripts/UI/UIExtension.h"
 
+#include <algorithm>
+
 #include "GameMain/Scripts/Base/GameEntry.h"
 #include "GameMain/Scripts/DataTable/DRUIPanel.h"
 #include "GameMain/Scripts/UI/UGuiForm.h"
 #include "GameMain/Scripts/Utility/AssetUtility.h"
+#include "Platform/CanvasGroup.h"
 #include "Platform/DataTableManager.h"
+#include "Platform/Engine.h"
+#include "Platform/GameObject.h"
+#include "Platform/Image.h"
+#include "Platform/Log.h"
+#include "Platform/RectTransform.h"
+#include "Platform/Resource.h"
+#include "Platform/Slider.h"
+#include "Platform/Texture.h"
 #include "Platform/UIManager.h"
 
 namespace Zolvex {
@@ -14,6 +25,44 @@ const DRUIPanel* FindRow(int id) {
     if (!GameEntry::DataTable) return nullptr;
     auto* table = GameEntry::DataTable->GetDataTable<DRUIPanel>();
     return table ? table->GetDataRow(id) : nullptr;
+}
+
+long long CurrentFrame() {
+    Platform::RoutineScheduler* scheduler = Platform::RoutineScheduler::Current();
+    return scheduler ? scheduler->Frame() : 0;
+}
+
+float ScaledFrameTime() {
+    Platform::Engine* engine = Platform::Engine::Current();
+    return engine ? engine->time().DeltaTime() : 0.f;
+}
+
+// Moves a value from where it stands at the first step to `to` over `duration` seconds of
+// game time. A routine started during a frame also meets that frame's end-of-frame pass; it
+// waits one more so the value advances once per frame, never twice in its first frame.
+template <class T, class Get, class Set>
+Platform::Routine AnimateValue(Platform::Ref<T> target, float to, float duration, Get get, Set set) {
+    if (!target) co_return;
+    float time = 0.f;
+    float from = get(*target);
+    while (T* current = target.Get()) {
+        if (!(duration > time)) {
+            set(*current, to);
+            co_return;
+        }
+        time += ScaledFrameTime();
+        set(*current, from + std::clamp(time / duration, 0.f, 1.f) * (to - from));
+        long long steppedFrame = CurrentFrame();
+        do {
+            co_await Platform::WaitForEndOfFrame{};
+        } while (CurrentFrame() == steppedFrame);
+    }
+}
+
+Platform::Routine ToastRoutine(Platform::Transform* parent, std::string name) {
+    UIExtension::OpoUIPanel(parent, name);
+    co_await Platform::WaitForSeconds{1.f};
+    UIExtension::CLUIPanel();
 }
 }  // namespace
 
@@ -52,6 +101,85 @@ UGuiForm* UIExtension::GetUIForm(int uiFormId, const std::string& uiGroupName) {
 
 void UIExtension::CloseUIForm(UGuiForm* uiForm) {
     if (uiForm && GameEntry::UI) GameEntry::UI->CloseUIForm(uiForm);
+}
+
+Platform::Routine UIExtension::FadeToAlpha(Platform::CanvasGroup* canvasGroup, float alpha, float duration) {
+    Platform::Ref<Platform::CanvasGroup> target;
+    if (canvasGroup) target = canvasGroup->SelfRef<Platform::CanvasGroup>();
+    return AnimateValue(
+        target, alpha, duration, [](const Platform::CanvasGroup& g) { return g.alpha(); },
+        [](Platform::CanvasGroup& g, float v) { g.SetAlpha(v); });
+}
+
+Platform::Routine UIExtension::SmoothValue(Platform::Slider* slider, float value, float duration) {
+    Platform::Ref<Platform::Slider> target;
+    if (slider) target = slider->SelfRef<Platform::Slider>();
+    return AnimateValue(
+        target, value, duration, [](const Platform::Slider& s) { return s.value(); },
+        [](Platform::Slider& s, float v) { s.SetValue(v); });
+}
+
+Platform::GameObject* UIExtension::PanelObj() {
+    Platform::GameObject* panel = s_PanelObj.Get();
+    return panel && !panel->IsDestroyed() ? panel : nullptr;
+}
+
+void UIExtension::OpoUIPanel(Platform::Transform* parent, const std::string& name) {
+    Platform::GameObject* panel = PanelObj();
+    if (!panel) {
+        auto created = Platform::GameObject::Create("AddPanel");
+        s_PanelObj = created;
+        panel = created.get();
+    } else {
+        panel->SetActive(true);
+    }
+
+    if (auto* rect = panel->GetComponent<Platform::RectTransform>()) {
+        rect->SetParent(parent, true);
+    } else {
+        panel->transform().SetParent(parent, true);
+        panel->AddComponent<Platform::RectTransform>();
+    }
+    panel->transform().SetLocalScale(Platform::Vector3(1.f));
+    Platform::RectTransform::MarkLayoutDirty();
+
+    auto* image = panel->GetComponent<Platform::Image>();
+    if (!image) image = panel->AddComponent<Platform::Image>();
+
+    std::string asset = AssetUtility::GetImageAsset(name);
+    if (!GameEntry::Resource) {
+        Platform::Log::Warn("toast picture '" + asset + "' cannot load: no resource manager", Platform::LogSource::Game);
+        return;
+    }
+    Platform::LoadAssetCallbacks callbacks;
+    callbacks.success = [image = image->SelfRef<Platform::Image>()](const std::string& assetName,
+                                                                     const std::shared_ptr<Platform::Asset>& loaded, float,
+                                                                     const Platform::UserData&) {
+        auto texture = std::dynamic_pointer_cast<Platform::Texture2D>(loaded);
+        if (!texture) {
+            Platform::Log::Warn("toast picture '" + assetName + "' is not a picture", Platform::LogSource::Game);
+            return;
+        }
+        Platform::Image* target = image.Get();
+        if (!target) return;
+        target->SetSprite(assetName);
+        if (Platform::RectTransform* rect = target->rectTransform()) {
+            rect->SetSizeWithCurrentAnchors(Platform::RectTransform::Axis::Horizontal, static_cast<float>(texture->width()));
+            rect->SetSizeWithCurrentAnchors(Platform::RectTransform::Axis::Vertical, static_cast<float>(texture->height()));
+        }
+    };
+    callbacks.failure = [](const std::string& assetName, const std::string& error, const Platform::UserData&) {
+        Platform::Log::Warn("toast picture '" + assetName + "' failed to load: " + error, Platform::LogSource::Game);
+    };
+    GameEntry::Resource->LoadAsset(asset, 0, std::move(callbacks));
+}
+
+void UIExtension::CLUIPanel() {
+    if (Platform::GameObject* panel = PanelObj()) panel->SetActive(false);
+}
+
+Platform::RoutineId UIExtension::ShowToast(UGuiForm& screen, const std::string& name) {
+    return screen.StartRoutine(ToastRoutine(&screen.transform(), name));
 }
 
 }  // namespace Zolvex
