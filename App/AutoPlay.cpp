@@ -53,10 +53,17 @@ void AutoPlay::OnInput() {
             m_State = kResults;
             m_StateSince = now;
         }
-        // A person reads the results for a moment before taking the reward.
-        if (main->isbool && now - m_StateSince > 1.0) {
-            main->aaaa();
-            ++m_RacesCompleted;
+        // A person reads the results for a moment, then takes the reward: doubled by a video on
+        // some races (a seeded choice), plain otherwise, or plain once the video did not pay.
+        auto* results = Zolvex::UIExtension::GetUIForm(Zolvex::UIFormId::GameOverUIPanel);
+        Platform::EventSystem* events = Platform::EventSystem::Current();
+        if (main->isbool && results && events && now - m_StateSince > 1.0) {
+            bool twice = m_Random.Value() < 0.5f && !m_TriedDouble;
+            Platform::Transform* button = results->transform().Find(twice ? "DoubleButton" : "GetButton");
+            if (button) events->Click(button->gameObject());
+            m_TriedDouble = twice;
+            m_StateSince = now;
+            if (!main->isbool) ++m_RacesCompleted;
         }
         return;
     }
@@ -77,6 +84,7 @@ void AutoPlay::OnInput() {
             m_LaneBias = m_Random.Range(-0.3f, 0.3f);
             m_HasPlan = false;
             m_NextProgress = 0.0;
+            m_TriedDouble = false;
         }
         return;
     }

@@ -80,6 +80,7 @@ private:
     double m_NextProgress = 0.0;
     int m_State = 0;
     int m_RacesCompleted = 0;
+    bool m_TriedDouble = false;
     float m_LaneBias = 0.f;
     float m_PlanLane = 0.f;
     bool m_HasPlan = false;

@@ -8,6 +8,7 @@
 #include "App/AutoPlay.h"
 #include "GameMain/Scripts/Base/GameLauncher.h"
 #include "GameMain/Scripts/Procedure/GameExtension.h"
+#include "GameMain/Scripts/UI/UIExtension.h"
 #include "Platform/Engine.h"
 #include "Platform/Log.h"
 #include "Platform/Trace.h"
@@ -78,7 +79,11 @@ int Run(const Options& options) {
                                 engine.time().GameTime());
                 }
             }
-            if (bot && races > 0 && bot->RacesCompleted() >= races && name == "ProcedureMenu") break;
+            // Done once the next level's main menu is open: its opening saved the last reward.
+            if (bot && races > 0 && bot->RacesCompleted() >= races && name == "ProcedureMenu" &&
+                Zolvex::UIExtension::HasUIForm(Zolvex::UIFormId::MainUIPanel)) {
+                break;
+            }
         }
         if (bot && races > 0 && bot->RacesCompleted() < races) {
             std::printf("zolvex: the autoplay run stopped after %d of %d races: a race did not finish in time\n",

@@ -67,12 +67,45 @@ def hud():
     }
 
 
+def button(name, r, label, color, size=40):
+    return {"name": name, "components": [r, {"type": "Image", "color": list(color)}, {"type": "Button"}],
+            "children": [text("Label", rect((0, 0), (1, 1)), label, size)]}
+
+
+def screen_root(name, logic, *extra):
+    return {"name": name + "_EN", "components": [
+        rect((0, 0), (1, 1)),
+        {"type": "Canvas", "sortingOrder": 0},
+        {"type": "CanvasScaler", "referenceResolution": [720, 1280], "matchWidthOrHeight": 0.5},
+        {"type": "CanvasGroup"},
+        {"type": "GraphicRaycaster"},
+        {"type": logic}] + list(extra)}
+
+
+def results():
+    """The race results: a marker per place, the coin reward, collect and collect-doubled."""
+    root = screen_root("GameOverUIPanel", "GameOverUIPanel")
+    places = {"name": "Ranking", "components": [rect((0.5, 0.5), (0.5, 0.5), (400, 200), (0, 260))],
+              "children": [dict(text("Place%d" % (i + 1), rect((0, 0), (1, 1)), "第%d名" % (i + 1), 96,
+                                     (1, 0.85, 0.2, 1)), active=False) for i in range(6)]}
+    root["children"] = [
+        {"name": "Shade", "components": [rect((0, 0), (1, 1)), {"type": "Image", "color": [0, 0, 0, 0.55]}]},
+        places,
+        text("Title", rect((0.5, 0.5), (0.5, 0.5), (500, 60), (0, 120)), "获得金币", 40),
+        text("text", rect((0.5, 0.5), (0.5, 0.5), (400, 90), (0, 40)), "0", 72, (1, 0.9, 0.3, 1)),
+        button("DoubleButton", rect((0.5, 0.5), (0.5, 0.5), (360, 110), (0, -120)), "双倍领取", (0.95, 0.55, 0.1, 1)),
+        button("GetButton", rect((0.5, 0.5), (0.5, 0.5), (260, 90), (0, -260)), "直接领取", (0.3, 0.3, 0.35, 1), 34),
+    ]
+    return root
+
+
 def screen(name):
     return {"name": name + "_EN", "components": [{"type": name}]}
 
 
 def main():
-    for name in ("LoadingUIPanel", "MainUIPanel", "GameOverUIPanel"):
+    write(os.path.join(ROOT, "UIPanel_CN", "GameOverUIPanel_EN.prefab"), results())
+    for name in ("LoadingUIPanel", "MainUIPanel"):
         write(os.path.join(ROOT, "UIPanel_CN", name + "_EN.prefab"), screen(name))
     write(os.path.join(ROOT, "UIPanel_CN", "GameUIPanel_EN.prefab"), hud())
 

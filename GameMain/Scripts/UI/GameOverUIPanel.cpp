@@ -1,12 +1,74 @@
 #include "GameMain/Scripts/UI/GameOverUIPanel.h"
 
+#include "GameMain/Scripts/Base/GameData.h"
+#include "GameMain/Scripts/Base/GameEntry.h"
+#include "GameMain/Scripts/Procedure/GameExtension.h"
 #include "GameMain/Scripts/Procedure/ProcedureMain.h"
+#include "GameMain/Scripts/UI/UIExtension.h"
+#include "GameMain/Scripts/UI/UIWidgets.h"
+#include "Platform/Button.h"
+#include "Platform/Engine.h"
+#include "Platform/Text.h"
 
 namespace Zolvex {
+
+bool GameOverUIPanel::DrawReward(int place, int& money) {
+    static constexpr int kRanges[6][2] = {{100, 120}, {80, 100}, {70, 80}, {50, 60}, {30, 40}, {20, 30}};
+    if (place < 1 || place > 6) return false;
+    money = GameEntry::Base->random().Range(kRanges[place - 1][0], kRanges[place - 1][1]);
+    return true;
+}
+
+void GameOverUIPanel::OnInit(const Platform::UserData& userData) {
+    UGuiForm::OnInit(userData);
+    if (Platform::GameObject* places = FindWidgetObject(*this, "Ranking")) {
+        for (auto& child : places->transform().Children()) Ranking.push_back(child.get());
+    }
+    text = FindWidget<Platform::Text>(*this, "text");
+    auto self = SelfRef<GameOverUIPanel>();
+    if (auto* get = FindWidget<Platform::Button>(*this, "GetButton")) {
+        get->onClick().AddListener([self] {
+            if (GameOverUIPanel* screen = self.Get()) screen->GatMain();
+        });
+    }
+    if (auto* twice = FindWidget<Platform::Button>(*this, "DoubleButton")) {
+        twice->onClick().AddListener([self] {
+            if (GameOverUIPanel* screen = self.Get()) screen->Double_Get();
+        });
+    }
+}
 
 void GameOverUIPanel::OnOpen(const Platform::UserData& userData) {
     UGuiForm::OnOpen(userData);
     m_ProcedureMain = Platform::As<ProcedureMain>(userData);
+    if (!m_ProcedureMain) return;
+    int place = GameExtension::Ranking;
+    for (size_t i = 0; i < Ranking.size(); ++i) Ranking[i]->SetActive(static_cast<int>(i) + 1 == place);
+    DrawReward(place, Money);
+    if (text) text->SetText(std::to_string(Money));
 }
+
+void GameOverUIPanel::GatMain() {
+    auto procedure = m_ProcedureMain;
+    if (procedure) procedure->aaaa();
+    GameData::Instance().Money += Money;
+    Close();
+}
+
+void GameOverUIPanel::Double_Get() {
+    // The rewarded video is requested through the services layer's ad manager, which ends in one
+    // of the two actions below; until it is there no video can be had and the offer fails at once.
+    OnDoubleFail("no rewarded video available");
+}
+
+void GameOverUIPanel::OnDoubleSuccess() {
+    GameData::Instance().Money += 2 * Money;
+    Close();
+    auto procedure = m_ProcedureMain;
+    if (procedure) procedure->aaaa();
+    UIExtension::ShowToast(*this, "yhqjl");
+}
+
+void GameOverUIPanel::OnDoubleFail(const std::string& message) { UIExtension::ShowToast(*this, "shibai"); }
 
 }  // namespace Zolvex

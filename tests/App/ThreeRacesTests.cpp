@@ -1,0 +1,48 @@
+// Three autoplay races end to end: loading, main menu, race, results, the next level's menu;
+// the progress is saved at the main menu with every reward.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sys/wait.h>
+
+#include <nlohmann/json.hpp>
+
+#include "Platform/SettingStore.h"
+#include "TempDir.h"
+
+TEST(ThreeRaces, RewardsAndLevelsAreSavedAtTheMainMenu) {
+    TempDir dir;
+    std::string command = std::string(ZOLVEX_BINARY) + " --headless --autoplay --races 3 --seed 11 --data-dir " +
+                          dir.File("data") + " --trace " + dir.File("t.jsonl") + " > /dev/null 2>&1";
+    int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
+
+    static constexpr int kRange[7][2] = {{0, 0}, {100, 119}, {80, 99}, {70, 79}, {50, 59}, {30, 39}, {20, 29}};
+    int low = 0, high = 0, races = 0, hudOpens = 0;
+    std::string text = ReadFileBytes(dir.File("t.jsonl"));
+    for (size_t pos = 0; pos < text.size();) {
+        size_t end = text.find('\n', pos);
+        auto e = nlohmann::json::parse(text.substr(pos, end - pos), nullptr, false);
+        pos = end == std::string::npos ? text.size() : end + 1;
+        if (e.value("event", "") == "race.finish") {
+            int rank = e.value("rank", 0);
+            ASSERT_GE(rank, 1);
+            ASSERT_LE(rank, 6);
+            low += kRange[rank][0];
+            high += kRange[rank][1];
+            ++races;
+        }
+        if (e.value("event", "") == "ui.open" && e.value("id", 0) == 103) ++hudOpens;
+    }
+    EXPECT_EQ(races, 3);
+    EXPECT_EQ(hudOpens, 3);  // one race per tap: the HUD opened once a race
+
+    Platform::SettingStore saved;
+    ASSERT_TRUE(saved.Load(dir.File("data/zolvex.db")));
+    EXPECT_EQ(saved.Count(), 40);
+    EXPECT_EQ(saved.GetInt("Gamepass", 0), 4);
+    int money = saved.GetInt("Money", -1);
+    EXPECT_GE(money, low);
+    EXPECT_LE(money, high);
+}
