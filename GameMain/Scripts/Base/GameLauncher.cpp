@@ -9,6 +9,7 @@
 #include "GameMain/Scripts/Procedure/ProcedureMain.h"
 #include "GameMain/Scripts/Procedure/ProcedureMenu.h"
 #include "GameMain/Scripts/Procedure/ProcedurePreload.h"
+#include "GameMain/Scripts/UI/AddGetUIPanel.h"
 #include "GameMain/Scripts/UI/GameOverUIPanel.h"
 #include "GameMain/Scripts/UI/GameUIPanel.h"
 #include "GameMain/Scripts/UI/LoadingUIPanel.h"
@@ -29,6 +30,7 @@ void GameLauncher::RegisterComponents() {
     Platform::ComponentRegistry::Register<MainUIPanel>("MainUIPanel");
     Platform::ComponentRegistry::Register<GameUIPanel>("GameUIPanel");
     Platform::ComponentRegistry::Register<GameOverUIPanel>("GameOverUIPanel");
+    Platform::ComponentRegistry::Register<AddGetUIPanel>("AddGetUIPanel");
 }
 
 void GameLauncher::Boot(Platform::Engine& engine) {

@@ -4,16 +4,54 @@
 #include "GameMain/Scripts/Base/GameEntry.h"
 #include "GameMain/Scripts/Procedure/GameExtension.h"
 #include "GameMain/Scripts/Procedure/ProcedureMenu.h"
+#include "GameMain/Scripts/UI/UIExtension.h"
+#include "GameMain/Scripts/UI/UIWidgets.h"
+#include "Platform/Button.h"
 #include "Platform/Engine.h"
 #include "Platform/EventSystem.h"
+#include "Platform/Text.h"
 
 namespace Zolvex {
+
+void MainUIPanel::OnInit(const Platform::UserData& userData) {
+    UGuiForm::OnInit(userData);
+    Money_Text = FindWidget<Platform::Text>(*this, "Money_TextBox/Money_Text");
+    Nitrogen_Text = FindWidget<Platform::Text>(*this, "Nitrogen_TextBox/Nitrogen_Text");
+    Shield_Text = FindWidget<Platform::Text>(*this, "Shield_TextBox/Shield_Text");
+    GamePass_Text = FindWidget<Platform::Text>(*this, "GamePass_Text");
+    auto self = SelfRef<MainUIPanel>();
+    auto bind = [&](const char* path, void (MainUIPanel::*action)()) {
+        if (auto* button = FindWidget<Platform::Button>(*this, path)) {
+            button->onClick().AddListener([self, action] {
+                if (MainUIPanel* menu = self.Get()) (menu->*action)();
+            });
+        }
+    };
+    bind("GarageButton", &MainUIPanel::OpenGarage);
+    bind("SigninButton", &MainUIPanel::OpenSignIn);
+    bind("SettingButton", &MainUIPanel::OpenSetting);
+    bind("AddGetButton", &MainUIPanel::OpenAddGet);
+}
+
+void MainUIPanel::ShowStocks() {
+    GameData& data = GameData::Instance();
+    if (Money_Text) Money_Text->SetText(std::to_string(data.Money));
+    if (Nitrogen_Text) Nitrogen_Text->SetText(std::to_string(data.Nitrogen));
+    if (Shield_Text) Shield_Text->SetText(std::to_string(data.Shield));
+}
 
 void MainUIPanel::OnOpen(const Platform::UserData& userData) {
     UGuiForm::OnOpen(userData);
     GameData::Instance().SaveGameData();
+    ShowStocks();
+    if (GamePass_Text) GamePass_Text->SetText("关卡：" + std::to_string(GameData::Instance().Gamepass));
     m_ProcedureMenu = Platform::As<ProcedureMenu>(userData);
     if (m_ProcedureMenu) GameExtension::IsGame = false;
+}
+
+void MainUIPanel::OnReveal() {
+    UGuiForm::OnReveal();
+    ShowStocks();
 }
 
 void MainUIPanel::OnUpdate(float elapseSeconds, float realElapseSeconds) {
@@ -31,5 +69,10 @@ void MainUIPanel::OnClose(bool isShutdown, const Platform::UserData& userData) {
     UGuiForm::OnClose(isShutdown, userData);
     m_ProcedureMenu.reset();
 }
+
+void MainUIPanel::OpenGarage() { UIExtension::OpenUIForm(UIFormId::GarageUIPanel, m_ProcedureMenu); }
+void MainUIPanel::OpenSignIn() { UIExtension::OpenUIForm(UIFormId::SigninUIPanel, shared_from_this()); }
+void MainUIPanel::OpenSetting() { UIExtension::OpenUIForm(UIFormId::SettingUIPanel, shared_from_this()); }
+void MainUIPanel::OpenAddGet() { UIExtension::OpenUIForm(UIFormId::AddGetUIPanel); }
 
 }  // namespace Zolvex

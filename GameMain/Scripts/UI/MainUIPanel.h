@@ -1,7 +1,13 @@
 #pragma once
-// The main menu: the main save point of the progress; a tap starts the race.
+// The main menu: the main save point of the progress; it shows coins, nitro, shields and the
+// level, opens the garage, sign-in, settings and reward popup, and a tap where no widget lies
+// starts the race.
 
 #include "GameMain/Scripts/UI/UGuiForm.h"
+
+namespace Platform {
+class Text;
+}
 
 namespace Zolvex {
 
@@ -9,11 +15,25 @@ class ProcedureMenu;
 
 class MainUIPanel : public UGuiForm {
 public:
+    void OnInit(const Platform::UserData& userData) override;
     void OnOpen(const Platform::UserData& userData) override;
+    void OnReveal() override;
     void OnUpdate(float elapseSeconds, float realElapseSeconds) override;
     void OnClose(bool isShutdown, const Platform::UserData& userData) override;
 
+    void OpenGarage();
+    void OpenSignIn();
+    void OpenSetting();
+    void OpenAddGet();
+
+    Platform::Text* Money_Text = nullptr;
+    Platform::Text* Nitrogen_Text = nullptr;
+    Platform::Text* Shield_Text = nullptr;
+    Platform::Text* GamePass_Text = nullptr;
     std::shared_ptr<ProcedureMenu> m_ProcedureMenu;
+
+private:
+    void ShowStocks();
 };
 
 }  // namespace Zolvex

@@ -1,0 +1,79 @@
+#include "GameMain/Scripts/UI/AddGetUIPanel.h"
+
+#include "GameMain/Scripts/Base/GameData.h"
+#include "GameMain/Scripts/UI/UIExtension.h"
+#include "GameMain/Scripts/UI/UIWidgets.h"
+#include "Platform/Button.h"
+#include "Platform/Log.h"
+
+namespace Zolvex {
+
+void AddGetUIPanel::OnInit(const Platform::UserData& userData) {
+    UGuiForm::OnInit(userData);
+    if (Platform::GameObject* items = FindWidgetObject(*this, "AddGat")) {
+        for (auto& child : items->transform().Children()) AddGat.push_back(child.get());
+    }
+    auto self = SelfRef<AddGetUIPanel>();
+    auto bind = [&](const char* path, std::function<void(AddGetUIPanel&)> action) {
+        if (auto* button = FindWidget<Platform::Button>(*this, path)) {
+            button->onClick().AddListener([self, action] {
+                if (AddGetUIPanel* popup = self.Get()) action(*popup);
+            });
+        }
+    };
+    bind("LeftButton", [](AddGetUIPanel& p) { p._But(false); });
+    bind("RightButton", [](AddGetUIPanel& p) { p._But(true); });
+    bind("WatchButton", [](AddGetUIPanel& p) { p.Add_But(); });
+    bind("ReturnButton", [](AddGetUIPanel& p) { p.returnMain(); });
+}
+
+void AddGetUIPanel::ShowSelection() {
+    for (size_t i = 0; i < AddGat.size(); ++i) AddGat[i]->SetActive(static_cast<int>(i) == Selection());
+}
+
+void AddGetUIPanel::OnOpen(const Platform::UserData& userData) {
+    UGuiForm::OnOpen(userData);
+    But_int = 9999;
+    ShowSelection();
+}
+
+void AddGetUIPanel::_But(bool IsBool) {
+    But_int += IsBool ? 1 : -1;
+    ShowSelection();
+}
+
+void AddGetUIPanel::Add_But() {
+    // The rewarded video is requested through the services layer's ad manager, which ends in one
+    // of the two actions below; until it is there no video can be had and the offer fails at once.
+    OnRewardFail("no rewarded video available");
+}
+
+void AddGetUIPanel::OnRewardSuccess() {
+    GameData& data = GameData::Instance();
+    switch (Selection()) {
+        case 2:
+            data.Nitrogen += 2;
+            Platform::Log::Info("加氮气", Platform::LogSource::Game);
+            break;
+        case 1:
+            data.Shield += 2;
+            Platform::Log::Info("加护盾", Platform::LogSource::Game);
+            break;
+        default:
+            data.Money += 200;
+            Platform::Log::Info("加金币", Platform::LogSource::Game);
+            break;
+    }
+    UIExtension::ShowToast(*this, "yhqjl");
+}
+
+void AddGetUIPanel::OnRewardFail(const std::string& message) { UIExtension::ShowToast(*this, "shibai"); }
+
+void AddGetUIPanel::returnMain() {
+    UIExtension::OpenUIForm(UIFormId::MainUIPanel, shared_from_this());
+    // The popup goes too: the main menu it came from is still open beneath it (and is not
+    // opened twice), so without this the back button would leave the player on the popup.
+    Close();
+}
+
+}  // namespace Zolvex
