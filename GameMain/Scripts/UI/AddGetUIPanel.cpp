@@ -13,18 +13,10 @@ void AddGetUIPanel::OnInit(const Platform::UserData& userData) {
     if (Platform::GameObject* items = FindWidgetObject(*this, "AddGat")) {
         for (auto& child : items->transform().Children()) AddGat.push_back(child.get());
     }
-    auto self = SelfRef<AddGetUIPanel>();
-    auto bind = [&](const char* path, std::function<void(AddGetUIPanel&)> action) {
-        if (auto* button = FindWidget<Platform::Button>(*this, path)) {
-            button->onClick().AddListener([self, action] {
-                if (AddGetUIPanel* popup = self.Get()) action(*popup);
-            });
-        }
-    };
-    bind("LeftButton", [](AddGetUIPanel& p) { p._But(false); });
-    bind("RightButton", [](AddGetUIPanel& p) { p._But(true); });
-    bind("WatchButton", [](AddGetUIPanel& p) { p.Add_But(); });
-    bind("ReturnButton", [](AddGetUIPanel& p) { p.returnMain(); });
+    BindClick<AddGetUIPanel>(*this, "LeftButton", [](AddGetUIPanel& p) { p._But(false); });
+    BindClick<AddGetUIPanel>(*this, "RightButton", [](AddGetUIPanel& p) { p._But(true); });
+    BindClick<AddGetUIPanel>(*this, "WatchButton", &AddGetUIPanel::Add_But);
+    BindClick<AddGetUIPanel>(*this, "ReturnButton", &AddGetUIPanel::returnMain);
 }
 
 void AddGetUIPanel::ShowSelection() {

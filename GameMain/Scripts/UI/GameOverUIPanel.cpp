@@ -25,17 +25,8 @@ void GameOverUIPanel::OnInit(const Platform::UserData& userData) {
         for (auto& child : places->transform().Children()) Ranking.push_back(child.get());
     }
     text = FindWidget<Platform::Text>(*this, "text");
-    auto self = SelfRef<GameOverUIPanel>();
-    if (auto* get = FindWidget<Platform::Button>(*this, "GetButton")) {
-        get->onClick().AddListener([self] {
-            if (GameOverUIPanel* screen = self.Get()) screen->GatMain();
-        });
-    }
-    if (auto* twice = FindWidget<Platform::Button>(*this, "DoubleButton")) {
-        twice->onClick().AddListener([self] {
-            if (GameOverUIPanel* screen = self.Get()) screen->Double_Get();
-        });
-    }
+    BindClick<GameOverUIPanel>(*this, "GetButton", &GameOverUIPanel::GatMain);
+    BindClick<GameOverUIPanel>(*this, "DoubleButton", &GameOverUIPanel::Double_Get);
 }
 
 void GameOverUIPanel::OnOpen(const Platform::UserData& userData) {

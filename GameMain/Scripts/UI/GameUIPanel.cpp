@@ -26,11 +26,7 @@ void GameUIPanel::OnInit(const Platform::UserData& userData) {
     Nitrogen = FindWidgetObject(*this, "SpeedUpButton/Nitrogen");
     Speed_image = FindWidget<Platform::Image>(*this, "Speed_imageBack/Speed_image");
     MapCourse = FindWidget<Platform::Image>(*this, "MapCourseBack/MapCourse");
-    if (auto* button = FindWidget<Platform::Button>(*this, "SpeedUpButton")) {
-        button->onClick().AddListener([self = SelfRef<GameUIPanel>()] {
-            if (GameUIPanel* hud = self.Get()) hud->SpeedUp();
-        });
-    }
+    BindClick<GameUIPanel>(*this, "SpeedUpButton", &GameUIPanel::SpeedUp);
 }
 
 void GameUIPanel::ShowStock(int stock) {

@@ -19,18 +19,10 @@ void MainUIPanel::OnInit(const Platform::UserData& userData) {
     Nitrogen_Text = FindWidget<Platform::Text>(*this, "Nitrogen_TextBox/Nitrogen_Text");
     Shield_Text = FindWidget<Platform::Text>(*this, "Shield_TextBox/Shield_Text");
     GamePass_Text = FindWidget<Platform::Text>(*this, "GamePass_Text");
-    auto self = SelfRef<MainUIPanel>();
-    auto bind = [&](const char* path, void (MainUIPanel::*action)()) {
-        if (auto* button = FindWidget<Platform::Button>(*this, path)) {
-            button->onClick().AddListener([self, action] {
-                if (MainUIPanel* menu = self.Get()) (menu->*action)();
-            });
-        }
-    };
-    bind("GarageButton", &MainUIPanel::OpenGarage);
-    bind("SigninButton", &MainUIPanel::OpenSignIn);
-    bind("SettingButton", &MainUIPanel::OpenSetting);
-    bind("AddGetButton", &MainUIPanel::OpenAddGet);
+    BindClick<MainUIPanel>(*this, "GarageButton", &MainUIPanel::OpenGarage);
+    BindClick<MainUIPanel>(*this, "SigninButton", &MainUIPanel::OpenSignIn);
+    BindClick<MainUIPanel>(*this, "SettingButton", &MainUIPanel::OpenSetting);
+    BindClick<MainUIPanel>(*this, "AddGetButton", &MainUIPanel::OpenAddGet);
 }
 
 void MainUIPanel::ShowStocks() {

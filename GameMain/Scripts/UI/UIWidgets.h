@@ -3,8 +3,10 @@
 // fault of the template: it gets a log line naming the screen and the widget, and the screen
 // opens and works without it.
 
+#include <functional>
 #include <string>
 
+#include "Platform/Button.h"
 #include "Platform/GameObject.h"
 #include "Platform/Log.h"
 
@@ -30,6 +32,17 @@ inline Platform::GameObject* FindWidgetObject(Platform::Component& screen, const
                             Platform::LogSource::Game);
     }
     return t ? &t->gameObject() : nullptr;
+}
+
+/// Calls `action` on `screen` when the button at `path` is clicked (and the screen is still there);
+/// a missing button is logged like any missing widget.
+template <class Screen>
+void BindClick(Screen& screen, const std::string& path, std::function<void(Screen&)> action) {
+    auto* button = FindWidget<Platform::Button>(screen, path);
+    if (!button) return;
+    button->onClick().AddListener([self = screen.template SelfRef<Screen>(), action] {
+        if (Screen* s = self.Get()) action(*s);
+    });
 }
 
 }  // namespace Zolvex
