@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the screen templates: loading, main menu, race HUD, results and reward popup. Output
+"""Writes the screen templates: loading, main menu, settings, race HUD, sign-in, garage, results
+and reward popup. Output
 is deterministic: running it again gives the same files byte for byte. The tracks and the camera
 rig come from tools/make_tracks.py, the cars and their paints from tools/make_cars.py."""
 import json
@@ -152,11 +153,134 @@ def reward_popup():
     return root
 
 
+def switch(name, y, label):
+    """A switch: child 0 the picture for on, child 1 the picture for off."""
+    pic = lambda n, word, color: {"name": n, "components": [rect((0, 0), (1, 1)), {"type": "Image", "color": list(color)}],
+                                  "children": [text("Label", rect((0, 0), (1, 1)), word, 34)]}
+    return {"name": name, "components": [rect((0.5, 0.5), (0.5, 0.5), (200, 80), (120, y)),
+                                         {"type": "Image", "color": [0, 0, 0, 0]}, {"type": "Button"}],
+            "children": [pic("On", "开", (0.2, 0.75, 0.35, 1)), dict(pic("Off", "关", (0.45, 0.45, 0.5, 1)), active=False),
+                         text("Name", rect((0, 0), (0, 1), (220, 0), (-130, 0)), label, 36, align="MiddleRight")]}
+
+
+def settings():
+    """Settings: the music, sound and vibration switches, the privacy widget's area, back."""
+    root = screen_root("SettingUIPanel", "SetUIPanel")
+    root["children"] = [
+        {"name": "Shade", "components": [rect((0, 0), (1, 1)), {"type": "Image", "color": [0, 0, 0, 0.6]}]},
+        text("Title", rect((0.5, 0.5), (0.5, 0.5), (400, 80), (0, 330)), "设置", 56),
+        switch("Music_", 180, "音乐"), switch("Voice_", 60, "音效"), switch("Shake_", -60, "震动"),
+        {"name": "rectTransform", "components": [rect((0.5, 0.5), (0.5, 0.5), (480, 100), (0, -190))]},
+        button("BackButton", rect((0.5, 0.5), (0.5, 0.5), (240, 90), (0, -330)), "返回", (0.3, 0.3, 0.35, 1), 34),
+    ]
+    return root
+
+
+def signin():
+    """The seven-day sign-in: per day a title, an icon, the reward label (child 2), the highlight
+    of the next claim (child 3) and the claimed mark (child 4); claim, claim doubled, back."""
+    root = screen_root("SigninUIPanel", "SigninUIPanel")
+    days = []
+    for d in range(7):
+        col, row = d % 4, d // 4
+        days.append({"name": "Day%d" % (d + 1), "components": [
+            rect((0.5, 0.5), (0.5, 0.5), (150, 190), (-240 + 160 * col, 200 - 210 * row)),
+            {"type": "Image", "color": [0.15, 0.18, 0.28, 0.95]}],
+            "children": [
+                text("Title", rect((0, 1), (1, 1), (0, 40), (0, -22)), "第%d天" % (d + 1), 30),
+                {"name": "Icon", "components": [rect((0.5, 0.5), (0.5, 0.5), (70, 70), (0, 10)),
+                                                {"type": "Image", "color": [1, 0.8, 0.2, 1] if d < 6 else [0.3, 0.7, 1, 1]}]},
+                text("Reward", rect((0, 0), (1, 0), (0, 40), (0, 24)), "" if d == 6 else "+0", 28),
+                {"name": "Highlight", "active": False, "components": [rect((0, 0), (1, 1), (8, 8)),
+                                                                      {"type": "Image", "color": [1, 0.9, 0.3, 0.35], "raycastTarget": False}]},
+                {"name": "Claimed", "active": False, "components": [rect((0, 0), (1, 1)),
+                                                                    {"type": "Image", "color": [0, 0, 0, 0.55], "raycastTarget": False}],
+                 "children": [text("Label", rect((0, 0), (1, 1)), "已领取", 30, (0.6, 1, 0.6, 1))]},
+            ]})
+    root["children"] = [
+        {"name": "Shade", "components": [rect((0, 0), (1, 1)), {"type": "Image", "color": [0, 0, 0, 0.6]}]},
+        text("Title", rect((0.5, 0.5), (0.5, 0.5), (400, 80), (0, 380)), "七日签到", 56),
+        {"name": "Signin_", "components": [rect((0.5, 0.5), (0.5, 0.5), (700, 500), (0, 0))], "children": days},
+        button("SigninButton", rect((0.5, 0.5), (0.5, 0.5), (240, 100), (-140, -300)), "签到", (0.2, 0.6, 0.35, 1)),
+        button("DoubleButton", rect((0.5, 0.5), (0.5, 0.5), (240, 100), (140, -300)), "双倍签到", (0.95, 0.55, 0.1, 1)),
+        button("BackButton", rect((0.5, 0.5), (0.5, 0.5), (200, 80), (0, -420)), "返回", (0.3, 0.3, 0.35, 1), 32),
+    ]
+    return root
+
+
+def garage():
+    """The garage: car, accessory and paint lists (each entry: child 1 the owned mark, whose child 0
+    is the equipped tick) in scroll views, stars, three stat bars with texts, the name plate with its
+    lock, coins, the buy button with its price, the turntable for the showcase car, close."""
+    root = screen_root("GarageUIPanel", "GarageUIPanel")
+
+    def entry(name, label, color):
+        return {"name": name, "components": [rect((0, 1), (0, 1), (120, 120), (0, 0), (0, 1)),
+                                             {"type": "Image", "color": list(color)}, {"type": "Button"}],
+                "children": [text("Label", rect((0, 0), (1, 1)), label, 26),
+                             {"name": "Owned", "active": False,
+                              "components": [rect((1, 0), (1, 0), (36, 36), (-4, 4), (1, 0)),
+                                             {"type": "Image", "color": [0.3, 0.8, 0.4, 1], "raycastTarget": False}],
+                              "children": [{"name": "Equipped", "active": False,
+                                            "components": [rect((0, 0), (1, 1)), {"type": "Image", "color": [1, 1, 1, 1],
+                                                                                  "raycastTarget": False}]}]}]}
+
+    def listing(name, count, label, y, colors):
+        entries = []
+        for i in range(count):
+            e = entry("%s%d" % (name, i), "%s%d" % (label, i + 1), colors[i % len(colors)])
+            e["components"][0]["anchoredPosition"] = [10 + 130 * i, -10]
+            entries.append(e)
+        content = {"name": "Content", "components": [rect((0, 1), (0, 1), (20 + 130 * count, 140), (0, 0), (0, 1))],
+                   "children": entries}
+        viewport = {"name": "Viewport", "components": [rect((0, 0), (1, 1)), {"type": "RectMask2D"},
+                                                       {"type": "Image", "color": [0, 0, 0, 0.25]}],
+                    "children": [content]}
+        return {"name": name, "components": [rect((0, 0.5), (1, 0.5), (-40, 140), (0, y)),
+                                             {"type": "ScrollRect", "content": "%s/Viewport/Content" % name,
+                                              "viewport": "%s/Viewport" % name, "horizontal": True, "vertical": False}],
+                "children": [viewport]}
+
+    def stat(name, y, label):
+        return [text(name + "Label", rect((0, 0.5), (0, 0.5), (150, 40), (30, y), (0, 0.5)), label, 28, align="MiddleLeft"),
+                filled_bar(name, rect((0, 0.5), (0, 0.5), (360, 22), (190, y), (0, 0.5)), (0.3, 0.85, 1, 1)),
+                text(name + "_text", rect((0, 0.5), (0, 0.5), (120, 40), (570, y), (0, 0.5)), "0", 28, align="MiddleLeft")]
+
+    root["children"] = [
+        {"name": "Backdrop", "components": [rect((0, 0), (1, 1)), {"type": "Image", "color": [0.1, 0.12, 0.2, 1]}]},
+        {"name": "UICarpra", "components": [rect((0.5, 1), (0.5, 1), (400, 300), (0, -260), (0.5, 0.5))]},
+        {"name": "Name_", "components": [rect((0.5, 1), (0.5, 1), (420, 70), (0, -450), (0.5, 0.5)),
+                                         {"type": "Image", "color": [0, 0, 0, 0.5]}],
+         "children": [{"name": "Name", "components": [rect((0, 0), (1, 1)), {"type": "Text", "text": "", "fontSize": 40,
+                                                                               "color": [1, 1, 1, 1], "alignment": "MiddleCenter"}],
+                       "children": [{"name": "Lock", "active": False, "components": [
+                           rect((1, 0.5), (1, 0.5), (44, 44), (30, 0)), {"type": "Image", "color": [0.9, 0.3, 0.3, 1]}]}]}]},
+        {"name": "xinxin", "components": [rect((0.5, 1), (0.5, 1), (300, 50), (0, -510), (0.5, 0.5))],
+         "children": [{"name": "Star%d" % i, "components": [rect((0, 0.5), (0, 0.5), (46, 46), (30 + 60 * i, 0)),
+                                                             {"type": "Image", "color": [1, 0.85, 0.2, 1]}]} for i in range(5)]},
+    ] + stat("_Control", 90, "速度") + stat("Acceleration", 40, "加速") + stat("MaxSpeed", -10, "氮气") + [
+        listing("Car", 7, "车", -110, [(0.25, 0.35, 0.6, 1)]),
+        listing("Car_T", 10, "配件", -260, [(0.35, 0.3, 0.5, 1)]),
+        listing("Car_M", 12, "涂装", -410, [(0.8, 0.2, 0.2, 1), (0.2, 0.4, 0.9, 1), (0.9, 0.8, 0.2, 1)]),
+        {"name": "MoneyBox", "components": [rect((0, 1), (0, 1), (220, 64), (20, -30), (0, 1)),
+                                            {"type": "Image", "color": [0, 0, 0, 0.5]}],
+         "children": [text("Money", rect((0, 0), (1, 1)), "0", 34, (1, 0.85, 0.2, 1))]},
+        {"name": "BuyButton", "active": False, "components": [rect((0.5, 0), (0.5, 0), (300, 100), (0, 40), (0.5, 0)),
+                                                              {"type": "Image", "color": [0.95, 0.55, 0.1, 1]}, {"type": "Button"}],
+         "children": [text("BuyMoney", rect((0, 0), (1, 1)), "0", 40)]},
+        button("CloseButton", rect((1, 1), (1, 1), (120, 80), (-20, -30), (1, 1)), "关闭", (0.3, 0.3, 0.35, 1), 32),
+    ]
+    return root
+
+
 def main():
     write(os.path.join(ROOT, "UIPanel_CN", "GameOverUIPanel_EN.prefab"), results())
     write(os.path.join(ROOT, "UIPanel_CN", "LoadingUIPanel_EN.prefab"), loading())
     write(os.path.join(ROOT, "UIPanel_CN", "MainUIPanel_EN.prefab"), main_menu())
     write(os.path.join(ROOT, "UIPanel_CN", "AddGetUIPanel_EN.prefab"), reward_popup())
+    write(os.path.join(ROOT, "UIPanel_CN", "SettingUIPanel_EN.prefab"), settings())
+    write(os.path.join(ROOT, "UIPanel_CN", "SigninUIPanel_EN.prefab"), signin())
+    write(os.path.join(ROOT, "UIPanel_CN", "GarageUIPanel_EN.prefab"), garage())
     write(os.path.join(ROOT, "UIPanel_CN", "GameUIPanel_EN.prefab"), hud())
 
 

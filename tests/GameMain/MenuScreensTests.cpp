@@ -77,3 +77,51 @@ TEST(MenuScreens, RewardPopupCyclesThroughItsThreeRewards) {
     popup->Add_But();  // no video to be had: nothing is paid
     EXPECT_EQ(GameData::Instance().Nitrogen, nitro);
 }
+
+TEST(MenuScreens, MainMenuButtonsOpenEveryScreenWithItsWidgetsAndBackCloses) {
+    struct Case {
+        const char* button;
+        UIFormId screen;
+        const char* back;
+        std::vector<std::string> widgets;
+    };
+    const std::vector<Case> cases = {
+        {"SettingButton", UIFormId::SettingUIPanel, "BackButton", {"Music_", "Voice_", "Shake_", "rectTransform"}},
+        {"SigninButton", UIFormId::SigninUIPanel, "BackButton", {"Signin_", "SigninButton", "DoubleButton"}},
+        {"GarageButton", UIFormId::GarageUIPanel, "CloseButton",
+         {"Car/Viewport/Content", "Car_T/Viewport/Content", "Car_M/Viewport/Content", "xinxin", "_ControlBack/_Control",
+          "_Control_text", "AccelerationBack/Acceleration", "Acceleration_text", "MaxSpeedBack/MaxSpeed", "MaxSpeed_text",
+          "Name_", "MoneyBox/Money", "BuyButton/BuyMoney", "UICarpra"}},
+    };
+    GameWorld world;
+    ASSERT_TRUE(world.RunUntil([] { return UIExtension::HasUIForm(UIFormId::MainUIPanel); }, 300));
+    auto* menu = UIExtension::GetUIForm(UIFormId::MainUIPanel);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        Platform::EventSystem::Current()->Click(menu->transform().Find(c.button)->gameObject());
+        ASSERT_TRUE(world.RunUntil([&] { return UIExtension::HasUIForm(c.screen); }, 5));
+        UGuiForm* screen = UIExtension::GetUIForm(c.screen);
+        for (const std::string& path : c.widgets) EXPECT_NE(screen->transform().Find(path), nullptr) << path;
+        EXPECT_FALSE(GameExtension::IsGame);
+        Platform::EventSystem::Current()->Click(screen->transform().Find(c.back)->gameObject());
+        world.Step();
+        EXPECT_FALSE(UIExtension::HasUIForm(c.screen));
+        EXPECT_TRUE(menu->Visible());
+    }
+    // The lists hold every car, accessory and paint, each with its owned mark and equipped tick.
+    UIExtension::OpenUIForm(UIFormId::GarageUIPanel);
+    ASSERT_TRUE(world.RunUntil([] { return UIExtension::HasUIForm(UIFormId::GarageUIPanel); }, 5));
+    UGuiForm* garage = UIExtension::GetUIForm(UIFormId::GarageUIPanel);
+    for (auto [list, count] : {std::pair{"Car", 7}, std::pair{"Car_T", 10}, std::pair{"Car_M", 12}}) {
+        Platform::Transform* content = garage->transform().Find(std::string(list) + "/Viewport/Content");
+        ASSERT_EQ(content->childCount(), count) << list;
+        EXPECT_NE(content->GetChild(0)->GetChild(1)->GetChild(0), nullptr);
+    }
+    EXPECT_EQ(garage->transform().Find("xinxin")->childCount(), 5);
+    // Each sign-in day: the reward label (child 2), the highlight (child 3), the claimed mark (child 4).
+    UIExtension::OpenUIForm(UIFormId::SigninUIPanel);
+    ASSERT_TRUE(world.RunUntil([] { return UIExtension::HasUIForm(UIFormId::SigninUIPanel); }, 5));
+    Platform::Transform* days = UIExtension::GetUIForm(UIFormId::SigninUIPanel)->transform().Find("Signin_");
+    ASSERT_EQ(days->childCount(), 7);
+    for (int d = 0; d < 7; ++d) EXPECT_EQ(days->GetChild(d)->childCount(), 5);
+}

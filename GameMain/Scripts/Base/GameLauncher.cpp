@@ -11,6 +11,9 @@
 #include "GameMain/Scripts/Procedure/ProcedurePreload.h"
 #include "GameMain/Scripts/UI/AddGetUIPanel.h"
 #include "GameMain/Scripts/UI/GameOverUIPanel.h"
+#include "GameMain/Scripts/UI/GarageUIPanel.h"
+#include "GameMain/Scripts/UI/SetUIPanel.h"
+#include "GameMain/Scripts/UI/SigninUIPanel.h"
 #include "GameMain/Scripts/UI/GameUIPanel.h"
 #include "GameMain/Scripts/UI/LoadingUIPanel.h"
 #include "GameMain/Scripts/UI/MainUIPanel.h"
@@ -31,6 +34,9 @@ void GameLauncher::RegisterComponents() {
     Platform::ComponentRegistry::Register<GameUIPanel>("GameUIPanel");
     Platform::ComponentRegistry::Register<GameOverUIPanel>("GameOverUIPanel");
     Platform::ComponentRegistry::Register<AddGetUIPanel>("AddGetUIPanel");
+    Platform::ComponentRegistry::Register<SetUIPanel>("SetUIPanel");
+    Platform::ComponentRegistry::Register<SigninUIPanel>("SigninUIPanel");
+    Platform::ComponentRegistry::Register<GarageUIPanel>("GarageUIPanel");
 }
 
 void GameLauncher::Boot(Platform::Engine& engine) {
