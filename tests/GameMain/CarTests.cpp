@@ -218,12 +218,11 @@ TEST(Cars, RivalReachesItsTopSpeedAndDragsAccordingly) {
     rival.MaxSpeed = 80.f;
     rival.Speed = 0.f;
     r.world.Step(159);
-    if (!rival.IsDie) EXPECT_NEAR(rival.Speed, 79.5f, 1e-3f);
+    ASSERT_FALSE(rival.IsDie);  // level 1 has nothing that kills in its first seconds
+    EXPECT_NEAR(rival.Speed, 79.5f, 1e-3f);
     r.world.Step(3);
-    if (!rival.IsDie) {
-        EXPECT_FLOAT_EQ(rival.Speed, 80.f);
-        EXPECT_FLOAT_EQ(rival.CarRig->drag(), 10.f);
-    }
+    EXPECT_FLOAT_EQ(rival.Speed, 80.f);
+    EXPECT_FLOAT_EQ(rival.CarRig->drag(), 10.f);
 }
 
 TEST(Cars, EffectSoundsTakeTheThreeSourcesInTurnUnderTheSoundSwitch) {
