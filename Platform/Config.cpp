@@ -8,15 +8,7 @@ namespace Platform {
 
 bool ConfigManager::ParseData(std::string_view text, const std::string& sourceName, std::string* error) {
     std::map<std::string, std::string> values;
-    int lineNumber = 0;
-    size_t pos = 0;
-    while (pos <= text.size()) {
-        size_t end = text.find_first_of("\r\n", pos);
-        std::string_view line = text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
-        ++lineNumber;
-        if (end == std::string_view::npos) pos = text.size() + 1;
-        else pos = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
-        if (line.empty() || line[0] == '#') continue;
+    bool ok = ForEachTableLine(text, [&](std::string_view line, int lineNumber) {
         auto columns = SplitDataRowColumns(line);
         if (columns.size() < 4 || columns[1].empty()) {
             if (error) {
@@ -26,7 +18,9 @@ bool ConfigManager::ParseData(std::string_view text, const std::string& sourceNa
             return false;
         }
         values[std::string(columns[1])] = std::string(columns[3]);
-    }
+        return true;
+    });
+    if (!ok) return false;
     for (auto& [k, v] : values) m_Values[k] = v;
     return true;
 }

@@ -132,4 +132,23 @@ void TextRowReader::Read(std::string& value) {
     if (text) value.assign(*text);
 }
 
+bool ForEachTableLine(std::string_view text, const std::function<bool(std::string_view line, int lineNumber)>& row) {
+    // Text assets may be saved with a byte-order mark; it is encoding, not content.
+    constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+    if (text.starts_with(kUtf8Bom)) text.remove_prefix(kUtf8Bom.size());
+    int lineNumber = 0;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        if (end < text.size() && text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
+        ++lineNumber;
+        if (line.empty() || line.front() == '#') continue;
+        if (!row(line, lineNumber)) return false;
+    }
+    return true;
+}
+
 }  // namespace Platform

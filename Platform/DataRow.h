@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -37,6 +38,11 @@ public:
 /// Splits a text line at tabs into the column texts, each with the double quotes at both ends
 /// removed (nothing else is trimmed).
 std::vector<std::string_view> SplitDataRowColumns(std::string_view line);
+
+/// Walks the row lines of a table text: lines end at CR, LF or CRLF; a leading byte-order mark,
+/// empty lines and lines starting with '#' are skipped. Calls `row(line, lineNumber)` (1-based
+/// in the file) for each other line; a call answering false stops the walk, and so the answer.
+bool ForEachTableLine(std::string_view text, const std::function<bool(std::string_view line, int lineNumber)>& row);
 
 /// Parses a whole column as an optionally signed decimal 32-bit int; false on anything else.
 bool ParseDataInt(std::string_view text, int& value);

@@ -7,9 +7,6 @@ namespace Platform {
 
 namespace {
 
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-constexpr char kCommentMark = '#';
-
 // The rows of one load, collected apart from the table so that a failed load leaves nothing.
 struct PendingRows {
     std::vector<std::unique_ptr<DataRowBase>> rows;
@@ -48,40 +45,29 @@ bool DataTableBase::Fail(const std::string& message, std::string* error) {
 }
 
 bool DataTableBase::ParseData(std::string_view text, std::string* error) {
-    // Text assets may be saved with a byte-order mark; it is encoding, not content.
-    if (text.starts_with(kUtf8Bom)) text.remove_prefix(kUtf8Bom.size());
-
     const std::string where = "table '" + FullName() + "' line ";
     PendingRows pending;
-    int lineNumber = 0;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        start = end + 1;
-        if (end < text.size() && text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
-        ++lineNumber;
-        if (line.empty() || line.front() == kCommentMark) continue;
-
+    std::string failure;
+    bool ok = ForEachTableLine(text, [&](std::string_view line, int lineNumber) {
         std::unique_ptr<DataRowBase> row = CreateRow();
         DataRowError rowError;
         if (!row->ParseDataRow(line, rowError)) {
-            std::string message = where + std::to_string(lineNumber);
-            if (rowError.column >= 0) message += " column " + std::to_string(rowError.column);
-            message += ": " + (rowError.message.empty() ? std::string("row does not parse") : rowError.message);
-            return Fail(message, error);
+            failure = where + std::to_string(lineNumber);
+            if (rowError.column >= 0) failure += " column " + std::to_string(rowError.column);
+            failure += ": " + (rowError.message.empty() ? std::string("row does not parse") : rowError.message);
+            return false;
         }
         row->GeneratePropertyArray();
         auto [it, added] = pending.placeOfId.emplace(row->Id(), lineNumber);
         if (!added) {
-            return Fail(where + std::to_string(lineNumber) + ": duplicate id " + std::to_string(row->Id()) +
-                            " (first on line " + std::to_string(it->second) + ")",
-                        error);
+            failure = where + std::to_string(lineNumber) + ": duplicate id " + std::to_string(row->Id()) +
+                      " (first on line " + std::to_string(it->second) + ")";
+            return false;
         }
         pending.rows.push_back(std::move(row));
-    }
-
+        return true;
+    });
+    if (!ok) return Fail(failure, error);
     Adopt(std::move(pending.rows));
     return true;
 }

@@ -75,6 +75,35 @@ bool Read(const Json& props, const char* key, std::string& out, std::string& err
 }
 
 bool Read(const Json& props, const char* key, Vector2& out, std::string& error) { return ReadVector<2>(props, key, out, error); }
+
+bool ReadObject(const Json& props, const char* key, PrefabContext& context, GameObject*& out, std::string& error) {
+    auto it = props.find(key);
+    if (it == props.end()) return true;
+    if (!it->is_string()) return Fail(error, key, "an object path");
+    Transform* target = context.Resolve(it->get<std::string>());
+    if (!target) {
+        error = std::string("property '") + key + "': no object at path '" + it->get<std::string>() + "'";
+        return false;
+    }
+    out = &target->gameObject();
+    return true;
+}
+
+bool ReadObjects(const Json& props, const char* key, PrefabContext& context, std::vector<GameObject*>& out,
+                 std::string& error) {
+    auto it = props.find(key);
+    if (it == props.end()) return true;
+    if (!it->is_array()) return Fail(error, key, "an array of object paths");
+    for (const Json& item : *it) {
+        Transform* target = item.is_string() ? context.Resolve(item.get<std::string>()) : nullptr;
+        if (!target) {
+            error = std::string("property '") + key + "': no object at path " + item.dump();
+            return false;
+        }
+        out.push_back(&target->gameObject());
+    }
+    return true;
+}
 bool Read(const Json& props, const char* key, Vector3& out, std::string& error) { return ReadVector<3>(props, key, out, error); }
 bool Read(const Json& props, const char* key, Vector4& out, std::string& error) { return ReadVector<4>(props, key, out, error); }
 

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Platform/GameObject.h"
 
@@ -63,6 +64,29 @@ bool Read(const Json& props, const char* key, std::string& out, std::string& err
 bool Read(const Json& props, const char* key, Vector2& out, std::string& error);
 bool Read(const Json& props, const char* key, Vector3& out, std::string& error);
 bool Read(const Json& props, const char* key, Vector4& out, std::string& error);
+
+/// Reads a path relative to the template root (empty: the root) naming an object of the
+/// template; absent keys leave `out` unchanged; a path to nothing sets `error`.
+bool ReadObject(const Json& props, const char* key, PrefabContext& context, GameObject*& out, std::string& error);
+/// Reads an array of such paths, appending the objects to `out`.
+bool ReadObjects(const Json& props, const char* key, PrefabContext& context, std::vector<GameObject*>& out,
+                 std::string& error);
+
+/// Reads a path to an object that must carry a T; `what` names T in the error.
+template <class T>
+bool ReadReference(const Json& props, const char* key, PrefabContext& context, const char* what, T*& out,
+                   std::string& error) {
+    GameObject* object = nullptr;
+    if (!ReadObject(props, key, context, object, error)) return false;
+    if (!object) return true;
+    T* component = object->template GetComponent<T>();
+    if (!component) {
+        error = std::string("property '") + key + "': object '" + object->name() + "' has no " + what;
+        return false;
+    }
+    out = component;
+    return true;
+}
 }  // namespace PrefabJson
 
 class Prefab {

@@ -91,8 +91,8 @@ void ScrollRect::OnEndDrag(const PointerEventData& event) { m_Dragging = false; 
 bool ScrollRect::Deserialize(const Json& properties, PrefabContext& context, std::string& error) {
     RectTransform* content = nullptr;
     RectTransform* view = nullptr;
-    if (!UIProperties::ReadReference(properties, "content", context, "RectTransform", content, error) ||
-        !UIProperties::ReadReference(properties, "viewport", context, "RectTransform", view, error) ||
+    if (!PrefabJson::ReadReference(properties, "content", context, "RectTransform", content, error) ||
+        !PrefabJson::ReadReference(properties, "viewport", context, "RectTransform", view, error) ||
         !PrefabJson::Read(properties, "horizontal", m_Horizontal, error) ||
         !PrefabJson::Read(properties, "vertical", m_Vertical, error)) {
         return false;

@@ -123,7 +123,7 @@ bool Slider::Deserialize(const Json& properties, PrefabContext& context, std::st
         !PrefabJson::Read(properties, "wholeNumbers", m_WholeNumbers, error) ||
         !PrefabJson::Read(properties, "value", value, error) ||
         !UIProperties::ReadEnum(properties, "direction", kDirections, m_Direction, error) ||
-        !UIProperties::ReadReference(properties, "fillRect", context, "RectTransform", fill, error)) {
+        !PrefabJson::ReadReference(properties, "fillRect", context, "RectTransform", fill, error)) {
         return false;
     }
     if (m_MaxValue < m_MinValue) {

@@ -142,17 +142,7 @@ bool SplineMove::Deserialize(const Json& properties, PrefabContext& context, std
         error = "timeValue: expected \"Speed\" or \"Time\", got \"" + mode + "\"";
         return false;
     }
-    std::string pathName;
-    if (!PrefabJson::Read(properties, "pathContainer", pathName, error)) return false;
-    if (properties.contains("pathContainer")) {
-        Transform* target = context.Resolve(pathName);
-        PathManager* path = target ? target->gameObject().GetComponent<PathManager>() : nullptr;
-        if (!path) {
-            error = "pathContainer: no PathManager at '" + pathName + "'";
-            return false;
-        }
-        pathContainer = path;
-    }
+    if (!PrefabJson::ReadReference(properties, "pathContainer", context, "PathManager", pathContainer, error)) return false;
     return true;
 }
 

@@ -32,7 +32,7 @@ void Toggle::OnPointerClick(const PointerEventData& event) {
 bool Toggle::Deserialize(const Json& properties, PrefabContext& context, std::string& error) {
     Graphic* graphic = nullptr;
     if (!Selectable::Deserialize(properties, context, error) || !PrefabJson::Read(properties, "isOn", m_IsOn, error) ||
-        !UIProperties::ReadReference(properties, "graphic", context, "graphic", graphic, error)) {
+        !PrefabJson::ReadReference(properties, "graphic", context, "graphic", graphic, error)) {
         return false;
     }
     if (graphic) SetGraphic(graphic);

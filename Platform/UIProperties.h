@@ -46,27 +46,5 @@ bool ReadInRange(const Json& props, const char* key, float lo, float hi, float& 
 /// Reads a colour: an array of 4 numbers (r, g, b, a), each in [0, 1].
 bool ReadColor(const Json& props, const char* key, Vector4& out, std::string& error);
 
-/// Reads a path relative to the template root (empty: the root) that must name an object
-/// carrying a T; `what` names T in the error.
-template <class T>
-bool ReadReference(const Json& props, const char* key, PrefabContext& context, const char* what, T*& out,
-                   std::string& error) {
-    std::string path;
-    if (!PrefabJson::Read(props, key, path, error)) return false;
-    if (props.find(key) == props.end()) return true;
-    Transform* target = context.Resolve(path);
-    if (!target) {
-        error = std::string("property '") + key + "': no object at path '" + path + "'";
-        return false;
-    }
-    T* component = target->gameObject().template GetComponent<T>();
-    if (!component) {
-        error = std::string("property '") + key + "': object '" + path + "' has no " + what;
-        return false;
-    }
-    out = component;
-    return true;
-}
-
 }  // namespace UIProperties
 }  // namespace Platform

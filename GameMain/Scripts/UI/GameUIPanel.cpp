@@ -94,10 +94,4 @@ void GameUIPanel::OnRewardVideoFail(const std::string& message) {
     StartRoutine(startime("shibai"));
 }
 
-Platform::Routine GameUIPanel::startime(std::string name) {
-    UIExtension::OpoUIPanel(&transform(), name);
-    co_await Platform::WaitForSeconds(1.f);
-    UIExtension::CLUIPanel();
-}
-
 }  // namespace Zolvex

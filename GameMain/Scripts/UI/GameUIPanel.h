@@ -27,8 +27,6 @@ public:
     void OnRewardVideoSuccess();
     /// The rewarded video did not complete: the race goes on without a boost.
     void OnRewardVideoFail(const std::string& message);
-    /// Shows a toast picture under the screen for one second of game time.
-    Platform::Routine startime(std::string name);
 
     Platform::Text* Rank_Text = nullptr;
     Platform::Text* Speed_Text = nullptr;

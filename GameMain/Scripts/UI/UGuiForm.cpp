@@ -102,4 +102,10 @@ int UGuiForm::TraceFormId() const {
     return 0;
 }
 
+Platform::Routine UGuiForm::startime(std::string name) {
+    UIExtension::OpoUIPanel(&transform(), name);
+    co_await Platform::WaitForSeconds{1.f};
+    UIExtension::CLUIPanel();
+}
+
 }  // namespace Zolvex

@@ -9,6 +9,7 @@
 #include "Platform/Canvas.h"
 #include "Platform/CanvasGroup.h"
 #include "Platform/Resource.h"
+#include "Platform/Routine.h"
 #include "Platform/UIManager.h"
 
 namespace Zolvex {
@@ -39,6 +40,8 @@ public:
     void Close(bool ignoreFade);
     /// Plays a screen sound row.
     void PlayUISound(int uiSoundId);
+    /// Shows the toast picture `name` under this screen for one second of game time, then hides it.
+    Platform::Routine startime(std::string name);
 
     /// Gives the screen its own sorted canvas, a canvas group, a rectangle stretched over its
     /// parent, a raycaster and the main font on every text below it (inactive ones included);

@@ -59,11 +59,6 @@ Platform::Routine AnimateValue(Platform::Ref<T> target, float to, float duration
     }
 }
 
-Platform::Routine ToastRoutine(Platform::Transform* parent, std::string name) {
-    UIExtension::OpoUIPanel(parent, name);
-    co_await Platform::WaitForSeconds{1.f};
-    UIExtension::CLUIPanel();
-}
 }  // namespace
 
 std::optional<int> UIExtension::OpenUIForm(UIFormId uiFormId, Platform::UserData userData) {
@@ -179,7 +174,7 @@ void UIExtension::CLUIPanel() {
 }
 
 Platform::RoutineId UIExtension::ShowToast(UGuiForm& screen, const std::string& name) {
-    return screen.StartRoutine(ToastRoutine(&screen.transform(), name));
+    return screen.StartRoutine(screen.startime(name));
 }
 
 }  // namespace Zolvex

@@ -12,18 +12,6 @@
 
 namespace Zolvex {
 
-/// The component T on the object at `path` below `screen`, or null (logged) when absent.
-template <class T>
-T* FindWidget(Platform::Component& screen, const std::string& path) {
-    Platform::Transform* t = screen.transform().Find(path);
-    T* widget = t ? t->gameObject().template GetComponent<T>() : nullptr;
-    if (!widget) {
-        Platform::Log::Warn("screen '" + screen.gameObject().name() + "' has no widget '" + path + "'",
-                            Platform::LogSource::Game);
-    }
-    return widget;
-}
-
 /// The object at `path` below `screen`, or null (logged) when absent.
 inline Platform::GameObject* FindWidgetObject(Platform::Component& screen, const std::string& path) {
     Platform::Transform* t = screen.transform().Find(path);
@@ -32,6 +20,18 @@ inline Platform::GameObject* FindWidgetObject(Platform::Component& screen, const
                             Platform::LogSource::Game);
     }
     return t ? &t->gameObject() : nullptr;
+}
+
+/// The component T on the object at `path` below `screen`, or null (logged) when absent.
+template <class T>
+T* FindWidget(Platform::Component& screen, const std::string& path) {
+    Platform::GameObject* object = FindWidgetObject(screen, path);
+    T* widget = object ? object->template GetComponent<T>() : nullptr;
+    if (object && !widget) {
+        Platform::Log::Warn("screen '" + screen.gameObject().name() + "' widget '" + path + "' is not the kind its logic needs",
+                            Platform::LogSource::Game);
+    }
+    return widget;
 }
 
 /// Calls `action` on `screen` when the button at `path` is clicked (and the screen is still there);

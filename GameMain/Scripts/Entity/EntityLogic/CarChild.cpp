@@ -23,68 +23,26 @@
 
 namespace Zolvex {
 
-namespace {
-
-bool ReadObject(const Platform::Json& props, const char* key, Platform::PrefabContext& context, Platform::GameObject*& out,
-                std::string& error) {
-    std::string path;
-    if (!props.contains(key)) return true;
-    if (!Platform::PrefabJson::Read(props, key, path, error)) return false;
-    Platform::Transform* t = context.Resolve(path);
-    if (!t) {
-        error = std::string("property '") + key + "' names '" + path + "', which is not in the template";
-        return false;
-    }
-    out = &t->gameObject();
-    return true;
-}
-
-bool ReadObjects(const Platform::Json& props, const char* key, Platform::PrefabContext& context,
-                 std::vector<Platform::GameObject*>& out, std::string& error) {
-    auto it = props.find(key);
-    if (it == props.end()) return true;
-    if (!it->is_array()) {
-        error = std::string("property '") + key + "' must be an array of object paths";
-        return false;
-    }
-    for (const auto& item : *it) {
-        Platform::Transform* t = item.is_string() ? context.Resolve(item.get<std::string>()) : nullptr;
-        if (!t) {
-            error = std::string("property '") + key + "' names " + item.dump() + ", which is not in the template";
-            return false;
-        }
-        out.push_back(&t->gameObject());
-    }
-    return true;
-}
-
-}  // namespace
-
 bool CarChild::Deserialize(const Platform::Json& props, Platform::PrefabContext& context, std::string& error) {
+    namespace Read = Platform::PrefabJson;
     Platform::GameObject* root = nullptr;
-    Platform::GameObject* rankingText = nullptr;
     std::vector<Platform::GameObject*> painted;
-    if (!ReadObject(props, "Car_pr", context, root, error) || !ReadObject(props, "Ranking", context, Ranking, error) ||
-        !ReadObject(props, "Ranking_text", context, rankingText, error) ||
-        !ReadObject(props, "Car_crash", context, Car_crash, error) ||
-        !ReadObject(props, "Car_Explode", context, Car_Explode, error) ||
-        !ReadObject(props, "Car_SpeedUp", context, Car_SpeedUp, error) ||
-        !ReadObject(props, "Car_Shield", context, Car_Shield, error) ||
-        !ReadObjects(props, "Carrenderers", context, painted, error) || !ReadObjects(props, "Cat_T", context, Cat_T, error) ||
-        !Platform::PrefabJson::Read(props, "IsBaozha", IsBaozha, error) ||
-        !Platform::PrefabJson::Read(props, "times", times, error) ||
-        !Platform::PrefabJson::Read(props, "TimeCarHudun", TimeCarHudun, error)) {
+    if (!Read::ReadObject(props, "Car_pr", context, root, error) || !Read::ReadObject(props, "Ranking", context, Ranking, error) ||
+        !Read::ReadReference(props, "Ranking_text", context, "TextMesh", Ranking_text, error) ||
+        !Read::ReadObject(props, "Car_crash", context, Car_crash, error) ||
+        !Read::ReadObject(props, "Car_Explode", context, Car_Explode, error) ||
+        !Read::ReadObject(props, "Car_SpeedUp", context, Car_SpeedUp, error) ||
+        !Read::ReadObject(props, "Car_Shield", context, Car_Shield, error) ||
+        !Read::ReadObjects(props, "Carrenderers", context, painted, error) ||
+        !Read::ReadObjects(props, "Cat_T", context, Cat_T, error) || !Read::Read(props, "IsBaozha", IsBaozha, error) ||
+        !Read::Read(props, "times", times, error) || !Read::Read(props, "TimeCarHudun", TimeCarHudun, error)) {
         return false;
     }
     Car_pr = root ? &root->transform() : &context.Root();
-    if (rankingText && !(Ranking_text = rankingText->GetComponent<Platform::TextMesh>())) {
-        error = "property 'Ranking_text' names an object without a TextMesh";
-        return false;
-    }
     for (Platform::GameObject* object : painted) {
         auto* renderer = object->GetComponent<Platform::MeshRenderer>();
         if (!renderer) {
-            error = "property 'Carrenderers' names '" + object->name() + "', which has no MeshRenderer";
+            error = "property 'Carrenderers': object '" + object->name() + "' has no MeshRenderer";
             return false;
         }
         Carrenderers.push_back(renderer);

@@ -10,13 +10,9 @@
 namespace Zolvex {
 
 namespace {
-Platform::Vector3 MarkerPosition(Platform::Transform* marker, const std::string& asset, const std::string& what) {
-    if (!marker) {
-        Platform::Log::Error("track '" + asset + "' has no marker " + what, Platform::LogSource::Game);
-        return Platform::Vector3(0.f);
-    }
-    return marker->position();
-}
+// The template's markers were checked before the track woke (ValidateTemplate); a marker
+// missing anyway (a track built by hand) reads as the origin.
+Platform::Vector3 MarkerPosition(const Platform::Transform* marker) { return marker ? marker->position() : Platform::Vector3(0.f); }
 }  // namespace
 
 void MapLogic::OnShow(const Platform::UserData& userData) {
@@ -27,17 +23,11 @@ void MapLogic::OnShow(const Platform::UserData& userData) {
     GetMessage();
     Int_Car = 0;
     CameraDestination = transform().Find("CameraDestination");
-    if (!CameraDestination) {
-        Platform::Log::Error("track '" + EntityAssetName() + "' has no marker \"CameraDestination\"", Platform::LogSource::Game);
-    }
     Platform::Transform* pathObject = transform().Find("MapPath");
     pathObject = pathObject ? pathObject->GetChild(0) : nullptr;
     _pathManager = nullptr;
     totalDistance = 0.f;
-    if (!pathObject) {
-        Platform::Log::Error("track '" + EntityAssetName() + "' has no path (\"MapPath\" child 0)", Platform::LogSource::Game);
-        return;
-    }
+    if (!pathObject) return;
     _pathManager = pathObject->gameObject().GetComponent<Platform::PathManager>();
     if (!_pathManager) _pathManager = pathObject->gameObject().AddComponent<Platform::PathManager>();
     std::vector<Platform::Transform*> points = _pathManager->GetPathPoints();
@@ -62,19 +52,16 @@ bool MapLogic::ValidateTemplate(std::string& error) const {
 }
 
 void MapLogic::GetMessage() {
-    const std::string& asset = EntityAssetName();
-    PlayerCarSartPos = MarkerPosition(transform().Find("CarOrigin/PlayerCar"), asset, "\"CarOrigin/PlayerCar\"");
+    PlayerCarSartPos = MarkerPosition(transform().Find("CarOrigin/PlayerCar"));
     Platform::Transform* origin = transform().Find("CarOrigin");
     AiCarSartPos.assign(5, Platform::Vector3(0.f));
     for (int i = 0; i < 5; ++i) {
-        AiCarSartPos[i] = MarkerPosition(origin ? origin->GetChild(i + 1) : nullptr, asset,
-                                         "\"CarOrigin\" child " + std::to_string(i + 1));
+        AiCarSartPos[i] = MarkerPosition(origin ? origin->GetChild(i + 1) : nullptr);
     }
     Platform::Transform* destination = transform().Find("CarDestination");
     CarDest.assign(6, Platform::Vector3(0.f));
     for (int i = 0; i < 6; ++i) {
-        CarDest[i] = MarkerPosition(destination ? destination->GetChild(i) : nullptr, asset,
-                                    "\"CarDestination\" child " + std::to_string(i));
+        CarDest[i] = MarkerPosition(destination ? destination->GetChild(i) : nullptr);
     }
 }
 
