@@ -28,6 +28,11 @@ std::string Usage() {
            "  --level N           play from level N (1 or more)\n"
            "  --data-dir DIR      folder of the save database (default: the user's data folder)\n"
            "  --trace FILE        write the trace (JSON lines) to FILE\n"
+           "  --script FILE       play timed input from FILE (see docs/DESIGN.md)\n"
+           "  --audio null|openal sound device (default null: silent); openal plays through OpenAL\n"
+           "  --screenshot FILE   write a PNG of the frame to FILE (repeatable)\n"
+           "  --screenshot-at T   take the matching screenshot at T seconds of frame time\n"
+           "                      (default: after the last frame)\n"
            "  --help              show this text\n"
            "  --version           show the version\n";
 }
@@ -41,6 +46,7 @@ std::string DefaultDataDir() {
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     ParseResult result;
     Options& o = result.options;
+    std::vector<double> screenshotTimes;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         auto value = [&](std::string& out) {
@@ -91,12 +97,36 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(v)) return result;
             if (v.empty()) result.error = "--trace needs a file name";
             o.tracePath = v;
+        } else if (arg == "--script") {
+            if (!value(v)) return result;
+            if (v.empty()) result.error = "--script needs a file name";
+            o.scriptPath = v;
+        } else if (arg == "--audio") {
+            if (!value(v)) return result;
+            if (v == "null") o.audio = AudioBackend::Null;
+            else if (v == "openal") o.audio = AudioBackend::OpenAL;
+            else result.error = "--audio needs 'null' or 'openal', not '" + v + "'";
+        } else if (arg == "--screenshot") {
+            if (!value(v)) return result;
+            if (v.empty()) result.error = "--screenshot needs a file name";
+            o.screenshots.push_back({v, std::nullopt});
+        } else if (arg == "--screenshot-at") {
+            if (!value(v)) return result;
+            char* end = nullptr;
+            double at = std::strtod(v.c_str(), &end);
+            if (v.empty() || *end != '\0' || !std::isfinite(at) || at < 0.0) {
+                result.error = "--screenshot-at needs seconds of 0 or more, not '" + v + "'";
+            } else {
+                screenshotTimes.push_back(at);
+            }
         } else {
             result.error = "unknown option '" + arg + "'";
         }
         if (!result.error.empty()) return result;
     }
     if (o.races > 0 && !o.autoplay) result.error = "--races needs --autoplay";
+    if (screenshotTimes.size() > o.screenshots.size()) result.error = "--screenshot-at needs a --screenshot FILE to go with it";
+    for (size_t i = 0; i < screenshotTimes.size() && i < o.screenshots.size(); ++i) o.screenshots[i].at = screenshotTimes[i];
     return result;
 }
 

@@ -8,6 +8,14 @@
 
 namespace App {
 
+enum class AudioBackend { Null, OpenAL };
+
+struct Screenshot {
+    std::string path;
+    /// Seconds of frame time since the start; unset: after the last frame.
+    std::optional<double> at;
+};
+
 struct Options {
     bool headless = false;
     uint64_t seed = 1;
@@ -24,6 +32,11 @@ struct Options {
     std::string dataDir;
     /// Trace file; empty: no trace.
     std::string tracePath;
+    /// Timed input file; empty: none.
+    std::string scriptPath;
+    AudioBackend audio = AudioBackend::Null;
+    /// Pictures to take, in the order given (the n-th --screenshot-at times the n-th --screenshot).
+    std::vector<Screenshot> screenshots;
     bool help = false;
     bool version = false;
 };

@@ -1,5 +1,7 @@
 #pragma once
-// A camera: what the renderer looks through.
+// A camera: what the renderer looks through. Cameras draw in order of their depth (lowest
+// first); the first one clears the drawable and draws the sky, later ones only clear depth and
+// draw over it.
 
 #include "Platform/Component.h"
 
@@ -12,6 +14,9 @@ public:
     void SetFieldOfView(float degrees) { m_FieldOfView = degrees < 1.f ? 1.f : (degrees > 179.f ? 179.f : degrees); }
     float nearClipPlane() const { return m_Near; }
     float farClipPlane() const { return m_Far; }
+    /// Drawing order among cameras (lower first, 0 by default).
+    float depth() const { return m_Depth; }
+    void SetDepth(float depth) { m_Depth = depth; }
 
     bool Deserialize(const Json& properties, PrefabContext& context, std::string& error) override;
 
@@ -19,6 +24,7 @@ private:
     float m_FieldOfView = 60.f;
     float m_Near = 0.3f;
     float m_Far = 1000.f;
+    float m_Depth = 0.f;
 };
 
 }  // namespace Platform

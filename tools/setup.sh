@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libsqlite3-dev sqlite3 nlohmann-json3-dev libglm-dev
   libgtest-dev libgmock-dev libbenchmark-dev libbullet-dev
-  libstb-dev
+  libstb-dev libsdl2-dev libsdl2-ttf-dev libepoxy-dev libopenal-dev libgl1-mesa-dri libegl1 libegl-mesa0
 )
 
 missing=()

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <set>
 #include <sys/wait.h>
 
 #include <nlohmann/json.hpp>
 
 #include "App/CommandLine.h"
+#include "Platform/Texture.h"
 #include "TempDir.h"
 
 namespace {
@@ -48,7 +50,9 @@ std::vector<nlohmann::json> ReadTrace(const std::string& path) {
 }  // namespace
 
 TEST(CommandLine, BadFlagsAreRefusedWithTheUsage) {
-    for (const char* args : {"--bogus", "--frames", "--frames 0", "--frames ten", "--dt -1", "--level 0", "--seed x"}) {
+    for (const char* args : {"--bogus", "--frames", "--frames 0", "--frames ten", "--dt -1", "--level 0", "--seed x",
+                             "--audio loud", "--screenshot", "--screenshot-at 2", "--screenshot a.png --screenshot-at -1",
+                             "--script"}) {
         App::ParseResult parsed = App::ParseCommandLine([&] {
             std::vector<std::string> v;
             std::string s(args);
@@ -65,6 +69,16 @@ TEST(CommandLine, BadFlagsAreRefusedWithTheUsage) {
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.output.find("usage: zolvex"), std::string::npos);
     EXPECT_NE(run.output.find("--frames"), std::string::npos);
+}
+
+TEST(CommandLine, ScreenshotTimesPairWithFilesInOrder) {
+    App::ParseResult parsed = App::ParseCommandLine(
+        {"--screenshot", "a.png", "--screenshot", "b.png", "--screenshot-at", "1.5", "--audio", "openal"});
+    ASSERT_EQ(parsed.error, "");
+    ASSERT_EQ(parsed.options.screenshots.size(), 2u);
+    EXPECT_EQ(parsed.options.screenshots[0].at, 1.5);
+    EXPECT_FALSE(parsed.options.screenshots[1].at.has_value());  // after the last frame
+    EXPECT_EQ(parsed.options.audio, App::AudioBackend::OpenAL);
 }
 
 TEST(CommandLine, HelpAndVersion) {
@@ -99,4 +113,35 @@ TEST(CommandLine, UnwritableTraceFileIsReported) {
     RunResult run = RunZolvex("--headless --frames 1 --trace /nonexistent-dir/t.jsonl");
     EXPECT_NE(run.status, 0);
     EXPECT_NE(run.output.find("/nonexistent-dir/t.jsonl"), std::string::npos);
+}
+
+TEST(CommandLine, HeadlessScreenshotsAreWrittenAtTheirTimesAndAtTheEnd) {
+    TempDir dir;
+    RunResult run = RunZolvex("--headless --frames 150 --data-dir " + dir.File("data") + " --screenshot " +
+                              dir.File("menu.png") + " --screenshot-at 2 --screenshot " + dir.File("last.png") +
+                              " --screenshot " + dir.File("no/such/folder/x.png"));
+    EXPECT_EQ(run.status, 1) << run.output;  // the third could not be written
+    EXPECT_NE(run.output.find("x.png"), std::string::npos);
+    for (const char* name : {"menu.png", "last.png"}) {
+        std::string error;
+        auto picture = Platform::LoadPngTexture(name, ReadFileBytes(dir.File(name)), error);
+        ASSERT_TRUE(picture) << name << ": " << error << "\n" << run.output;
+        EXPECT_EQ(picture->width(), 540);
+        EXPECT_EQ(picture->height(), 960);
+        std::set<uint32_t> colours;
+        for (int y = 0; y < 960; y += 7)
+            for (int x = 0; x < 540; x += 7) colours.insert(picture->GetPixel(x, y));
+        EXPECT_GT(colours.size(), 40u) << name << " looks blank";
+    }
+}
+
+TEST(CommandLine, ScriptFileErrorsStopTheRunWithTheLine) {
+    TempDir dir;
+    WriteFileBytes(dir.File("bad.txt"), "0.5 down 10 10\n1.0 fly\n");
+    RunResult run = RunZolvex("--headless --frames 2 --script " + dir.File("bad.txt"));
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.output.find("line 2"), std::string::npos) << run.output;
+    RunResult missing = RunZolvex("--headless --frames 2 --script " + dir.File("none.txt"));
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.output.find("none.txt"), std::string::npos);
 }

@@ -1,0 +1,68 @@
+#pragma once
+// GL buffers for meshes, made the first time a mesh is drawn and kept while the mesh lives.
+// Meshes are immutable and shared, so a mesh is known by the identity of its shared object; the
+// cache holds it weakly, and Sweep frees the buffers of meshes nobody holds any more.
+
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "Platform/Math.h"
+
+namespace Platform {
+
+struct Mesh;
+
+/// A mesh on the GPU: one vertex array (position at location 0, RGBA colour at 1, uv at 2) with
+/// its index buffer, and the mesh's local bounds.
+struct GpuMesh {
+    GLuint vao = 0;
+    GLuint vbo = 0;
+    GLuint ibo = 0;
+    GLsizei indexCount = 0;
+    GLenum indexType = GL_UNSIGNED_SHORT;
+    Vector3 boundsCentre{0.f};
+    Vector3 boundsExtent{0.f};
+    /// Some vertex colour has alpha below 1 (the mesh then draws with the translucent ones).
+    bool translucentVertices = false;
+};
+
+class MeshCache {
+public:
+    MeshCache() = default;
+    ~MeshCache();
+    MeshCache(const MeshCache&) = delete;
+    MeshCache& operator=(const MeshCache&) = delete;
+
+    /// The buffers of `mesh`, uploaded on first use; null for a null or empty mesh. The answer
+    /// stays valid until the next Sweep or Clear.
+    const GpuMesh* Get(const std::shared_ptr<const Mesh>& mesh);
+    /// Frees the buffers of meshes that died.
+    void Sweep();
+    /// Frees every buffer.
+    void Clear();
+    /// Meshes currently held on the GPU.
+    size_t Size() const { return m_Entries.size(); }
+
+private:
+    struct Entry {
+        std::weak_ptr<const Mesh> source;
+        GpuMesh gpu;
+    };
+    struct Vertex {
+        float position[3];
+        uint8_t color[4];
+        float uv[2];
+    };
+    void Upload(const Mesh& mesh, GpuMesh& gpu);
+    static void Release(GpuMesh& gpu);
+
+    std::unordered_map<const Mesh*, Entry> m_Entries;
+    std::vector<Vertex> m_Vertices;
+    std::vector<uint16_t> m_ShortIndices;
+};
+
+}  // namespace Platform

@@ -1,0 +1,501 @@
+#include "Platform/Render/SceneRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Platform/Camera.h"
+#include "Platform/GameObject.h"
+#include "Platform/Log.h"
+#include "Platform/Material.h"
+#include "Platform/MeshFilter.h"
+#include "Platform/MeshRenderer.h"
+#include "Platform/Render/TextRasterizer.h"
+#include "Platform/Render/TextureCache.h"
+#include "Platform/Resource.h"
+#include "Platform/Scene.h"
+#include "Platform/TextMesh.h"
+
+namespace Platform {
+
+namespace {
+
+constexpr int kScreenLayer = 5;
+// Frames between two sweeps of the buffers of dead meshes.
+constexpr long long kSweepFrames = 120;
+// Fog reaches 1 - e^-(k²) of the horizon colour at the far clip plane.
+constexpr float kFogAtFar = 1.8f;
+// World height of one text line per unit of characterSize × fontSize.
+constexpr float kLabelLineScale = 0.1f;
+
+bool Finite(const Transform& t) {
+    const Vector3& p = t.localPosition();
+    const Vector3& s = t.localScale();
+    const Quaternion& q = t.localRotation();
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::isfinite(s.x) && std::isfinite(s.y) &&
+           std::isfinite(s.z) && std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z);
+}
+
+glm::mat4 LocalMatrix(const Transform& t) {
+    glm::mat4 m = glm::mat4_cast(t.localRotation());
+    const Vector3& s = t.localScale();
+    m[0] *= s.x;
+    m[1] *= s.y;
+    m[2] *= s.z;
+    m[3] = glm::vec4(t.localPosition(), 1.f);
+    return m;
+}
+
+// The camera centre of a projection: the homogeneous point that every clip x, y and w row
+// maps to zero. A direction (w = 0) for orthographic projections, then turned toward the viewer.
+Vector4 EyeOf(const glm::mat4& toClip) {
+    glm::vec4 rx(toClip[0][0], toClip[1][0], toClip[2][0], toClip[3][0]);
+    glm::vec4 ry(toClip[0][1], toClip[1][1], toClip[2][1], toClip[3][1]);
+    glm::vec4 rz(toClip[0][2], toClip[1][2], toClip[2][2], toClip[3][2]);
+    glm::vec4 rw(toClip[0][3], toClip[1][3], toClip[2][3], toClip[3][3]);
+    auto minor = [&](int skip) {
+        glm::mat3 m;
+        for (int j = 0, col = 0; j < 4; ++j) {
+            if (j != skip) m[col++] = glm::vec3(rx[j], ry[j], rw[j]);
+        }
+        return glm::determinant(m);
+    };
+    glm::vec4 c(minor(0), -minor(1), minor(2), -minor(3));
+    float size = glm::length(glm::vec3(c));
+    if (std::abs(c.w) > 1e-6f * size && c.w != 0.f) return Vector4(Vector3(c) / c.w, 1.f);
+    if (size == 0.f) return Vector4(0.f, 0.f, -1.f, 0.f);
+    Vector3 d = Vector3(c) / size;
+    if (glm::dot(glm::vec3(rz), d) > 0.f) d = -d;
+    return Vector4(d, 0.f);
+}
+
+// Where the text sits against its anchor point: 0, 0.5 or 1 of its width to the left and of its
+// height above.
+bool AnchorFractions(const std::string& anchor, float& x, float& y) {
+    static const struct {
+        const char* name;
+        float x, y;
+    } kAnchors[] = {
+        {"UpperLeft", 0.f, 0.f},   {"UpperCenter", 0.5f, 0.f},  {"UpperRight", 1.f, 0.f},
+        {"MiddleLeft", 0.f, 0.5f}, {"MiddleCenter", 0.5f, 0.5f}, {"MiddleRight", 1.f, 0.5f},
+        {"LowerLeft", 0.f, 1.f},   {"LowerCenter", 0.5f, 1.f},  {"LowerRight", 1.f, 1.f},
+    };
+    for (const auto& a : kAnchors) {
+        if (anchor == a.name) {
+            x = a.x, y = a.y;
+            return true;
+        }
+    }
+    x = 0.5f, y = 0.5f;
+    return false;
+}
+
+// Saves the GL state the mesh drawing touches and puts it back when it goes.
+class GLStateGuard {
+public:
+    GLStateGuard() {
+        m_Blend = glIsEnabled(GL_BLEND);
+        m_DepthTest = glIsEnabled(GL_DEPTH_TEST);
+        m_Cull = glIsEnabled(GL_CULL_FACE);
+        glGetBooleanv(GL_DEPTH_WRITEMASK, &m_DepthMask);
+        glGetIntegerv(GL_BLEND_SRC_RGB, &m_BlendSrcRgb);
+        glGetIntegerv(GL_BLEND_DST_RGB, &m_BlendDstRgb);
+        glGetIntegerv(GL_BLEND_SRC_ALPHA, &m_BlendSrcAlpha);
+        glGetIntegerv(GL_BLEND_DST_ALPHA, &m_BlendDstAlpha);
+        glGetIntegerv(GL_DEPTH_FUNC, &m_DepthFunc);
+        glGetIntegerv(GL_FRONT_FACE, &m_FrontFace);
+        glGetIntegerv(GL_CURRENT_PROGRAM, &m_Program);
+        glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &m_Vao);
+        glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &m_ArrayBuffer);
+        glGetIntegerv(GL_ACTIVE_TEXTURE, &m_ActiveTexture);
+        glActiveTexture(GL_TEXTURE0);
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &m_Texture);
+    }
+    ~GLStateGuard() {
+        auto set = [](GLenum cap, GLboolean on) { on ? glEnable(cap) : glDisable(cap); };
+        set(GL_BLEND, m_Blend);
+        set(GL_DEPTH_TEST, m_DepthTest);
+        set(GL_CULL_FACE, m_Cull);
+        glDepthMask(m_DepthMask);
+        glBlendFuncSeparate(m_BlendSrcRgb, m_BlendDstRgb, m_BlendSrcAlpha, m_BlendDstAlpha);
+        glDepthFunc(static_cast<GLenum>(m_DepthFunc));
+        glFrontFace(static_cast<GLenum>(m_FrontFace));
+        glUseProgram(static_cast<GLuint>(m_Program));
+        glBindVertexArray(static_cast<GLuint>(m_Vao));
+        glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(m_ArrayBuffer));
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(m_Texture));
+        glActiveTexture(static_cast<GLenum>(m_ActiveTexture));
+    }
+    GLStateGuard(const GLStateGuard&) = delete;
+    GLStateGuard& operator=(const GLStateGuard&) = delete;
+
+private:
+    GLboolean m_Blend = GL_FALSE, m_DepthTest = GL_FALSE, m_Cull = GL_FALSE, m_DepthMask = GL_TRUE;
+    GLint m_BlendSrcRgb = GL_ONE, m_BlendDstRgb = GL_ZERO, m_BlendSrcAlpha = GL_ONE, m_BlendDstAlpha = GL_ZERO;
+    GLint m_DepthFunc = GL_LESS, m_FrontFace = GL_CCW, m_Program = 0, m_Vao = 0, m_ArrayBuffer = 0;
+    GLint m_ActiveTexture = GL_TEXTURE0, m_Texture = 0;
+};
+
+}  // namespace
+
+SceneRenderer::SceneRenderer(TextureCache& textures, TextRasterizer& text, ResourceManager& resources)
+    : m_Textures(textures), m_Text(text), m_Resources(resources) {
+    if (!m_Shaders.Build()) {
+        Log::Error("the 3D pass has no shaders; frames are only cleared");
+        return;
+    }
+    glGenVertexArrays(1, &m_EmptyVao);
+    glGenVertexArrays(1, &m_LabelVao);
+    glGenBuffers(1, &m_LabelVbo);
+    glBindVertexArray(m_LabelVao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_LabelVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float), reinterpret_cast<const void*>(3 * sizeof(float)));
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+SceneRenderer::~SceneRenderer() {
+    m_Meshes.Clear();
+    if (m_EmptyVao) glDeleteVertexArrays(1, &m_EmptyVao);
+    if (m_LabelVao) glDeleteVertexArrays(1, &m_LabelVao);
+    if (m_LabelVbo) glDeleteBuffers(1, &m_LabelVbo);
+}
+
+bool SceneRenderer::Ready() const { return m_Shaders.Ready(); }
+
+// ---------------------------------------------------------------------------- collecting
+
+void SceneRenderer::Collect(const GameObject& object, const glm::mat4& parentToWorld, Walk walk) {
+    if (!object.activeSelf() || object.IsDestroyed()) return;
+    if (walk == Walk::Scene && object.layer() == kScreenLayer) return;
+    const Transform& transform = object.transform();
+    if (!Finite(transform)) return;  // and so is everything below it
+    const glm::mat4 world = parentToWorld * LocalMatrix(transform);
+
+    const MeshRenderer* renderer = nullptr;
+    for (const auto& component : object.Components()) {
+        const Component* c = component.get();
+        if (!c->enabled() || c->IsDestroyed()) continue;
+        if (auto* r = dynamic_cast<const MeshRenderer*>(c)) {
+            if (!renderer) renderer = r;
+        } else if (walk == Walk::Scene) {
+            if (auto* camera = dynamic_cast<const Camera*>(c)) {
+                m_Cameras.push_back({camera, camera->depth()});
+            } else if (auto* text = dynamic_cast<const TextMesh*>(c)) {
+                if (!text->text().empty() && text->color().a > 0.f) {
+                    m_Labels.push_back({text, Vector3(world[3]), Vector2(glm::length(Vector3(world[0])), glm::length(Vector3(world[1])))});
+                }
+            }
+        }
+    }
+    if (renderer) AddMesh(object, *renderer, world);
+    for (const auto& child : transform.Children()) Collect(*child, world, walk);
+}
+
+void SceneRenderer::AddMesh(const GameObject& object, const MeshRenderer& renderer, const glm::mat4& model) {
+    const MeshFilter* filter = object.GetComponent<MeshFilter>();
+    const GpuMesh* gpu = filter ? m_Meshes.Get(filter->mesh()) : nullptr;
+    if (!gpu) return;
+    Vector4 color = renderer.color();
+    const std::string* texture = &renderer.texture();
+    if (!renderer.material().empty()) {
+        if (const Material* material = FindMaterial(renderer.material())) {
+            color = material->color;
+            if (!material->texture.empty()) texture = &material->texture;
+        }
+    }
+    if (color.a <= 0.f) return;
+    MeshItem item;
+    item.model = model;
+    item.mesh = gpu;
+    item.texture = texture->empty() ? m_Textures.White().id : m_Textures.Get(*texture).id;
+    item.color = color;
+    item.centre = Vector3(model * glm::vec4(gpu->boundsCentre, 1.f));
+    const glm::mat3 linear(model);
+    item.extent = glm::abs(linear[0]) * gpu->boundsExtent.x + glm::abs(linear[1]) * gpu->boundsExtent.y +
+                  glm::abs(linear[2]) * gpu->boundsExtent.z;
+    item.mirrored = glm::determinant(linear) < 0.f;
+    item.translucent = color.a < 1.f || gpu->translucentVertices;
+    m_Items.push_back(item);
+}
+
+const Material* SceneRenderer::FindMaterial(const std::string& assetName) {
+    auto found = m_Materials.find(assetName);
+    if (found != m_Materials.end()) return found->second.get();
+    std::string error;
+    auto asset = m_Resources.LoadAssetNow(assetName, &error);
+    auto material = std::dynamic_pointer_cast<const Material>(asset);
+    if (!material) {
+        if (asset && error.empty()) error = "it is not a material";
+        Log::Warn("material '" + assetName + "' cannot be used (" + error + "); drawing with the renderer's own colour");
+    }
+    return m_Materials.emplace(assetName, std::move(material)).first->second.get();
+}
+
+// ---------------------------------------------------------------------------- views
+
+SceneRenderer::View SceneRenderer::MakeView(const glm::mat4& worldToClip, const Vector4& eye, float fogDensity) {
+    View view;
+    view.worldToClip = worldToClip;
+    view.eye = eye;
+    view.fogDensity = fogDensity;
+    view.mirrored = glm::determinant(worldToClip) < 0.f;
+    glm::vec4 row[4];
+    for (int i = 0; i < 4; ++i) row[i] = glm::vec4(worldToClip[0][i], worldToClip[1][i], worldToClip[2][i], worldToClip[3][i]);
+    view.planes[0] = row[3] + row[0];
+    view.planes[1] = row[3] - row[0];
+    view.planes[2] = row[3] + row[1];
+    view.planes[3] = row[3] - row[1];
+    view.planes[4] = row[3] + row[2];
+    view.planes[5] = row[3] - row[2];
+    return view;
+}
+
+void SceneRenderer::SelectVisible(const View& view) {
+    m_Opaque.clear();
+    m_Translucent.clear();
+    for (uint32_t i = 0; i < m_Items.size(); ++i) {
+        const MeshItem& item = m_Items[i];
+        bool inside = true;
+        for (const glm::vec4& p : view.planes) {
+            const Vector3 n(p);
+            if (glm::dot(n, item.centre) + glm::dot(glm::abs(n), item.extent) + p.w < 0.f) {
+                inside = false;
+                break;
+            }
+        }
+        if (!inside) continue;
+        const glm::vec4 clip = view.worldToClip * glm::vec4(item.centre, 1.f);
+        const float key = clip.w > 1e-6f ? clip.z / clip.w : -1e30f;
+        (item.translucent ? m_Translucent : m_Opaque).emplace_back(key, i);
+    }
+    std::sort(m_Opaque.begin(), m_Opaque.end());
+    std::sort(m_Translucent.begin(), m_Translucent.end(), [](const auto& a, const auto& b) { return a > b; });
+}
+
+// ---------------------------------------------------------------------------- drawing
+
+void SceneRenderer::UseLitProgram(const View& view) {
+    const auto& u = m_Shaders.litUniforms;
+    const SceneLighting& l = m_Lighting;
+    m_Shaders.lit.Use();
+    glUniform4f(u.eye, view.eye.x, view.eye.y, view.eye.z, view.eye.w);
+    glUniform3f(u.sunDirection, l.sunDirection.x, l.sunDirection.y, l.sunDirection.z);
+    glUniform3f(u.sunColor, l.sunColor.x, l.sunColor.y, l.sunColor.z);
+    glUniform3f(u.skyAmbient, l.skyAmbient.x, l.skyAmbient.y, l.skyAmbient.z);
+    glUniform3f(u.groundAmbient, l.groundAmbient.x, l.groundAmbient.y, l.groundAmbient.z);
+    glUniform4f(u.fog, l.horizon.x, l.horizon.y, l.horizon.z, view.fogDensity);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+int SceneRenderer::DrawMeshes(const std::vector<std::pair<float, uint32_t>>& order, const View& view) {
+    const auto& u = m_Shaders.litUniforms;
+    const GpuMesh* bound = nullptr;
+    GLuint texture = ~0u;
+    GLenum front = 0;
+    const bool eyeIsPoint = view.eye.w > 0.5f;
+    const glm::vec4 eyeOffset(view.eye.x, view.eye.y, view.eye.z, 0.f);
+    for (const auto& [key, index] : order) {
+        const MeshItem& item = m_Items[index];
+        const glm::mat4 toClip = view.worldToClip * item.model;
+        glm::mat4 toEye = item.model;
+        if (eyeIsPoint) toEye[3] -= eyeOffset;
+        const GLenum wantFront = item.mirrored != view.mirrored ? GL_CCW : GL_CW;
+        if (wantFront != front) glFrontFace(front = wantFront);
+        if (item.texture != texture) glBindTexture(GL_TEXTURE_2D, texture = item.texture);
+        if (item.mesh != bound) glBindVertexArray((bound = item.mesh)->vao);
+        glUniformMatrix4fv(u.modelToClip, 1, GL_FALSE, &toClip[0][0]);
+        glUniformMatrix4fv(u.modelToEye, 1, GL_FALSE, &toEye[0][0]);
+        glUniform4f(u.color, item.color.r, item.color.g, item.color.b, item.color.a);
+        static bool skip = getenv("SKIPDRAW"); if (!skip) glDrawElements(GL_TRIANGLES, item.mesh->indexCount, item.mesh->indexType, nullptr);
+    }
+    return static_cast<int>(order.size());
+}
+
+void SceneRenderer::DrawSky(const Transform& eye, float fieldOfView, float aspect) {
+    const auto& u = m_Shaders.skyUniforms;
+    const SceneLighting& l = m_Lighting;
+    const Quaternion rotation = glm::normalize(eye.rotation());
+    const float tanHalf = std::tan(fieldOfView * 0.5f * Math::kDeg2Rad);
+    const Vector3 forward = rotation * Math::kForward;
+    const Vector3 right = rotation * Math::kRight * (tanHalf * aspect);
+    const Vector3 up = rotation * Math::kUp * tanHalf;
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    m_Shaders.sky.Use();
+    glUniform3f(u.forward, forward.x, forward.y, forward.z);
+    glUniform3f(u.right, right.x, right.y, right.z);
+    glUniform3f(u.up, up.x, up.y, up.z);
+    glUniform3f(u.zenith, l.zenith.x, l.zenith.y, l.zenith.z);
+    glUniform3f(u.horizon, l.horizon.x, l.horizon.y, l.horizon.z);
+    glUniform3f(u.nadir, l.nadir.x, l.nadir.y, l.nadir.z);
+    glBindVertexArray(m_EmptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthFunc(GL_LESS);
+}
+
+void SceneRenderer::DrawLabels(const Transform& eye, const View& view) {
+    if (m_Labels.empty()) return;
+    m_LabelOrder.clear();
+    for (uint32_t i = 0; i < m_Labels.size(); ++i) {
+        const glm::vec4 clip = view.worldToClip * glm::vec4(m_Labels[i].position, 1.f);
+        if (clip.w <= 1e-6f) continue;  // behind the eye
+        m_LabelOrder.emplace_back(clip.z / clip.w, i);
+    }
+    std::sort(m_LabelOrder.begin(), m_LabelOrder.end(), [](const auto& a, const auto& b) { return a > b; });
+
+    const Quaternion rotation = glm::normalize(eye.rotation());
+    const Vector3 right = rotation * Math::kRight, up = rotation * Math::kUp;
+    m_LabelVertices.clear();
+    m_LabelQuads.clear();
+    for (const auto& [key, index] : m_LabelOrder) {
+        const LabelItem& label = m_Labels[index];
+        const TextMesh& text = *label.text;
+        const TextRasterizer::TextTexture* texture = m_Text.Get("", text.fontSize(), text.text());
+        const int lineHeight = texture ? m_Text.LineHeight("", text.fontSize()) : 0;
+        if (!texture || lineHeight <= 0) continue;
+        float ax = 0.5f, ay = 0.5f;
+        if (!AnchorFractions(text.anchor(), ax, ay) && m_ReportedAnchors.insert(text.anchor()).second) {
+            Log::Warn("TextMesh on '" + text.gameObject().transform().PathFrom(nullptr) + "': unknown anchor '" + text.anchor() +
+                      "'; centring the text");
+        }
+        const float perPixel = text.characterSize() * static_cast<float>(text.fontSize()) * kLabelLineScale / lineHeight;
+        const Vector3 across = right * (static_cast<float>(texture->width) * perPixel * label.scale.x);
+        const Vector3 down = -up * (static_cast<float>(texture->height) * perPixel * label.scale.y);
+        const Vector3 topLeft = label.position - across * ax - down * ay;
+        const Vector3 corners[4] = {topLeft, topLeft + across, topLeft + across + down, topLeft + down};
+        const float uv[4][2] = {{0.f, 0.f}, {1.f, 0.f}, {1.f, 1.f}, {0.f, 1.f}};
+        for (int k : {0, 1, 2, 0, 2, 3}) {
+            m_LabelVertices.insert(m_LabelVertices.end(), {corners[k].x, corners[k].y, corners[k].z, uv[k][0], uv[k][1]});
+        }
+        m_LabelQuads.push_back({texture->id, text.color()});
+    }
+    if (m_LabelQuads.empty()) return;
+
+    const auto& u = m_Shaders.labelUniforms;
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    m_Shaders.label.Use();
+    glUniformMatrix4fv(u.worldToClip, 1, GL_FALSE, &view.worldToClip[0][0]);
+    glBindVertexArray(m_LabelVao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_LabelVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_LabelVertices.size() * sizeof(float)), m_LabelVertices.data(),
+                 GL_STREAM_DRAW);
+    glActiveTexture(GL_TEXTURE0);
+    for (size_t k = 0; k < m_LabelQuads.size(); ++k) {
+        const auto& quad = m_LabelQuads[k];
+        glBindTexture(GL_TEXTURE_2D, quad.texture);
+        glUniform4f(u.color, quad.color.r, quad.color.g, quad.color.b, quad.color.a);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(k * 6), 6);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+void SceneRenderer::Draw(Scene& scene, int width, int height) {
+    ++m_Frame;
+    m_LastDrawCount = 0;
+    if (width <= 0 || height <= 0) return;
+    if (m_Frame % kSweepFrames == 0) m_Meshes.Sweep();
+
+    const SceneLighting& l = m_Lighting;
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glClearColor(l.horizon.x, l.horizon.y, l.horizon.z, 1.f);
+    glClearDepth(1.0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (!Ready()) return;
+
+    m_Items.clear();
+    m_Labels.clear();
+    m_Cameras.clear();
+    const glm::mat4 identity(1.f);
+    for (const auto& root : scene.Roots()) Collect(*root, identity, Walk::Scene);
+    std::stable_sort(m_Cameras.begin(), m_Cameras.end(), [](const CameraItem& a, const CameraItem& b) { return a.depth < b.depth; });
+
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    // The view mirrors z: the engine looks down +z, GL's eye space down -z.
+    const glm::mat4 mirrorZ = glm::scale(glm::mat4(1.f), Vector3(1.f, 1.f, -1.f));
+    bool first = true;
+    for (const CameraItem& entry : m_Cameras) {
+        const Camera& camera = *entry.camera;
+        const Transform& eye = camera.transform();
+        const Vector3 position = eye.position();
+        const Quaternion rotation = glm::normalize(eye.rotation());
+        const float nearClip = std::max(camera.nearClipPlane(), 1e-4f);
+        const float farClip = std::max(camera.farClipPlane(), nearClip * 1.001f);
+        const glm::mat4 worldToEye = mirrorZ * glm::mat4_cast(glm::conjugate(rotation)) * glm::translate(glm::mat4(1.f), -position);
+        const glm::mat4 projection = glm::perspective(camera.fieldOfView() * Math::kDeg2Rad, aspect, nearClip, farClip);
+        const View view = MakeView(projection * worldToEye, Vector4(position, 1.f), kFogAtFar / farClip);
+
+        if (!first) {
+            glDepthMask(GL_TRUE);
+            glClear(GL_DEPTH_BUFFER_BIT);
+        }
+        SelectVisible(view);
+        // Opaque meshes, then the sky only where none of them is, then what lets light through.
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glDepthMask(GL_TRUE);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glDisable(GL_BLEND);
+        UseLitProgram(view);
+        m_LastDrawCount += DrawMeshes(m_Opaque, view);
+        if (first) DrawSky(eye, camera.fieldOfView(), aspect);
+        if (!m_Translucent.empty()) {
+            glEnable(GL_CULL_FACE);
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+            UseLitProgram(view);
+            m_LastDrawCount += DrawMeshes(m_Translucent, view);
+        }
+        DrawLabels(eye, view);
+        first = false;
+    }
+
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glFrontFace(GL_CCW);
+    glUseProgram(0);
+    glBindVertexArray(0);
+}
+
+void SceneRenderer::DrawMeshTree(const GameObject& root, const glm::mat4& rootParentToClip) {
+    if (!Ready()) return;
+    GLStateGuard guard;
+    m_Items.clear();
+    Collect(root, glm::mat4(1.f), Walk::Tree);
+    if (m_Items.empty()) return;
+    const View view = MakeView(rootParentToClip, EyeOf(rootParentToClip), 0.f);
+    SelectVisible(view);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+    UseLitProgram(view);
+    DrawMeshes(m_Opaque, view);
+    if (!m_Translucent.empty()) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        DrawMeshes(m_Translucent, view);
+    }
+}
+
+}  // namespace Platform

@@ -1,0 +1,137 @@
+#pragma once
+// The 3D pass: the scene drawn through its cameras, in a flat-shaded low-poly look.
+//
+// Each frame the object tree is walked once (inactive subtrees and the screens' layer 5 left
+// out), collecting cameras, meshes with their world bounds, and 3D text labels. Then for every
+// enabled camera on an active object, in order of Camera::depth: opaque meshes front to back,
+// the sky behind them (first camera only; later cameras only clear depth), translucent meshes
+// back to front without depth writes, then the labels as camera-facing quads. Meshes outside a
+// camera's frustum are skipped.
+//
+// The engine is left-handed (+z forward); the view matrix mirrors z into GL's right-handed eye
+// space, which keeps screen x and y as they are, so triangles wound clockwise seen from the
+// front stay clockwise on screen: back faces are culled with GL_CW as the front face (flipped
+// for objects whose transform mirrors them).
+
+#include <epoxy/gl.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "Platform/Math.h"
+#include "Platform/Render/MeshCache.h"
+#include "Platform/Render/SceneShaders.h"
+
+namespace Platform {
+
+class Camera;
+class GameObject;
+class Material;
+class MeshRenderer;
+class ResourceManager;
+class Scene;
+class TextMesh;
+class TextureCache;
+class TextRasterizer;
+class Transform;
+
+class SceneRenderer {
+public:
+    SceneRenderer(TextureCache& textures, TextRasterizer& text, ResourceManager& resources);
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    /// Whether the shaders built.
+    bool Ready() const;
+    /// Clears the drawable and draws the scene through its active cameras (objects on the
+    /// screens' layer 5, and everything below them, are left to the UI pass). Without a camera
+    /// the drawable is only cleared to the sky's horizon colour. Leaves depth testing, culling
+    /// and blending off.
+    void Draw(Scene& scene, int width, int height);
+    /// Draws the MeshRenderers of `root` and everything active below it (any layer), lit like the
+    /// 3D pass, with model matrices rootParentToClip × (the local transforms from root down).
+    /// Depth is cleared first and tested among these meshes only. GL state is left as found.
+    void DrawMeshTree(const GameObject& root, const glm::mat4& rootParentToClip);
+
+    /// Meshes drawn by the last Draw, summed over its cameras (after frustum culling).
+    int LastDrawCount() const { return m_LastDrawCount; }
+
+private:
+    struct MeshItem {
+        glm::mat4 model;
+        const GpuMesh* mesh = nullptr;
+        GLuint texture = 0;
+        Vector4 color{1.f};
+        Vector3 centre{0.f};
+        Vector3 extent{0.f};
+        bool mirrored = false;
+        bool translucent = false;
+    };
+    struct LabelItem {
+        const TextMesh* text = nullptr;
+        Vector3 position{0.f};
+        Vector2 scale{1.f};
+    };
+    struct LabelQuad {
+        GLuint texture = 0;
+        Vector4 color{1.f};
+    };
+    struct CameraItem {
+        const Camera* camera = nullptr;
+        float depth = 0.f;
+    };
+    /// Where a list of meshes is seen from.
+    struct View {
+        glm::mat4 worldToClip{1.f};
+        /// The eye in homogeneous coordinates: a point (w = 1) or, for orthographic views, the
+        /// direction toward the viewer (w = 0).
+        Vector4 eye{0.f, 0.f, 0.f, 1.f};
+        float fogDensity = 0.f;
+        /// The projection mirrors the screen (front faces then wind the other way).
+        bool mirrored = false;
+        Vector4 planes[6];
+    };
+    enum class Walk { Scene, Tree };
+
+    void Collect(const GameObject& object, const glm::mat4& parentToWorld, Walk walk);
+    void AddMesh(const GameObject& object, const MeshRenderer& renderer, const glm::mat4& model);
+    const Material* FindMaterial(const std::string& assetName);
+    static View MakeView(const glm::mat4& worldToClip, const Vector4& eye, float fogDensity);
+
+    void SelectVisible(const View& view);
+    void UseLitProgram(const View& view);
+    /// Draws the listed meshes with the lit program in use; answers how many.
+    int DrawMeshes(const std::vector<std::pair<float, uint32_t>>& order, const View& view);
+    void DrawSky(const Transform& eye, float fieldOfView, float aspect);
+    void DrawLabels(const Transform& eye, const View& view);
+
+    TextureCache& m_Textures;
+    TextRasterizer& m_Text;
+    ResourceManager& m_Resources;
+    SceneShaders m_Shaders;
+    SceneLighting m_Lighting;
+    MeshCache m_Meshes;
+    std::unordered_map<std::string, std::shared_ptr<const Material>> m_Materials;
+    GLuint m_EmptyVao = 0;
+    GLuint m_LabelVao = 0;
+    GLuint m_LabelVbo = 0;
+    long long m_Frame = 0;
+    int m_LastDrawCount = 0;
+
+    // Scratch lists, kept between frames so a frame allocates nothing once they have grown.
+    std::vector<MeshItem> m_Items;
+    std::vector<LabelItem> m_Labels;
+    std::vector<CameraItem> m_Cameras;
+    std::vector<std::pair<float, uint32_t>> m_Opaque;
+    std::vector<std::pair<float, uint32_t>> m_Translucent;
+    std::vector<std::pair<float, uint32_t>> m_LabelOrder;
+    std::vector<float> m_LabelVertices;
+    std::vector<LabelQuad> m_LabelQuads;
+    std::unordered_set<std::string> m_ReportedAnchors;
+};
+
+}  // namespace Platform

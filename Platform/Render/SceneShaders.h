@@ -1,0 +1,52 @@
+#pragma once
+// The shader programs of the 3D pass and where their uniforms are.
+//
+//   Lit meshes: flat shaded (the face normal comes from the screen-space derivatives of the
+//   position, so meshes need no normals and every triangle reads as one facet), a directional
+//   sun plus a hemisphere ambient, optional distance fog toward the horizon colour.
+//   Sky: one full-screen triangle at the far plane, a gradient by the view ray's elevation.
+//   Labels: textured quads tinted by a colour (text textures are white with coverage alpha).
+
+#include <epoxy/gl.h>
+
+#include "Platform/Math.h"
+#include "Platform/Render/GLProgram.h"
+
+namespace Platform {
+
+/// The light and sky colours of the 3D pass, shared by the sky, the meshes and the fog.
+struct SceneLighting {
+    Vector3 zenith{0.33f, 0.56f, 0.9f};
+    Vector3 horizon{0.76f, 0.86f, 0.96f};
+    /// Below the horizon (seen only where there is no ground).
+    Vector3 nadir{0.62f, 0.7f, 0.78f};
+    /// Towards the sun, world space.
+    Vector3 sunDirection = glm::normalize(Vector3(-0.35f, 0.85f, -0.4f));
+    Vector3 sunColor{0.78f, 0.74f, 0.66f};
+    Vector3 skyAmbient{0.5f, 0.56f, 0.66f};
+    Vector3 groundAmbient{0.3f, 0.28f, 0.26f};
+};
+
+struct SceneShaders {
+    /// Builds the three programs; false (with the compiler's words logged) when one fails.
+    bool Build();
+    bool Ready() const { return lit.Valid() && sky.Valid() && label.Valid(); }
+
+    GLProgram lit;
+    struct {
+        GLint modelToClip = -1, modelToEye = -1, color = -1, texture = -1, eye = -1;
+        GLint sunDirection = -1, sunColor = -1, skyAmbient = -1, groundAmbient = -1, fog = -1;
+    } litUniforms;
+
+    GLProgram sky;
+    struct {
+        GLint forward = -1, right = -1, up = -1, zenith = -1, horizon = -1, nadir = -1;
+    } skyUniforms;
+
+    GLProgram label;
+    struct {
+        GLint worldToClip = -1, color = -1, texture = -1;
+    } labelUniforms;
+};
+
+}  // namespace Platform

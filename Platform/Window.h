@@ -1,0 +1,73 @@
+#pragma once
+// The desktop window with its OpenGL 3.3 core context, over SDL2. Pointer, touch and key events
+// feed the engine's Input; the drawable size is the screen size the game reads. A window can be
+// opened hidden on SDL's offscreen driver, which gives a GL context with no display (screenshots
+// of headless runs, rendering tests and benchmarks).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+
+namespace Platform {
+
+class Input;
+
+struct WindowDef {
+    std::string title = "Zolvex";
+    /// Size in window units (portrait phone by default).
+    int width = 540;
+    int height = 960;
+    /// Offscreen: no display needed, nothing shown; the context still renders.
+    bool offscreen = false;
+    bool resizable = true;
+    /// Wait for the display's refresh at each Present (the caller caps the rate when it can't).
+    bool vsync = true;
+};
+
+class Window {
+public:
+    /// Opens the window and makes its GL context current; null with `error` saying why.
+    static std::unique_ptr<Window> Open(const WindowDef& def, std::string& error);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    /// Drawable size in pixels.
+    int Width() const { return m_Width; }
+    int Height() const { return m_Height; }
+    bool Offscreen() const { return m_Offscreen; }
+    /// Whether the context waits for the display refresh at Present.
+    bool HasVsync() const { return m_Vsync; }
+
+    /// Takes every pending event: the primary pointer (mouse button 0 or the first touch) and
+    /// key presses go to `input` (which must have begun its frame), and the screen size is set.
+    /// Answers false once the window was asked to close.
+    bool PumpEvents(Input& input);
+    /// Shows what was drawn since the last Present.
+    void Present();
+    /// Reads the drawable's current back buffer as RGBA rows from the top; false on a GL error.
+    bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) const;
+
+private:
+    Window() = default;
+    void UpdateSize();
+
+    SDL_Window* m_Window = nullptr;
+    void* m_Context = nullptr;
+    int m_Width = 0;
+    int m_Height = 0;
+    float m_PixelScaleX = 1.f;
+    float m_PixelScaleY = 1.f;
+    bool m_Offscreen = false;
+    bool m_Vsync = false;
+    bool m_CloseRequested = false;
+    int64_t m_PrimaryFinger = -1;
+};
+
+/// Writes RGBA rows (from the top) as a PNG file; false with `error` naming the file.
+bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba, std::string& error);
+
+}  // namespace Platform

@@ -1,0 +1,352 @@
+// The 3D pass: cameras, culling and winding, colours from renderers, materials and textures,
+// translucency, 3D labels, the screens' layer, and bad input.
+
+#include <gtest/gtest.h>
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "GLContext.h"
+#include "Platform/Camera.h"
+#include "Platform/Engine.h"
+#include "Platform/GameObject.h"
+#include "Platform/Log.h"
+#include "Platform/MeshFilter.h"
+#include "Platform/MeshRenderer.h"
+#include "Platform/Prefab.h"
+#include "Platform/Render/SceneRenderer.h"
+#include "Platform/Render/TextRasterizer.h"
+#include "Platform/Render/TextureCache.h"
+#include "Platform/TextMesh.h"
+
+using namespace Platform;
+
+namespace {
+
+constexpr int kWidth = 96;
+constexpr int kHeight = 72;
+
+struct Rgb {
+    int r, g, b;
+};
+
+bool Reddish(Rgb c) { return c.r > 90 && c.r > 2 * c.g && c.r > 2 * c.b; }
+bool Skyish(Rgb c) { return c.b > 150 && c.b > c.r + 20 && c.g > c.r; }
+
+/// An engine on the project's assets with a 3D pass over its scene, drawing into the bottom-left
+/// kWidth × kHeight pixels of the shared offscreen window.
+struct SceneFixture {
+    SceneFixture()
+        : engine(EngineDef{}),
+          textures(engine.Resource()),
+          text(engine.Resource(), "Assets/GameMain/Fonts/SIMHEI.TTF"),
+          renderer(textures, text, engine.Resource()) {}
+
+    GameObject* Make(const std::string& name, const Vector3& position, Transform* parent = nullptr) {
+        GameObject* object = GameObject::Create(name, parent).get();
+        object->transform().SetLocalPosition(position);
+        return object;
+    }
+    Camera* MakeCamera(const Vector3& position, const Vector3& euler = Vector3(0.f)) {
+        GameObject* object = Make("Camera", position);
+        object->transform().SetLocalEulerAngles(euler);
+        return object->AddComponent<Camera>();
+    }
+    MeshRenderer* MakeBox(const std::string& name, const Vector3& position, const Vector4& color, float size = 1.f,
+                          Transform* parent = nullptr) {
+        GameObject* object = Make(name, position, parent);
+        object->AddComponent<MeshFilter>()->SetMesh(std::make_shared<const Mesh>(Mesh::Box(Vector3(size))));
+        MeshRenderer* r = object->AddComponent<MeshRenderer>();
+        r->SetColor(color);
+        return r;
+    }
+    TextMesh* MakeLabel(const std::string& value, const Vector3& position, const std::string& anchor) {
+        GameObject* object = Make("Label", position);
+        TextMesh* label = object->AddComponent<TextMesh>();
+        PrefabContext context(object->transform(), "label");
+        std::string error;
+        Json props = {{"text", value}, {"characterSize", 0.2}, {"fontSize", 64}, {"anchor", anchor}};
+        EXPECT_TRUE(label->Deserialize(props, context, error)) << error;
+        return label;
+    }
+
+    void Render() {
+        renderer.Draw(engine.scene(), kWidth, kHeight);
+        ReadBack();
+    }
+    void ReadBack() {
+        int width = 0, height = 0;
+        ASSERT_TRUE(TestGL::SharedWindow()->ReadPixels(m_Pixels, width, height));
+        m_WindowWidth = width;
+        m_Top = height - kHeight;
+    }
+    /// A pixel of the drawn area, x from the left, y from the top.
+    Rgb Pixel(int x, int y) const {
+        const uint8_t* p = &m_Pixels[(static_cast<size_t>(m_Top + y) * m_WindowWidth + x) * 4];
+        return {p[0], p[1], p[2]};
+    }
+    Rgb Centre() const { return Pixel(kWidth / 2, kHeight / 2); }
+
+    /// The clip matrix of an unrotated camera at the origin with the default lens.
+    static glm::mat4 OriginClip() {
+        return glm::perspective(60.f * Math::kDeg2Rad, float(kWidth) / kHeight, 0.3f, 1000.f) *
+               glm::scale(glm::mat4(1.f), Vector3(1.f, 1.f, -1.f));
+    }
+
+    Engine engine;
+    TextureCache textures;
+    TextRasterizer text;
+    SceneRenderer renderer;
+
+private:
+    std::vector<uint8_t> m_Pixels;
+    int m_WindowWidth = 0;
+    int m_Top = 0;
+};
+
+}  // namespace
+
+TEST(SceneRenderer, DrawsALitBoxInFrontOfTheSky) {
+    REQUIRE_GL();
+    SceneFixture f;
+    ASSERT_TRUE(f.renderer.Ready());
+    f.MakeCamera({0.f, 0.f, 0.f});
+    f.MakeBox("Red", {0.f, 0.f, 4.f}, {0.9f, 0.1f, 0.1f, 1.f});
+    f.Render();
+    EXPECT_TRUE(Reddish(f.Centre())) << f.Centre().r << "," << f.Centre().g << "," << f.Centre().b;
+    for (auto [x, y] : {std::pair{0, 0}, {kWidth - 1, 0}, {0, kHeight - 1}, {kWidth - 1, kHeight - 1}}) {
+        EXPECT_TRUE(Skyish(f.Pixel(x, y))) << x << "," << y;
+    }
+    // The sky is lighter toward the horizon (the middle row here) than overhead.
+    EXPECT_GT(f.Pixel(0, kHeight / 2 - 4).r, f.Pixel(0, 0).r + 10);
+    EXPECT_EQ(f.renderer.LastDrawCount(), 1);
+}
+
+TEST(SceneRenderer, FacesTowardTheSunAreBrighterAndEachFaceIsFlat) {
+    REQUIRE_GL();
+    SceneFixture f;
+    f.MakeCamera({0.f, 3.f, -3.f}, {40.f, 0.f, 0.f});
+    f.MakeBox("Grey", {0.f, 0.f, 1.f}, {0.6f, 0.6f, 0.6f, 1.f}, 2.f);
+    f.Render();
+    // Looking down at the box: its top fills the upper middle, its front the lower middle.
+    int topY = -1, frontY = -1;
+    for (int y = 0; y < kHeight; ++y) {
+        Rgb c = f.Pixel(kWidth / 2, y);
+        bool grey = std::abs(c.r - c.b) < 12 && std::abs(c.r - c.g) < 12;
+        if (grey && topY < 0) topY = y + 3;
+        if (grey) frontY = y - 3;
+    }
+    ASSERT_GE(topY, 0);
+    Rgb top = f.Pixel(kWidth / 2, topY), front = f.Pixel(kWidth / 2, frontY);
+    EXPECT_GT(top.r, front.r + 20);
+    Rgb topNext = f.Pixel(kWidth / 2 + 2, topY + 1);
+    EXPECT_NEAR(top.r, topNext.r, 2);  // one facet, one shade
+}
+
+TEST(SceneRenderer, CullsWhatTheCameraCannotSee) {
+    REQUIRE_GL();
+    struct Case {
+        Vector3 position;
+        int drawn;
+    };
+    const Case cases[] = {
+        {{0.f, 0.f, 4.f}, 1},     // in front
+        {{0.f, 0.f, -4.f}, 0},    // behind the camera
+        {{30.f, 0.f, 4.f}, 0},    // far to the right
+        {{0.f, 0.f, 2000.f}, 0},  // beyond the far plane
+    };
+    for (const Case& c : cases) {
+        SceneFixture f;
+        f.MakeCamera({0.f, 0.f, 0.f});
+        f.MakeBox("Box", c.position, {0.9f, 0.1f, 0.1f, 1.f});
+        f.Render();
+        EXPECT_EQ(f.renderer.LastDrawCount(), c.drawn) << c.position.z;
+        EXPECT_EQ(Reddish(f.Centre()), c.drawn == 1) << c.position.z;
+    }
+}
+
+TEST(SceneRenderer, BackFacesAreCulledEvenForMirroredObjects) {
+    REQUIRE_GL();
+    for (float mirror : {1.f, -1.f}) {
+        SceneFixture f;
+        f.MakeCamera({0.f, 0.f, 0.f});
+        MeshRenderer* box = f.MakeBox("Box", {0.f, 0.f, 4.f}, {0.9f, 0.1f, 0.1f, 1.f});
+        box->transform().SetLocalScale({mirror, 1.f, 1.f});
+        f.Render();
+        EXPECT_TRUE(Reddish(f.Centre())) << "outside, x scale " << mirror;
+        box->transform().SetLocalPosition({0.f, 0.f, 0.f});  // the camera now sits inside it
+        box->transform().SetLocalScale({4.f * mirror, 4.f, 4.f});
+        f.Render();
+        EXPECT_TRUE(Skyish(f.Centre())) << "inside, x scale " << mirror;
+    }
+}
+
+TEST(SceneRenderer, ColourComesFromTheMaterialThenTheRendererAndVertexColoursMultiply) {
+    REQUIRE_GL();
+    enum class Expect { Red, Blue, Dark };
+    struct Case {
+        const char* what;
+        Vector4 color;
+        const char* material;
+        const char* texture;
+        bool blackVertices;
+        Expect expect;
+    };
+    const Case cases[] = {
+        {"own colour", {0.9f, 0.1f, 0.1f, 1.f}, "", "", false, Expect::Red},
+        {"material that loads", {0.9f, 0.1f, 0.1f, 1.f}, "Assets/GameMain/Material/100002.mat", "", false, Expect::Blue},
+        {"missing material", {0.9f, 0.1f, 0.1f, 1.f}, "Assets/GameMain/Material/Nowhere.mat", "", false, Expect::Red},
+        {"missing texture", {0.9f, 0.1f, 0.1f, 1.f}, "", "Assets/GameMain/Image/Nowhere.png", false, Expect::Red},
+        {"vertex colours", {0.9f, 0.1f, 0.1f, 1.f}, "", "", true, Expect::Dark},
+    };
+    for (const Case& c : cases) {
+        SceneFixture f;
+        f.MakeCamera({0.f, 0.f, 0.f});
+        MeshRenderer* box = f.MakeBox("Box", {0.f, 0.f, 4.f}, c.color);
+        box->SetMaterial(c.material);
+        box->SetTexture(c.texture);
+        if (c.blackVertices) {
+            Mesh mesh = Mesh::Box(Vector3(1.f));
+            mesh.colors.assign(mesh.vertices.size(), Vector4(0.f, 0.f, 0.f, 1.f));
+            box->gameObject().GetComponent<MeshFilter>()->SetMesh(std::make_shared<const Mesh>(mesh));
+        }
+        LogCapture capture;
+        f.Render();
+        f.Render();
+        Rgb centre = f.Centre();
+        switch (c.expect) {
+        case Expect::Red: EXPECT_TRUE(Reddish(centre)) << c.what; break;
+        case Expect::Blue: EXPECT_TRUE(centre.b > 2 * centre.r && centre.b > 90) << c.what; break;
+        case Expect::Dark: EXPECT_LT(centre.r + centre.g + centre.b, 30) << c.what; break;
+        }
+        for (const char* asset : {c.material, c.texture}) {
+            if (std::string(asset).find("Nowhere") == std::string::npos) continue;
+            auto mentions = std::count_if(capture.Entries().begin(), capture.Entries().end(),
+                                          [&](const auto& e) { return e.message.find(asset) != std::string::npos; });
+            EXPECT_EQ(mentions, 1) << c.what;  // logged once over two frames, naming it
+        }
+    }
+}
+
+TEST(SceneRenderer, TranslucentMeshesBlendBackToFront) {
+    REQUIRE_GL();
+    SceneFixture f;
+    f.MakeCamera({0.f, 0.f, 0.f});
+    MeshRenderer* red = f.MakeBox("Red", {0.f, 0.f, 8.f}, {0.9f, 0.1f, 0.1f, 1.f});
+    MeshRenderer* veil = f.MakeBox("Veil", {0.f, 0.f, 4.f}, {1.f, 1.f, 1.f, 0.5f}, 0.5f);
+    f.Render();
+    Rgb blended = f.Centre();
+    veil->SetColor({1.f, 1.f, 1.f, 1.f});
+    f.Render();
+    Rgb opaque = f.Centre();
+    veil->SetEnabled(false);
+    f.Render();
+    Rgb behind = f.Centre();
+    ASSERT_TRUE(Reddish(behind));
+    // Half of each: the red box shows through, the veil wrote no depth that hides it.
+    EXPECT_NEAR(blended.g, (opaque.g + behind.g) / 2, 12);
+    EXPECT_NEAR(blended.r, (opaque.r + behind.r) / 2, 12);
+
+    // Two veils, the near one made first: the far one must still be drawn first.
+    red->SetEnabled(false);
+    f.MakeBox("NearGreen", {0.f, 0.f, 3.f}, {0.f, 1.f, 0.f, 0.6f}, 0.5f);
+    f.MakeBox("FarBlue", {0.f, 0.f, 5.f}, {0.f, 0.f, 1.f, 0.6f}, 0.5f);
+    f.Render();
+    EXPECT_GT(f.Centre().g, f.Centre().b + 20);
+}
+
+TEST(SceneRenderer, LabelsFaceTheCameraAndSitByTheirAnchor) {
+    REQUIRE_GL();
+    struct Case {
+        const char* anchor;
+        int sideX, sideY;  // where the text lies from its anchor: -1 left/up, 0 centred, 1 right/down
+    };
+    const Case cases[] = {{"UpperLeft", 1, 1}, {"MiddleCenter", 0, 0}, {"LowerRight", -1, -1}};
+    for (const Case& c : cases) {
+        SceneFixture f;
+        f.MakeCamera({0.f, 0.f, 0.f});
+        f.MakeLabel("88", {0.f, 0.f, 4.f}, c.anchor);
+        f.Render();
+        double sumX = 0, sumY = 0;
+        int lit = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                Rgb p = f.Pixel(x, y);
+                if (p.r > 235 && p.g > 235 && p.b > 235) sumX += x, sumY += y, ++lit;
+            }
+        }
+        ASSERT_GT(lit, 20) << c.anchor;
+        double dx = sumX / lit - kWidth / 2.0, dy = sumY / lit - kHeight / 2.0;
+        auto side = [](double d) { return d > 3.0 ? 1 : (d < -3.0 ? -1 : 0); };
+        EXPECT_EQ(side(dx), c.sideX) << c.anchor << " dx " << dx;
+        EXPECT_EQ(side(dy), c.sideY) << c.anchor << " dy " << dy;
+    }
+}
+
+TEST(SceneRenderer, CamerasDrawInDepthOrder) {
+    REQUIRE_GL();
+    for (bool greenLast : {true, false}) {
+        SceneFixture f;
+        Camera* redView = f.MakeCamera({0.f, 0.f, 0.f});
+        Camera* greenView = f.MakeCamera({100.f, 0.f, 0.f});
+        f.MakeBox("Red", {0.f, 0.f, 4.f}, {0.9f, 0.1f, 0.1f, 1.f});
+        f.MakeBox("Green", {100.f, 0.f, 4.f}, {0.1f, 0.9f, 0.1f, 1.f});
+        (greenLast ? greenView : redView)->SetDepth(1.f);
+        f.Render();
+        Rgb c = f.Centre();
+        EXPECT_EQ(c.g > c.r, greenLast);
+        EXPECT_TRUE(Skyish(f.Pixel(0, 0)));  // the later camera keeps the sky of the first
+    }
+}
+
+TEST(SceneRenderer, ScreenLayerIsLeftToTheUiPassWhichDrawsItAsAMeshTree) {
+    REQUIRE_GL();
+    SceneFixture f;
+    f.MakeCamera({0.f, 0.f, 0.f});
+    MeshRenderer* showcase = f.MakeBox("Showcase", {0.f, 0.f, 4.f}, {0.9f, 0.1f, 0.1f, 1.f});
+    showcase->gameObject().SetLayer(5);
+    f.MakeBox("Wheel", {0.f, 0.f, -1.f}, {0.1f, 0.9f, 0.1f, 1.f}, 0.5f, &showcase->transform());  // layer 0 below it
+    f.Render();
+    EXPECT_TRUE(Skyish(f.Centre()));
+    EXPECT_EQ(f.renderer.LastDrawCount(), 0);
+
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    f.renderer.DrawMeshTree(showcase->gameObject(), SceneFixture::OriginClip());
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+    GLint src = 0;
+    glGetIntegerv(GL_BLEND_SRC_RGB, &src);
+    EXPECT_EQ(src, GL_ONE);
+    glDisable(GL_BLEND);
+    f.ReadBack();
+    Rgb c = f.Centre();
+    EXPECT_TRUE(c.g > 2 * c.r && c.g > 90);  // the child in front of the box, depth tested
+    EXPECT_TRUE(Reddish(f.Pixel(kWidth / 2 + 8, kHeight / 2)));
+}
+
+TEST(SceneRenderer, SurvivesNoCameraNoSizeAndBrokenTransforms) {
+    REQUIRE_GL();
+    SceneFixture f;
+    f.Render();  // an empty scene
+    Rgb cleared = f.Centre();
+    EXPECT_TRUE(Skyish(cleared));
+    f.MakeBox("Red", {0.f, 0.f, 4.f}, {0.9f, 0.1f, 0.1f, 1.f});
+    f.Render();  // no camera: only the clear
+    EXPECT_EQ(f.Centre().r, cleared.r);
+
+    f.MakeCamera({0.f, 0.f, 0.f});
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    MeshRenderer* broken = f.MakeBox("Broken", {0.f, 0.f, 3.f}, {0.1f, 0.9f, 0.1f, 1.f});
+    broken->transform().SetLocalPosition({nan, 0.f, 3.f});
+    f.MakeBox("BrokenChild", {0.f, 0.f, 0.f}, {0.1f, 0.9f, 0.1f, 1.f}, 1.f, &broken->transform());
+    f.Make("BrokenCamera", {0.f, nan, 0.f})->AddComponent<Camera>()->SetDepth(5.f);
+    f.renderer.Draw(f.engine.scene(), 0, 0);
+    f.renderer.Draw(f.engine.scene(), kWidth, -3);
+    f.Render();
+    EXPECT_TRUE(Reddish(f.Centre()));
+    EXPECT_EQ(f.renderer.LastDrawCount(), 1);
+}

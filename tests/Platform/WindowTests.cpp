@@ -1,0 +1,73 @@
+// The offscreen window, frame read-back, PNG writing and text rasterizing.
+
+#include <gtest/gtest.h>
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+
+#include "GLContext.h"
+#include "Platform/Engine.h"
+#include "Platform/Log.h"
+#include "Platform/Render/TextRasterizer.h"
+#include "Platform/Texture.h"
+#include "TempDir.h"
+
+TEST(Window, ReadsBackWhatWasClearedAndWritesItAsPng) {
+    REQUIRE_GL();
+    Platform::Window& window = *TestGL::SharedWindow();
+    EXPECT_EQ(window.Width(), 540);
+    EXPECT_EQ(window.Height(), 960);
+    glViewport(0, 0, window.Width(), window.Height());
+    glClearColor(1.f, 0.f, 0.f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 10, 10);  // bottom-left corner of the drawable
+    glClearColor(0.f, 0.f, 1.f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+
+    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
+    ASSERT_TRUE(window.ReadPixels(rgba, width, height));
+    auto pixel = [&](int x, int y) { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; };
+    EXPECT_EQ(pixel(0, 0)[0], 255);                 // top row: red
+    EXPECT_EQ(pixel(0, height - 1)[2], 255);        // bottom-left: blue (rows from the top)
+
+    TempDir dir;
+    std::string path = (dir.Path() / "frame.png").string();
+    std::string error;
+    ASSERT_TRUE(Platform::WritePng(path, width, height, rgba, error)) << error;
+    auto picture = Platform::LoadPngTexture("frame.png", ReadFileBytes(path), error);
+    ASSERT_TRUE(picture) << error;
+    EXPECT_EQ(picture->width(), 540);
+    EXPECT_EQ(picture->GetPixel(0, 959), 0x0000FFFFu);  // 0xRRGGBBAA: opaque blue
+
+    EXPECT_FALSE(Platform::WritePng((dir.Path() / "no/such/dir/x.png").string(), width, height, rgba, error));
+    EXPECT_NE(error.find("x.png"), std::string::npos);
+}
+
+TEST(TextRasterizer, DrawsTheBundledFontAndReportsAMissingOneOnce) {
+    REQUIRE_GL();
+    Platform::Engine engine(Platform::EngineDef{});
+    Platform::TextRasterizer text(engine.Resource(), "Assets/GameMain/Fonts/SIMHEI.TTF");
+    const auto* hello = text.Get("", 32, "金币 123");
+    ASSERT_NE(hello, nullptr);
+    EXPECT_GT(hello->width, 60);
+    EXPECT_GE(hello->height, 30);
+    EXPECT_EQ(text.Get("", 32, "金币 123"), hello);  // cached
+    const auto* wrapped = text.Get("", 32, "one two three four", 80);
+    ASSERT_NE(wrapped, nullptr);
+    EXPECT_GT(wrapped->height, hello->height);  // broke into lines
+    EXPECT_EQ(text.Get("", 32, ""), nullptr);
+
+    Platform::LogCapture capture;
+    EXPECT_NE(text.Get("Assets/GameMain/Fonts/NOPE.TTF", 20, "x"), nullptr);  // falls back to the default font
+    text.Get("Assets/GameMain/Fonts/NOPE.TTF", 24, "y");
+    EXPECT_EQ(std::count_if(capture.Entries().begin(), capture.Entries().end(),
+                            [](const auto& e) { return e.message.find("NOPE.TTF") != std::string::npos; }),
+              1);
+
+    for (int i = 0; i < 200; ++i) text.EndFrame();
+    EXPECT_EQ(text.CachedTexts(), 0u);  // unused texts are released
+}
