@@ -54,8 +54,31 @@ bool ReadScript(const std::string& path, std::vector<ScriptAction>& actions) {
     return true;
 }
 
-std::shared_ptr<Platform::AudioDevice> OpenAudio(AudioBackend backend) {
+// OpenAL Soft's wave driver writes only to a file named in its configuration. Asked for it with
+// no configuration of the tester's own, the game records into zolvex-sound.wav in the folder it
+// was started from, through a small configuration file in the data folder.
+void PrepareWaveRecording(const std::string& dataDir) {
+    const char* drivers = std::getenv("ALSOFT_DRIVERS");
+    const char* conf = std::getenv("ALSOFT_CONF");
+    if (!drivers || std::string(drivers).find("wave") == std::string::npos || (conf && *conf)) return;
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    std::filesystem::path confPath = std::filesystem::path(dataDir) / "alsoft-wave.conf";
+    std::filesystem::path wavPath = std::filesystem::absolute("zolvex-sound.wav", ec);
+    std::ofstream out(confPath);
+    out << "[general]\ndrivers=wave\nchannels=stereo\nsample-type=int16\nfrequency=44100\nhrtf=false\n"
+        << "[wave]\nfile=" << wavPath.string() << "\n";
+    if (!out) {
+        std::fprintf(stderr, "zolvex: cannot write '%s' for the wave sound driver\n", confPath.string().c_str());
+        return;
+    }
+    setenv("ALSOFT_CONF", confPath.c_str(), 1);
+    std::printf("zolvex: recording the sound into %s\n", wavPath.string().c_str());
+}
+
+std::shared_ptr<Platform::AudioDevice> OpenAudio(AudioBackend backend, const std::string& dataDir) {
     if (backend != AudioBackend::OpenAL) return nullptr;
+    PrepareWaveRecording(dataDir);
     std::string error;
     auto device = Platform::OpenALAudioDevice::Open(error);
     if (!device) std::fprintf(stderr, "zolvex: no sound (%s); playing silently\n", error.c_str());
@@ -117,7 +140,7 @@ int Run(const Options& options) {
     Platform::EngineDef def;
     def.seed = options.seed;
     def.settingsPath = (std::filesystem::path(dataDir) / "zolvex.db").string();
-    def.audioDevice = OpenAudio(options.audio);
+    def.audioDevice = OpenAudio(options.audio, dataDir);
     int status = 0;
     {
         Platform::Engine engine(def);

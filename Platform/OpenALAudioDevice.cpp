@@ -31,7 +31,7 @@ std::shared_ptr<OpenALAudioDevice> OpenALAudioDevice::Open(std::string& error) {
     auto context = std::make_unique<Context>();
     context->device = alcOpenDevice(nullptr);
     if (!context->device) {
-        error = "no OpenAL output device opens";
+        error = "no OpenAL output device opens (without a sound card, ALSOFT_DRIVERS=null plays silently)";
         return nullptr;
     }
     context->context = alcCreateContext(context->device, nullptr);

@@ -18,7 +18,8 @@
 // is negated on the way in. A spatial blend below 0.5 plays flat: fixed beside the listener,
 // panned by the stereo pan, never attenuated. From 0.5 up the voice sits at its world position,
 // fading linearly from full volume at kReferenceDistance to silence at its max distance.
-// Stereo clips are not placed in space by OpenAL; they play as they are at their volume.
+// Stereo clips are not placed in space by OpenAL: pan, position and distance leave them as they
+// are, at their volume.
 //
 // One device may be open per process (OpenAL has one current context).
 

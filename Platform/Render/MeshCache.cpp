@@ -7,11 +7,16 @@
 
 namespace Platform {
 
-namespace {
-
 uint8_t ColorByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
 
-}  // namespace
+void SetMeshVertexLayout() {
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex), reinterpret_cast<const void*>(offsetof(MeshVertex, color)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<const void*>(offsetof(MeshVertex, uv)));
+}
 
 MeshCache::~MeshCache() { Clear(); }
 
@@ -62,7 +67,7 @@ void MeshCache::Upload(const Mesh& mesh, GpuMesh& gpu) {
     gpu.translucentVertices = false;
     for (size_t i = 0; i < count; ++i) {
         const Vector3& p = mesh.vertices[i];
-        Vertex& v = m_Vertices[i];
+        MeshVertex& v = m_Vertices[i];
         v.position[0] = p.x, v.position[1] = p.y, v.position[2] = p.z;
         const Vector4 c = hasColors ? mesh.colors[i] : Vector4(1.f);
         for (int k = 0; k < 4; ++k) v.color[k] = ColorByte(c[k]);
@@ -81,13 +86,8 @@ void MeshCache::Upload(const Mesh& mesh, GpuMesh& gpu) {
     glGenBuffers(1, &gpu.ibo);
     glBindVertexArray(gpu.vao);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(Vertex)), m_Vertices.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, color)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, uv)));
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(MeshVertex)), m_Vertices.data(), GL_STATIC_DRAW);
+    SetMeshVertexLayout();
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
     if (count <= 0xffff) {
         m_ShortIndices.assign(mesh.triangles.begin(), mesh.triangles.end());

@@ -16,6 +16,18 @@ namespace Platform {
 
 struct Mesh;
 
+/// The vertex layout of drawn meshes: position at attribute 0, RGBA colour (normalised bytes) at
+/// 1, uv at 2.
+struct MeshVertex {
+    float position[3];
+    uint8_t color[4];
+    float uv[2];
+};
+/// Points attributes 0-2 of the bound vertex array at MeshVertex records in the bound array buffer.
+void SetMeshVertexLayout();
+/// A colour component as a normalised byte (clamped to 0..1).
+uint8_t ColorByte(float v);
+
 /// A mesh on the GPU: one vertex array (position at location 0, RGBA colour at 1, uv at 2) with
 /// its index buffer, and the mesh's local bounds.
 struct GpuMesh {
@@ -52,16 +64,11 @@ private:
         std::weak_ptr<const Mesh> source;
         GpuMesh gpu;
     };
-    struct Vertex {
-        float position[3];
-        uint8_t color[4];
-        float uv[2];
-    };
     void Upload(const Mesh& mesh, GpuMesh& gpu);
     static void Release(GpuMesh& gpu);
 
     std::unordered_map<const Mesh*, Entry> m_Entries;
-    std::vector<Vertex> m_Vertices;
+    std::vector<MeshVertex> m_Vertices;
     std::vector<uint16_t> m_ShortIndices;
 };
 

@@ -24,6 +24,10 @@ constexpr int kScreenLayer = 5;
 constexpr long long kSweepFrames = 120;
 // Fog reaches 1 - e^-(k²) of the horizon colour at the far clip plane.
 constexpr float kFogAtFar = 1.8f;
+// How far translucent meshes light themselves (0: lit like the rest, 1: their plain colour).
+constexpr float kTranslucentEmission = 0.5f;
+// Meshes whose bounds would span fewer pixels than this are not drawn.
+constexpr float kMinPixels = 1.f;
 // World height of one text line per unit of characterSize × fontSize.
 constexpr float kLabelLineScale = 0.1f;
 
@@ -209,6 +213,7 @@ void SceneRenderer::AddMesh(const GameObject& object, const MeshRenderer& render
     if (color.a <= 0.f) return;
     MeshItem item;
     item.model = model;
+    item.source = filter->mesh().get();
     item.mesh = gpu;
     item.texture = texture->empty() ? m_Textures.White().id : m_Textures.Get(*texture).id;
     item.color = color;
@@ -236,8 +241,10 @@ const Material* SceneRenderer::FindMaterial(const std::string& assetName) {
 
 // ---------------------------------------------------------------------------- views
 
-SceneRenderer::View SceneRenderer::MakeView(const glm::mat4& worldToClip, const Vector4& eye, float fogDensity) {
+SceneRenderer::View SceneRenderer::MakeView(const glm::mat4& worldToClip, const Vector4& eye, float fogDensity,
+                                            float pixelsPerUnit) {
     View view;
+    view.pixelsPerUnit = pixelsPerUnit;
     view.worldToClip = worldToClip;
     view.eye = eye;
     view.fogDensity = fogDensity;
@@ -268,6 +275,9 @@ void SceneRenderer::SelectVisible(const View& view) {
         }
         if (!inside) continue;
         const glm::vec4 clip = view.worldToClip * glm::vec4(item.centre, 1.f);
+        // Details that would cover less than a pixel cost triangles and show nothing.
+        const float pixels = 2.f * glm::length(item.extent) * view.pixelsPerUnit;
+        if (view.pixelsPerUnit > 0.f && clip.w > 0.f && pixels < kMinPixels * clip.w) continue;
         const float key = clip.w > 1e-6f ? clip.z / clip.w : -1e30f;
         (item.translucent ? m_Translucent : m_Opaque).emplace_back(key, i);
     }
@@ -277,41 +287,97 @@ void SceneRenderer::SelectVisible(const View& view) {
 
 // ---------------------------------------------------------------------------- drawing
 
-void SceneRenderer::UseLitProgram(const View& view) {
-    const auto& u = m_Shaders.litUniforms;
+void SceneRenderer::UseLitPrograms(const View& view, bool translucent) {
     const SceneLighting& l = m_Lighting;
-    m_Shaders.lit.Use();
-    glUniform4f(u.eye, view.eye.x, view.eye.y, view.eye.z, view.eye.w);
-    glUniform3f(u.sunDirection, l.sunDirection.x, l.sunDirection.y, l.sunDirection.z);
-    glUniform3f(u.sunColor, l.sunColor.x, l.sunColor.y, l.sunColor.z);
-    glUniform3f(u.skyAmbient, l.skyAmbient.x, l.skyAmbient.y, l.skyAmbient.z);
-    glUniform3f(u.groundAmbient, l.groundAmbient.x, l.groundAmbient.y, l.groundAmbient.z);
-    glUniform4f(u.fog, l.horizon.x, l.horizon.y, l.horizon.z, view.fogDensity);
+    for (const LitProgram& p : m_Shaders.lit) {
+        p.program.Use();
+        glUniform4f(p.eye, view.eye.x, view.eye.y, view.eye.z, view.eye.w);
+        glUniform1f(p.emission, translucent ? kTranslucentEmission : 0.f);
+        glUniform3f(p.sunDirection, l.sunDirection.x, l.sunDirection.y, l.sunDirection.z);
+        glUniform3f(p.sunColor, l.sunColor.x, l.sunColor.y, l.sunColor.z);
+        glUniform3f(p.skyAmbient, l.skyAmbient.x, l.skyAmbient.y, l.skyAmbient.z);
+        glUniform3f(p.groundAmbient, l.groundAmbient.x, l.groundAmbient.y, l.groundAmbient.z);
+        glUniform4f(p.fog, l.horizon.x, l.horizon.y, l.horizon.z, view.fogDensity);
+    }
+    m_Shaders.lit[0].program.Use();
+    m_LitVariant = 0;
     glActiveTexture(GL_TEXTURE0);
 }
 
-int SceneRenderer::DrawMeshes(const std::vector<std::pair<float, uint32_t>>& order, const View& view) {
-    const auto& u = m_Shaders.litUniforms;
-    const GpuMesh* bound = nullptr;
-    GLuint texture = ~0u;
-    GLenum front = 0;
-    const bool eyeIsPoint = view.eye.w > 0.5f;
-    const glm::vec4 eyeOffset(view.eye.x, view.eye.y, view.eye.z, 0.f);
-    for (const auto& [key, index] : order) {
-        const MeshItem& item = m_Items[index];
-        const glm::mat4 toClip = view.worldToClip * item.model;
+const LitProgram& SceneRenderer::UseLitVariant(int variant) {
+    if (variant != m_LitVariant) m_Shaders.lit[m_LitVariant = variant].program.Use();
+    return m_Shaders.lit[variant];
+}
+
+int SceneRenderer::DrawMeshes(const std::vector<std::pair<float, uint32_t>>& order, const View& view, bool keepOrder) {
+    m_BoundMesh = nullptr;
+    m_BoundTexture = 0;
+    m_FrontFace = 0;
+    const GLuint white = m_Textures.White().id;
+    const glm::vec4 origin = view.eye.w > 0.5f ? glm::vec4(view.eye.x, view.eye.y, view.eye.z, 0.f) : glm::vec4(0.f);
+    auto batchable = [white](const MeshItem& item) {
+        return item.texture == white && item.source->vertices.size() <= MeshBatch::kMaxMeshVertices;
+    };
+    auto addToBatch = [&](const MeshItem& item) {
         glm::mat4 toEye = item.model;
-        if (eyeIsPoint) toEye[3] -= eyeOffset;
-        const GLenum wantFront = item.mirrored != view.mirrored ? GL_CCW : GL_CW;
-        if (wantFront != front) glFrontFace(front = wantFront);
-        if (item.texture != texture) glBindTexture(GL_TEXTURE_2D, texture = item.texture);
-        if (item.mesh != bound) glBindVertexArray((bound = item.mesh)->vao);
-        glUniformMatrix4fv(u.modelToClip, 1, GL_FALSE, &toClip[0][0]);
-        glUniformMatrix4fv(u.modelToEye, 1, GL_FALSE, &toEye[0][0]);
-        glUniform4f(u.color, item.color.r, item.color.g, item.color.b, item.color.a);
-        static bool skip = getenv("SKIPDRAW"); if (!skip) glDrawElements(GL_TRIANGLES, item.mesh->indexCount, item.mesh->indexType, nullptr);
+        toEye[3] -= origin;
+        m_Batch.Add(*item.source, toEye, item.color);
+    };
+    m_Batch.Clear();
+    if (keepOrder) {
+        for (const auto& [key, index] : order) {
+            const MeshItem& item = m_Items[index];
+            if (batchable(item)) {
+                addToBatch(item);
+            } else {
+                FlushBatch(view);
+                DrawSingle(item, view);
+            }
+        }
+        FlushBatch(view);
+    } else {
+        for (const auto& [key, index] : order) {
+            if (batchable(m_Items[index])) addToBatch(m_Items[index]);
+        }
+        FlushBatch(view);
+        for (const auto& [key, index] : order) {
+            if (!batchable(m_Items[index])) DrawSingle(m_Items[index], view);
+        }
     }
     return static_cast<int>(order.size());
+}
+
+void SceneRenderer::FlushBatch(const View& view) {
+    if (m_Batch.Empty()) return;
+    const LitProgram& p = UseLitVariant(0);
+    // The batch holds positions relative to the eye, mirrored triangles already turned round.
+    const Vector3 origin = view.eye.w > 0.5f ? Vector3(view.eye) : Vector3(0.f);
+    const glm::mat4 toClip = view.worldToClip * glm::translate(glm::mat4(1.f), origin);
+    const glm::mat4 identity(1.f);
+    const GLenum front = view.mirrored ? GL_CCW : GL_CW;
+    if (front != m_FrontFace) glFrontFace(m_FrontFace = front);
+    glUniformMatrix4fv(p.modelToClip, 1, GL_FALSE, &toClip[0][0]);
+    glUniformMatrix4fv(p.modelToEye, 1, GL_FALSE, &identity[0][0]);
+    glUniform4f(p.color, 1.f, 1.f, 1.f, 1.f);
+    m_Batch.Draw();
+    m_Batch.Clear();
+    m_BoundMesh = nullptr;
+}
+
+void SceneRenderer::DrawSingle(const MeshItem& item, const View& view) {
+    const bool textured = item.texture != m_Textures.White().id;
+    const LitProgram& p = UseLitVariant(textured ? 1 : 0);
+    const glm::mat4 toClip = view.worldToClip * item.model;
+    glm::mat4 toEye = item.model;
+    if (view.eye.w > 0.5f) toEye[3] -= glm::vec4(view.eye.x, view.eye.y, view.eye.z, 0.f);
+    const GLenum front = item.mirrored != view.mirrored ? GL_CCW : GL_CW;
+    if (front != m_FrontFace) glFrontFace(m_FrontFace = front);
+    if (textured && item.texture != m_BoundTexture) glBindTexture(GL_TEXTURE_2D, m_BoundTexture = item.texture);
+    if (item.mesh != m_BoundMesh) glBindVertexArray((m_BoundMesh = item.mesh)->vao);
+    glUniformMatrix4fv(p.modelToClip, 1, GL_FALSE, &toClip[0][0]);
+    glUniformMatrix4fv(p.modelToEye, 1, GL_FALSE, &toEye[0][0]);
+    glUniform4f(p.color, item.color.r, item.color.g, item.color.b, item.color.a);
+    glDrawElements(GL_TRIANGLES, item.mesh->indexCount, item.mesh->indexType, nullptr);
 }
 
 void SceneRenderer::DrawSky(const Transform& eye, float fieldOfView, float aspect) {
@@ -435,7 +501,8 @@ void SceneRenderer::Draw(Scene& scene, int width, int height) {
         const float farClip = std::max(camera.farClipPlane(), nearClip * 1.001f);
         const glm::mat4 worldToEye = mirrorZ * glm::mat4_cast(glm::conjugate(rotation)) * glm::translate(glm::mat4(1.f), -position);
         const glm::mat4 projection = glm::perspective(camera.fieldOfView() * Math::kDeg2Rad, aspect, nearClip, farClip);
-        const View view = MakeView(projection * worldToEye, Vector4(position, 1.f), kFogAtFar / farClip);
+        const View view = MakeView(projection * worldToEye, Vector4(position, 1.f), kFogAtFar / farClip,
+                                   0.5f * static_cast<float>(height) * projection[1][1]);
 
         if (!first) {
             glDepthMask(GL_TRUE);
@@ -449,16 +516,16 @@ void SceneRenderer::Draw(Scene& scene, int width, int height) {
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         glDisable(GL_BLEND);
-        UseLitProgram(view);
-        m_LastDrawCount += DrawMeshes(m_Opaque, view);
+        UseLitPrograms(view, false);
+        m_LastDrawCount += DrawMeshes(m_Opaque, view, false);
         if (first) DrawSky(eye, camera.fieldOfView(), aspect);
         if (!m_Translucent.empty()) {
             glEnable(GL_CULL_FACE);
             glEnable(GL_BLEND);
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
-            UseLitProgram(view);
-            m_LastDrawCount += DrawMeshes(m_Translucent, view);
+            UseLitPrograms(view, true);
+            m_LastDrawCount += DrawMeshes(m_Translucent, view, true);
         }
         DrawLabels(eye, view);
         first = false;
@@ -479,7 +546,7 @@ void SceneRenderer::DrawMeshTree(const GameObject& root, const glm::mat4& rootPa
     m_Items.clear();
     Collect(root, glm::mat4(1.f), Walk::Tree);
     if (m_Items.empty()) return;
-    const View view = MakeView(rootParentToClip, EyeOf(rootParentToClip), 0.f);
+    const View view = MakeView(rootParentToClip, EyeOf(rootParentToClip), 0.f, 0.f);
     SelectVisible(view);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -488,13 +555,14 @@ void SceneRenderer::DrawMeshTree(const GameObject& root, const glm::mat4& rootPa
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
-    UseLitProgram(view);
-    DrawMeshes(m_Opaque, view);
+    UseLitPrograms(view, false);
+    DrawMeshes(m_Opaque, view, false);
     if (!m_Translucent.empty()) {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        DrawMeshes(m_Translucent, view);
+        UseLitPrograms(view, true);
+        DrawMeshes(m_Translucent, view, true);
     }
 }
 

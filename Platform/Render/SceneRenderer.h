@@ -6,7 +6,7 @@
 // enabled camera on an active object, in order of Camera::depth: opaque meshes front to back,
 // the sky behind them (first camera only; later cameras only clear depth), translucent meshes
 // back to front without depth writes, then the labels as camera-facing quads. Meshes outside a
-// camera's frustum are skipped.
+// camera's frustum, or smaller than a pixel there, are skipped.
 //
 // The engine is left-handed (+z forward); the view matrix mirrors z into GL's right-handed eye
 // space, which keeps screen x and y as they are, so triangles wound clockwise seen from the
@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "Platform/Math.h"
+#include "Platform/Render/MeshBatch.h"
 #include "Platform/Render/MeshCache.h"
 #include "Platform/Render/SceneShaders.h"
 
@@ -37,6 +38,7 @@ class TextMesh;
 class TextureCache;
 class TextRasterizer;
 class Transform;
+struct Mesh;
 
 class SceneRenderer {
 public:
@@ -63,6 +65,7 @@ public:
 private:
     struct MeshItem {
         glm::mat4 model;
+        const Mesh* source = nullptr;
         const GpuMesh* mesh = nullptr;
         GLuint texture = 0;
         Vector4 color{1.f};
@@ -93,6 +96,8 @@ private:
         float fogDensity = 0.f;
         /// The projection mirrors the screen (front faces then wind the other way).
         bool mirrored = false;
+        /// Pixels covered by one unit of size at unit distance (0: keep the smallest meshes).
+        float pixelsPerUnit = 0.f;
         Vector4 planes[6];
     };
     enum class Walk { Scene, Tree };
@@ -100,12 +105,17 @@ private:
     void Collect(const GameObject& object, const glm::mat4& parentToWorld, Walk walk);
     void AddMesh(const GameObject& object, const MeshRenderer& renderer, const glm::mat4& model);
     const Material* FindMaterial(const std::string& assetName);
-    static View MakeView(const glm::mat4& worldToClip, const Vector4& eye, float fogDensity);
+    static View MakeView(const glm::mat4& worldToClip, const Vector4& eye, float fogDensity, float pixelsPerUnit);
 
     void SelectVisible(const View& view);
-    void UseLitProgram(const View& view);
-    /// Draws the listed meshes with the lit program in use; answers how many.
-    int DrawMeshes(const std::vector<std::pair<float, uint32_t>>& order, const View& view);
+    /// Sets the per-view uniforms of both lit programs and leaves the untextured one in use.
+    void UseLitPrograms(const View& view, bool translucent);
+    const LitProgram& UseLitVariant(int variant);
+    /// Draws the listed meshes with the lit program in use, small untextured ones batched; with
+    /// `keepOrder` exactly in list order (blending), else batched ones first. Answers how many.
+    int DrawMeshes(const std::vector<std::pair<float, uint32_t>>& order, const View& view, bool keepOrder);
+    void DrawSingle(const MeshItem& item, const View& view);
+    void FlushBatch(const View& view);
     void DrawSky(const Transform& eye, float fieldOfView, float aspect);
     void DrawLabels(const Transform& eye, const View& view);
 
@@ -115,6 +125,12 @@ private:
     SceneShaders m_Shaders;
     SceneLighting m_Lighting;
     MeshCache m_Meshes;
+    MeshBatch m_Batch;
+    // What the last single draw left bound, so runs of alike meshes skip the calls.
+    const GpuMesh* m_BoundMesh = nullptr;
+    GLuint m_BoundTexture = 0;
+    GLenum m_FrontFace = 0;
+    int m_LitVariant = 0;
     std::unordered_map<std::string, std::shared_ptr<const Material>> m_Materials;
     GLuint m_EmptyVao = 0;
     GLuint m_LabelVao = 0;

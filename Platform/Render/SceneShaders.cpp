@@ -1,5 +1,7 @@
 #include "Platform/Render/SceneShaders.h"
 
+#include <string>
+
 namespace Platform {
 
 namespace {
@@ -29,8 +31,11 @@ in vec3 vFromEye;
 in vec4 vColor;
 in vec2 vUV;
 uniform vec4 uColor;
+#ifdef TEXTURED
 uniform sampler2D uTexture;
+#endif
 uniform vec4 uEye;
+uniform float uEmission;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uSkyAmbient;
@@ -43,8 +48,12 @@ void main() {
     n = len > 0.0 ? n / len : vec3(0.0, 1.0, 0.0);
     vec3 toEye = uEye.w > 0.5 ? -vFromEye : uEye.xyz;
     if (dot(n, toEye) < 0.0) n = -n;
-    vec4 base = uColor * vColor * texture(uTexture, vUV);
+    vec4 base = uColor * vColor;
+#ifdef TEXTURED
+    base *= texture(uTexture, vUV);
+#endif
     vec3 light = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5) + uSunColor * max(dot(n, uSunDirection), 0.0);
+    light = mix(light, vec3(1.0), uEmission);
     vec3 rgb = base.rgb * light;
     if (uFog.w > 0.0) {
         float d = length(vFromEye) * uFog.w;
@@ -104,22 +113,33 @@ void main() {
 }  // namespace
 
 bool SceneShaders::Build() {
-    bool ok = lit.Build("scene mesh", kLitVertex, kLitFragment);
+    const std::string plain = kLitFragment, textured = std::string("#define TEXTURED\n") + kLitFragment;
+    bool ok = lit[0].program.Build("scene mesh", kLitVertex, plain);
+    ok = lit[1].program.Build("scene textured mesh", kLitVertex, textured) && ok;
     ok = sky.Build("scene sky", kSkyVertex, kSkyFragment) && ok;
     ok = label.Build("scene label", kLabelVertex, kLabelFragment) && ok;
     if (!ok) return false;
 
-    litUniforms = {lit.Uniform("uModelToClip"), lit.Uniform("uModelToEye"),  lit.Uniform("uColor"),
-                   lit.Uniform("uTexture"),     lit.Uniform("uEye"),         lit.Uniform("uSunDirection"),
-                   lit.Uniform("uSunColor"),    lit.Uniform("uSkyAmbient"),  lit.Uniform("uGroundAmbient"),
-                   lit.Uniform("uFog")};
+    for (LitProgram& p : lit) {
+        const GLProgram& g = p.program;
+        p.modelToClip = g.Uniform("uModelToClip");
+        p.modelToEye = g.Uniform("uModelToEye");
+        p.color = g.Uniform("uColor");
+        p.eye = g.Uniform("uEye");
+        p.emission = g.Uniform("uEmission");
+        p.sunDirection = g.Uniform("uSunDirection");
+        p.sunColor = g.Uniform("uSunColor");
+        p.skyAmbient = g.Uniform("uSkyAmbient");
+        p.groundAmbient = g.Uniform("uGroundAmbient");
+        p.fog = g.Uniform("uFog");
+    }
     skyUniforms = {sky.Uniform("uForward"), sky.Uniform("uRight"),   sky.Uniform("uUp"),
                    sky.Uniform("uZenith"),  sky.Uniform("uHorizon"), sky.Uniform("uNadir")};
     labelUniforms = {label.Uniform("uWorldToClip"), label.Uniform("uColor"), label.Uniform("uTexture")};
 
-    // Every program samples texture unit 0.
-    lit.Use();
-    glUniform1i(litUniforms.texture, 0);
+    // The textured programs sample texture unit 0.
+    lit[1].program.Use();
+    glUniform1i(lit[1].program.Uniform("uTexture"), 0);
     label.Use();
     glUniform1i(labelUniforms.texture, 0);
     glUseProgram(0);

@@ -27,16 +27,21 @@ struct SceneLighting {
     Vector3 groundAmbient{0.3f, 0.28f, 0.26f};
 };
 
-struct SceneShaders {
-    /// Builds the three programs; false (with the compiler's words logged) when one fails.
-    bool Build();
-    bool Ready() const { return lit.Valid() && sky.Valid() && label.Valid(); }
+/// A lit-mesh program and its uniforms.
+struct LitProgram {
+    GLProgram program;
+    GLint modelToClip = -1, modelToEye = -1, color = -1, eye = -1, emission = -1;
+    GLint sunDirection = -1, sunColor = -1, skyAmbient = -1, groundAmbient = -1, fog = -1;
+};
 
-    GLProgram lit;
-    struct {
-        GLint modelToClip = -1, modelToEye = -1, color = -1, texture = -1, eye = -1;
-        GLint sunDirection = -1, sunColor = -1, skyAmbient = -1, groundAmbient = -1, fog = -1;
-    } litUniforms;
+struct SceneShaders {
+    /// Builds the programs; false (with the compiler's words logged) when one fails.
+    bool Build();
+    bool Ready() const { return lit[0].program.Valid() && lit[1].program.Valid() && sky.Valid() && label.Valid(); }
+
+    /// Lit meshes: [0] without a texture (a texture lookup is a large share of a software
+    /// rasteriser's work per pixel, and most meshes have none), [1] sampling texture unit 0.
+    LitProgram lit[2];
 
     GLProgram sky;
     struct {

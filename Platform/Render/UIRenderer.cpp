@@ -144,7 +144,11 @@ void UIRenderer::Draw(Scene& scene, int width, int height) {
     m_PixelRatio = Vector2(static_cast<float>(width), static_cast<float>(height)) / m_Screen;
 
     m_Items.clear();
-    for (Canvas* root : m_Roots) Walk(root->gameObject(), WalkState{});
+    for (Canvas* root : m_Roots) {
+        WalkState state;
+        if (Transform* above = root->transform().parent()) state.groupAlpha = CanvasGroup::EffectiveAlpha(above->gameObject());
+        Walk(root->gameObject(), state);
+    }
     // Items are in hierarchy order; their index keeps that order within a sorting order.
     std::sort(m_Items.begin(), m_Items.end(), [](const Item& a, const Item& b) {
         return a.sortingOrder != b.sortingOrder ? a.sortingOrder < b.sortingOrder : a.sequence < b.sequence;

@@ -11,9 +11,10 @@
 //
 // Images draw their sprite tinted by their colour (a plain rectangle without one); Filled images
 // draw only their filled part; Sliced and Tiled images draw as Simple ones. Raw images show the
-// uvRect part of their texture; texts are rasterized at their font size times the canvas scale
-// and placed in their rectangle by alignment. The colour's alpha is multiplied by the canvas
-// groups above. Quads are the four screen corners of the element's RectTransform.
+// uvRect part of their texture; texts are rasterized at their font size times the canvas scale,
+// wrapped at spaces to their rectangle's width and placed in it by alignment (lines beyond its
+// height still show). The colour's alpha is multiplied by the canvas groups above. Quads are the
+// four screen corners of the element's RectTransform.
 //
 // An object on layer 5 with no RectTransform that carries a MeshRenderer, or has one below it,
 // is a 3D model shown on a screen (the garage's showcase car): at its place in the order its

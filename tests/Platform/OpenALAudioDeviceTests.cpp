@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <numbers>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,7 +36,7 @@ std::shared_ptr<AudioClip> ToneClip(const std::string& name, float seconds, floa
     const auto frames = static_cast<uint32_t>(seconds * kRate);
     std::string bytes = Wav(frames, kRate, channels);
     for (uint32_t i = 0; i < frames * channels; ++i) {
-        const double phase = 2.0 * M_PI * 440.0 * (i / channels) / kRate;
+        const double phase = 2.0 * std::numbers::pi * 440.0 * (i / channels) / kRate;
         const auto v = static_cast<int16_t>(std::lround(amplitude * 32767.0 * std::sin(phase)));
         bytes[44 + 2 * i] = static_cast<char>(v & 0xFF);
         bytes[45 + 2 * i] = static_cast<char>((v >> 8) & 0xFF);

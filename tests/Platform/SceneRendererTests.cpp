@@ -150,18 +150,21 @@ TEST(SceneRenderer, CullsWhatTheCameraCannotSee) {
     REQUIRE_GL();
     struct Case {
         Vector3 position;
+        float size;
         int drawn;
     };
     const Case cases[] = {
-        {{0.f, 0.f, 4.f}, 1},     // in front
-        {{0.f, 0.f, -4.f}, 0},    // behind the camera
-        {{30.f, 0.f, 4.f}, 0},    // far to the right
-        {{0.f, 0.f, 2000.f}, 0},  // beyond the far plane
+        {{0.f, 0.f, 4.f}, 1.f, 1},        // in front
+        {{0.f, 0.f, -4.f}, 1.f, 0},       // behind the camera
+        {{30.f, 0.f, 4.f}, 1.f, 0},       // far to the right
+        {{0.f, 0.f, 2000.f}, 50.f, 0},    // beyond the far plane
+        {{0.f, 0.f, 60.f}, 0.05f, 0},     // less than a pixel
+        {{0.f, 0.f, 60.f}, 3.f, 1},       // a few pixels
     };
     for (const Case& c : cases) {
         SceneFixture f;
         f.MakeCamera({0.f, 0.f, 0.f});
-        f.MakeBox("Box", c.position, {0.9f, 0.1f, 0.1f, 1.f});
+        f.MakeBox("Box", c.position, {0.9f, 0.1f, 0.1f, 1.f}, c.size);
         f.Render();
         EXPECT_EQ(f.renderer.LastDrawCount(), c.drawn) << c.position.z;
         EXPECT_EQ(Reddish(f.Centre()), c.drawn == 1) << c.position.z;

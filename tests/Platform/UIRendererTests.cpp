@@ -210,6 +210,9 @@ TEST(UIRenderer, ImageCoversExactlyItsRectangleInItsColourTimesGroupAlpha) {
     faded->AddComponent<CanvasGroup>()->SetAlpha(0.5f);
     f.AddImage(faded, {0, 0, 100, 100}, kWhite);
     f.AddImage(faded, {0, 0, 50, 50}, {1.f, 1.f, 1.f, 0.5f});  // over the first: 0.5 × 0.5 more white
+    auto group = GameObject::Create("Group");  // a group above a root canvas fades it too
+    group->AddComponent<CanvasGroup>()->SetAlpha(0.5f);
+    f.AddImage(f.Canvas(0, group.get()), {300, 600, 100, 100}, kWhite);
     ASSERT_TRUE(f.ui->Ready());
     f.Render();
 
@@ -220,6 +223,7 @@ TEST(UIRenderer, ImageCoversExactlyItsRectangleInItsColourTimesGroupAlpha) {
     EXPECT_NEAR(half.r, 128, 2);
     EXPECT_EQ(half.r, half.b);
     EXPECT_NEAR(f.At(310, 310).r, 128 + 127 / 4, 3);
+    EXPECT_NEAR(f.At(350, 650).r, 128, 2);
 }
 
 TEST(UIRenderer, SortingOrderPutsCanvasesOnTopAsTheEventSystemHitsThem) {

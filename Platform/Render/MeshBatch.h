@@ -1,0 +1,53 @@
+#pragma once
+// Many small untextured meshes drawn as one: each frame their vertices are moved into a shared
+// space on the CPU, their colours baked in, and the lot goes to GL in one stream buffer and one
+// draw call. A car is dozens of boxes and cylinders and the scenery hundreds of primitives;
+// drawn one by one, the per-draw cost of a software rasteriser outweighs their pixels. The
+// batch is rebuilt from what is visible every frame, so it follows moving parts and objects
+// switched on and off with no bookkeeping.
+
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "Platform/Math.h"
+#include "Platform/Render/MeshCache.h"
+
+namespace Platform {
+
+struct Mesh;
+
+class MeshBatch {
+public:
+    /// Meshes with more vertices than this are drawn from their own buffers.
+    static constexpr size_t kMaxMeshVertices = 4096;
+
+    MeshBatch() = default;
+    ~MeshBatch();
+    MeshBatch(const MeshBatch&) = delete;
+    MeshBatch& operator=(const MeshBatch&) = delete;
+
+    /// Empties the batch.
+    void Clear();
+    bool Empty() const { return m_IndexCount == 0; }
+    /// Adds `mesh` moved by `toSpace`, each vertex coloured `color` × its own colour. Triangles
+    /// keep their facing on screen when `toSpace` mirrors (their winding is reversed then).
+    void Add(const Mesh& mesh, const glm::mat4& toSpace, const Vector4& color);
+    /// Uploads and draws what was added as triangles, with the caller's program and uniforms in
+    /// place (positions are in the space given to Add); leaves the batch's vertex array bound.
+    void Draw();
+
+private:
+    GLuint m_Vao = 0;
+    GLuint m_Vbo = 0;
+    GLuint m_Ibo = 0;
+    // Filled up to the counts; the vectors only grow, so refilling them each frame writes
+    // nothing twice and allocates nothing once they are big enough.
+    std::vector<MeshVertex> m_Vertices;
+    std::vector<uint32_t> m_Indices;
+    size_t m_VertexCount = 0;
+    size_t m_IndexCount = 0;
+};
+
+}  // namespace Platform

@@ -1,0 +1,47 @@
+// The UI pass alone over the busiest screen (the garage: three scrolling lists, bars, texts),
+// offscreen at 540×960, with the draw calls one frame takes.
+
+#include <benchmark/benchmark.h>
+
+#include <epoxy/gl.h>
+
+#include "../tests/GameWorld.h"
+#include "../tests/Platform/GLContext.h"
+#include "GameMain/Scripts/UI/UIExtension.h"
+#include "GameMain/Scripts/Utility/AssetUtility.h"
+#include "Platform/EventSystem.h"
+#include "Platform/Log.h"
+#include "Platform/Render/SceneRenderer.h"
+#include "Platform/Render/TextRasterizer.h"
+#include "Platform/Render/TextureCache.h"
+#include "Platform/Render/UIRenderer.h"
+
+namespace {
+
+void BM_UIPassGarageScreen(benchmark::State& state) {
+    if (!TestGL::SharedWindow()) return state.SkipWithError("no GL context");
+    Platform::Log::SetConsoleEnabled(false);
+    GameWorld world(GameWorldDef{.seed = 1});
+    world.RunUntil([] { return Zolvex::UIExtension::HasUIForm(Zolvex::UIFormId::MainUIPanel); }, 1200);
+    Platform::GameObject* button = Platform::GameObject::Find("GarageButton");
+    if (!button || !Platform::EventSystem::Current()->Click(*button)) return state.SkipWithError("no garage button");
+    world.RunUntil([] { return Zolvex::UIExtension::HasUIForm(Zolvex::UIFormId::GarageUIPanel); }, 300);
+    world.Step(30);  // faded in
+
+    Platform::ResourceManager& resources = world.engine->Resource();
+    Platform::TextureCache textures(resources);
+    Platform::TextRasterizer text(resources, Zolvex::AssetUtility::GetFontAsset("SIMHEI"));
+    Platform::SceneRenderer meshes(textures, text, resources);
+    Platform::UIRenderer ui(textures, text, meshes);
+    ui.Draw(world.engine->scene(), 540, 960);  // the first frame rasterizes the texts
+    glFinish();
+    for (auto _ : state) {
+        ui.Draw(world.engine->scene(), 540, 960);
+        text.EndFrame();
+        glFinish();
+    }
+    state.counters["draw_calls"] = ui.LastDrawCalls();
+}
+BENCHMARK(BM_UIPassGarageScreen)->Iterations(200)->Unit(benchmark::kMillisecond);
+
+}  // namespace
