@@ -20,7 +20,7 @@ void SetMeshVertexLayout() {
 
 MeshCache::~MeshCache() { Clear(); }
 
-const GpuMesh* MeshCache::Get(const std::shared_ptr<const Mesh>& mesh) {
+GpuMesh* MeshCache::Get(const std::shared_ptr<const Mesh>& mesh) {
     if (!mesh || mesh->empty()) return nullptr;
     auto [it, added] = m_Entries.try_emplace(mesh.get());
     Entry& entry = it->second;
@@ -31,9 +31,9 @@ const GpuMesh* MeshCache::Get(const std::shared_ptr<const Mesh>& mesh) {
     }
     if (added) {
         entry.source = mesh;
-        Upload(*mesh, entry.gpu);
+        Describe(*mesh, entry.gpu);
     }
-    return entry.gpu.vao ? &entry.gpu : nullptr;
+    return &entry.gpu;
 }
 
 void MeshCache::Sweep() {
@@ -59,27 +59,34 @@ void MeshCache::Release(GpuMesh& gpu) {
     gpu = GpuMesh{};
 }
 
-void MeshCache::Upload(const Mesh& mesh, GpuMesh& gpu) {
+void MeshCache::Describe(const Mesh& mesh, GpuMesh& gpu) {
+    Vector3 lo(0.f), hi(0.f);
+    for (size_t i = 0; i < mesh.vertices.size(); ++i) {
+        const Vector3& p = mesh.vertices[i];
+        lo = i == 0 ? p : glm::min(lo, p);
+        hi = i == 0 ? p : glm::max(hi, p);
+    }
+    gpu.boundsCentre = (lo + hi) * 0.5f;
+    gpu.boundsExtent = (hi - lo) * 0.5f;
+    gpu.translucentVertices = false;
+    for (const Vector4& c : mesh.colors) gpu.translucentVertices = gpu.translucentVertices || ColorByte(c.a) < 255;
+    gpu.indexCount = static_cast<GLsizei>(mesh.triangles.size());
+}
+
+void MeshCache::Upload(GpuMesh& gpu, const Mesh& mesh) {
+    if (gpu.vao) return;
     const size_t count = mesh.vertices.size();
     const bool hasColors = mesh.colors.size() == count, hasUV = mesh.uv.size() == count;
     m_Vertices.resize(count);
-    Vector3 lo(0.f), hi(0.f);
-    gpu.translucentVertices = false;
     for (size_t i = 0; i < count; ++i) {
         const Vector3& p = mesh.vertices[i];
         MeshVertex& v = m_Vertices[i];
         v.position[0] = p.x, v.position[1] = p.y, v.position[2] = p.z;
         const Vector4 c = hasColors ? mesh.colors[i] : Vector4(1.f);
         for (int k = 0; k < 4; ++k) v.color[k] = ColorByte(c[k]);
-        gpu.translucentVertices = gpu.translucentVertices || v.color[3] < 255;
         const Vector2 uv = hasUV ? mesh.uv[i] : Vector2(0.f);
         v.uv[0] = uv.x, v.uv[1] = uv.y;
-        lo = i == 0 ? p : glm::min(lo, p);
-        hi = i == 0 ? p : glm::max(hi, p);
     }
-    gpu.boundsCentre = (lo + hi) * 0.5f;
-    gpu.boundsExtent = (hi - lo) * 0.5f;
-    gpu.indexCount = static_cast<GLsizei>(mesh.triangles.size());
 
     glGenVertexArrays(1, &gpu.vao);
     glGenBuffers(1, &gpu.vbo);

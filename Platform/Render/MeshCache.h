@@ -1,7 +1,8 @@
 #pragma once
-// GL buffers for meshes, made the first time a mesh is drawn and kept while the mesh lives.
-// Meshes are immutable and shared, so a mesh is known by the identity of its shared object; the
-// cache holds it weakly, and Sweep frees the buffers of meshes nobody holds any more.
+// What the renderer keeps per mesh: its local bounds, worked out once, and GL buffers, made the
+// first time the mesh is drawn on its own (meshes drawn in a batch never need them). Meshes are
+// immutable and shared, so a mesh is known by the identity of its shared object; the cache holds
+// it weakly, and Sweep forgets meshes nobody holds any more.
 
 #include <epoxy/gl.h>
 
@@ -28,8 +29,8 @@ void SetMeshVertexLayout();
 /// A colour component as a normalised byte (clamped to 0..1).
 uint8_t ColorByte(float v);
 
-/// A mesh on the GPU: one vertex array (position at location 0, RGBA colour at 1, uv at 2) with
-/// its index buffer, and the mesh's local bounds.
+/// A known mesh: its local bounds and, once Upload made them, one vertex array of MeshVertex
+/// records with its index buffer.
 struct GpuMesh {
     GLuint vao = 0;
     GLuint vbo = 0;
@@ -49,14 +50,16 @@ public:
     MeshCache(const MeshCache&) = delete;
     MeshCache& operator=(const MeshCache&) = delete;
 
-    /// The buffers of `mesh`, uploaded on first use; null for a null or empty mesh. The answer
+    /// What is known of `mesh` (its bounds at once); null for a null or empty mesh. The answer
     /// stays valid until the next Sweep or Clear.
-    const GpuMesh* Get(const std::shared_ptr<const Mesh>& mesh);
-    /// Frees the buffers of meshes that died.
+    GpuMesh* Get(const std::shared_ptr<const Mesh>& mesh);
+    /// Makes the GL buffers of `gpu` from `mesh` (the mesh it was got for) unless it has them.
+    void Upload(GpuMesh& gpu, const Mesh& mesh);
+    /// Forgets the meshes that died, freeing their buffers.
     void Sweep();
-    /// Frees every buffer.
+    /// Forgets every mesh.
     void Clear();
-    /// Meshes currently held on the GPU.
+    /// Meshes currently known.
     size_t Size() const { return m_Entries.size(); }
 
 private:
@@ -64,7 +67,7 @@ private:
         std::weak_ptr<const Mesh> source;
         GpuMesh gpu;
     };
-    void Upload(const Mesh& mesh, GpuMesh& gpu);
+    static void Describe(const Mesh& mesh, GpuMesh& gpu);
     static void Release(GpuMesh& gpu);
 
     std::unordered_map<const Mesh*, Entry> m_Entries;

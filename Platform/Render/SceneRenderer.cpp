@@ -189,7 +189,8 @@ void SceneRenderer::Collect(const GameObject& object, const glm::mat4& parentToW
                 m_Cameras.push_back({camera, camera->depth()});
             } else if (auto* text = dynamic_cast<const TextMesh*>(c)) {
                 if (!text->text().empty() && text->color().a > 0.f) {
-                    m_Labels.push_back({text, Vector3(world[3]), Vector2(glm::length(Vector3(world[0])), glm::length(Vector3(world[1])))});
+                    const Vector2 scale(glm::length(Vector3(world[0])), glm::length(Vector3(world[1])));
+                    m_Labels.push_back({text, Vector3(world[3]), scale});
                 }
             }
         }
@@ -200,7 +201,7 @@ void SceneRenderer::Collect(const GameObject& object, const glm::mat4& parentToW
 
 void SceneRenderer::AddMesh(const GameObject& object, const MeshRenderer& renderer, const glm::mat4& model) {
     const MeshFilter* filter = object.GetComponent<MeshFilter>();
-    const GpuMesh* gpu = filter ? m_Meshes.Get(filter->mesh()) : nullptr;
+    GpuMesh* gpu = filter ? m_Meshes.Get(filter->mesh()) : nullptr;
     if (!gpu) return;
     Vector4 color = renderer.color();
     const std::string* texture = &renderer.texture();
@@ -309,6 +310,30 @@ const LitProgram& SceneRenderer::UseLitVariant(int variant) {
     return m_Shaders.lit[variant];
 }
 
+int SceneRenderer::DrawOpaque(const View& view) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+    UseLitPrograms(view, false);
+    return DrawMeshes(m_Opaque, view, false);
+}
+
+int SceneRenderer::DrawTranslucent(const View& view) {
+    if (m_Translucent.empty()) return 0;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    UseLitPrograms(view, true);
+    return DrawMeshes(m_Translucent, view, true);
+}
+
 int SceneRenderer::DrawMeshes(const std::vector<std::pair<float, uint32_t>>& order, const View& view, bool keepOrder) {
     m_BoundMesh = nullptr;
     m_BoundTexture = 0;
@@ -373,6 +398,10 @@ void SceneRenderer::DrawSingle(const MeshItem& item, const View& view) {
     const GLenum front = item.mirrored != view.mirrored ? GL_CCW : GL_CW;
     if (front != m_FrontFace) glFrontFace(m_FrontFace = front);
     if (textured && item.texture != m_BoundTexture) glBindTexture(GL_TEXTURE_2D, m_BoundTexture = item.texture);
+    if (!item.mesh->vao) {
+        m_Meshes.Upload(*item.mesh, *item.source);
+        m_BoundMesh = nullptr;
+    }
     if (item.mesh != m_BoundMesh) glBindVertexArray((m_BoundMesh = item.mesh)->vao);
     glUniformMatrix4fv(p.modelToClip, 1, GL_FALSE, &toClip[0][0]);
     glUniformMatrix4fv(p.modelToEye, 1, GL_FALSE, &toEye[0][0]);
@@ -477,7 +506,6 @@ void SceneRenderer::Draw(Scene& scene, int width, int height) {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
     glClearColor(l.horizon.x, l.horizon.y, l.horizon.z, 1.f);
-    glClearDepth(1.0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     if (!Ready()) return;
 
@@ -510,23 +538,9 @@ void SceneRenderer::Draw(Scene& scene, int width, int height) {
         }
         SelectVisible(view);
         // Opaque meshes, then the sky only where none of them is, then what lets light through.
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LESS);
-        glDepthMask(GL_TRUE);
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        glDisable(GL_BLEND);
-        UseLitPrograms(view, false);
-        m_LastDrawCount += DrawMeshes(m_Opaque, view, false);
+        m_LastDrawCount += DrawOpaque(view);
         if (first) DrawSky(eye, camera.fieldOfView(), aspect);
-        if (!m_Translucent.empty()) {
-            glEnable(GL_CULL_FACE);
-            glEnable(GL_BLEND);
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            glDepthMask(GL_FALSE);
-            UseLitPrograms(view, true);
-            m_LastDrawCount += DrawMeshes(m_Translucent, view, true);
-        }
+        m_LastDrawCount += DrawTranslucent(view);
         DrawLabels(eye, view);
         first = false;
     }
@@ -550,20 +564,8 @@ void SceneRenderer::DrawMeshTree(const GameObject& root, const glm::mat4& rootPa
     SelectVisible(view);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glDisable(GL_BLEND);
-    UseLitPrograms(view, false);
-    DrawMeshes(m_Opaque, view, false);
-    if (!m_Translucent.empty()) {
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        UseLitPrograms(view, true);
-        DrawMeshes(m_Translucent, view, true);
-    }
+    DrawOpaque(view);
+    DrawTranslucent(view);
 }
 
 }  // namespace Platform

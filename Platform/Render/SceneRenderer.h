@@ -6,7 +6,9 @@
 // enabled camera on an active object, in order of Camera::depth: opaque meshes front to back,
 // the sky behind them (first camera only; later cameras only clear depth), translucent meshes
 // back to front without depth writes, then the labels as camera-facing quads. Meshes outside a
-// camera's frustum, or smaller than a pixel there, are skipped.
+// camera's frustum, or smaller than a pixel there, are skipped. Small untextured meshes (nearly
+// everything: the cars' parts, the road chunks, the scenery) go to GL merged, one draw call per
+// pass (see MeshBatch); large or textured ones from their own buffers.
 //
 // The engine is left-handed (+z forward); the view matrix mirrors z into GL's right-handed eye
 // space, which keeps screen x and y as they are, so triangles wound clockwise seen from the
@@ -66,7 +68,7 @@ private:
     struct MeshItem {
         glm::mat4 model;
         const Mesh* source = nullptr;
-        const GpuMesh* mesh = nullptr;
+        GpuMesh* mesh = nullptr;
         GLuint texture = 0;
         Vector4 color{1.f};
         Vector3 centre{0.f};
@@ -108,6 +110,10 @@ private:
     static View MakeView(const glm::mat4& worldToClip, const Vector4& eye, float fogDensity, float pixelsPerUnit);
 
     void SelectVisible(const View& view);
+    /// Draw the visible opaque meshes (depth written), or the translucent ones (blended, back to
+    /// front, depth tested only); answer how many.
+    int DrawOpaque(const View& view);
+    int DrawTranslucent(const View& view);
     /// Sets the per-view uniforms of both lit programs and leaves the untextured one in use.
     void UseLitPrograms(const View& view, bool translucent);
     const LitProgram& UseLitVariant(int variant);

@@ -84,7 +84,7 @@ uniform vec3 uNadir;
 out vec4 fragColor;
 void main() {
     float e = normalize(vRay).y;
-    vec3 rgb = e >= 0.0 ? mix(uHorizon, uZenith, pow(e, 0.6)) : mix(uHorizon, uNadir, min(-e * 4.0, 1.0));
+    vec3 rgb = e >= 0.0 ? mix(uHorizon, uZenith, pow(e, 0.6)) : mix(uHorizon, uNadir, min(-e * 10.0, 1.0));
     fragColor = vec4(rgb, 1.0);
 }
 )";

@@ -18,8 +18,9 @@ namespace Platform {
 struct SceneLighting {
     Vector3 zenith{0.33f, 0.56f, 0.9f};
     Vector3 horizon{0.76f, 0.86f, 0.96f};
-    /// Below the horizon (seen only where there is no ground).
-    Vector3 nadir{0.62f, 0.7f, 0.78f};
+    /// Below the horizon: seen only where there is no ground (down a chasm, past the world's
+    /// edge), so it darkens quickly away from the horizon.
+    Vector3 nadir{0.3f, 0.31f, 0.34f};
     /// Towards the sun, world space.
     Vector3 sunDirection = glm::normalize(Vector3(-0.35f, 0.85f, -0.4f));
     Vector3 sunColor{0.78f, 0.74f, 0.66f};

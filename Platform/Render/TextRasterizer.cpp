@@ -83,7 +83,7 @@ int TextRasterizer::LineHeight(const std::string& font, int pixelSize) {
 const TextRasterizer::TextTexture* TextRasterizer::Get(const std::string& font, int pixelSize, const std::string& utf8,
                                                        int wrapWidth, TextAlign align) {
     if (utf8.empty()) return nullptr;
-    auto key = std::make_tuple(font, pixelSize, utf8, std::max(0, wrapWidth), static_cast<int>(align));
+    TextKeyView key{font, pixelSize, utf8, std::max(0, wrapWidth), static_cast<int>(align)};
     if (auto found = m_Texts.find(key); found != m_Texts.end()) {
         found->second.lastUsed = m_Frame;
         return &found->second.texture;
@@ -115,7 +115,8 @@ const TextRasterizer::TextTexture* TextRasterizer::Get(const std::string& font, 
     SDL_FreeSurface(rgba);
     cached.texture.id = TextureCache::Upload(cached.texture.width, cached.texture.height, pixels.data());
     if (!cached.texture.id) return nullptr;
-    return &m_Texts.emplace(key, cached).first->second.texture;
+    TextKey stored{font, key.size, utf8, key.wrap, key.align};
+    return &m_Texts.emplace(std::move(stored), cached).first->second.texture;
 }
 
 void TextRasterizer::EndFrame() {

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <tuple>
 
 namespace Platform {
@@ -52,6 +53,32 @@ private:
         TextTexture texture;
         long long lastUsed = 0;
     };
+    // Texts are looked up every frame: the key compares as views, so a lookup copies nothing.
+    struct TextKey {
+        std::string font;
+        int size;
+        std::string text;
+        int wrap;
+        int align;
+    };
+    struct TextKeyView {
+        std::string_view font;
+        int size;
+        std::string_view text;
+        int wrap;
+        int align;
+    };
+    struct TextKeyLess {
+        using is_transparent = void;
+        static TextKeyView View(const TextKey& k) { return {k.font, k.size, k.text, k.wrap, k.align}; }
+        static const TextKeyView& View(const TextKeyView& k) { return k; }
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            const TextKeyView& x = View(a);
+            const TextKeyView& y = View(b);
+            return std::tie(x.font, x.size, x.text, x.wrap, x.align) < std::tie(y.font, y.size, y.text, y.wrap, y.align);
+        }
+    };
     FontFace* Face(const std::string& font, int pixelSize);
 
     ResourceManager& m_Resources;
@@ -59,7 +86,7 @@ private:
     std::map<std::pair<std::string, int>, std::unique_ptr<FontFace>> m_Faces;
     std::map<std::string, std::shared_ptr<Asset>> m_FontFiles;
     std::map<std::string, bool> m_ReportedFonts;
-    std::map<std::tuple<std::string, int, std::string, int, int>, CachedText> m_Texts;
+    std::map<TextKey, CachedText, TextKeyLess> m_Texts;
     long long m_Frame = 0;
     bool m_TtfReady = false;
 };

@@ -9,7 +9,9 @@
 #include <cmath>
 #include <limits>
 
+#include "EngineWorld.h"
 #include "GLContext.h"
+#include "PngFile.h"
 #include "Platform/Camera.h"
 #include "Platform/Engine.h"
 #include "Platform/GameObject.h"
@@ -17,6 +19,7 @@
 #include "Platform/MeshFilter.h"
 #include "Platform/MeshRenderer.h"
 #include "Platform/Prefab.h"
+#include "Platform/Render/MeshCache.h"
 #include "Platform/Render/SceneRenderer.h"
 #include "Platform/Render/TextRasterizer.h"
 #include "Platform/Render/TextureCache.h"
@@ -36,14 +39,22 @@ struct Rgb {
 bool Reddish(Rgb c) { return c.r > 90 && c.r > 2 * c.g && c.r > 2 * c.b; }
 bool Skyish(Rgb c) { return c.b > 150 && c.b > c.r + 20 && c.g > c.r; }
 
-/// An engine on the project's assets with a 3D pass over its scene, drawing into the bottom-left
-/// kWidth × kHeight pixels of the shared offscreen window.
+/// A bare engine with a font, materials and a picture among its assets, and a 3D pass over its
+/// scene drawing into the bottom-left kWidth × kHeight pixels of the shared offscreen window.
 struct SceneFixture {
     SceneFixture()
-        : engine(EngineDef{}),
+        : engine(WriteAssets(world)),
           textures(engine.Resource()),
-          text(engine.Resource(), "Assets/GameMain/Fonts/SIMHEI.TTF"),
+          text(engine.Resource(), "Assets/Fonts/Label.ttf"),
           renderer(textures, text, engine.Resource()) {}
+
+    static Engine& WriteAssets(EngineWorld& world) {
+        world.WriteAsset("Assets/Fonts/Label.ttf", ReadFileBytes(ZOLVEX_SOURCE_DIR "/Assets/GameMain/Fonts/SIMHEI.TTF"));
+        world.WriteAsset("Assets/Materials/Blue.mat", R"({"color": [0.1, 0.2, 0.9, 1]})");
+        world.WriteAsset("Assets/Materials/GreenPicture.mat", R"({"color": [1, 1, 1, 1], "texture": "Assets/Images/Green.png"})");
+        world.WriteAsset("Assets/Images/Green.png", EncodePng(2, 2, [](int, int) { return 0x20e020ffu; }));
+        return world.engine;
+    }
 
     GameObject* Make(const std::string& name, const Vector3& position, Transform* parent = nullptr) {
         GameObject* object = GameObject::Create(name, parent).get();
@@ -85,6 +96,7 @@ struct SceneFixture {
     }
     /// A pixel of the drawn area, x from the left, y from the top.
     Rgb Pixel(int x, int y) const {
+        if (m_Pixels.empty()) return {0, 0, 0};  // the read-back failed (and said so)
         const uint8_t* p = &m_Pixels[(static_cast<size_t>(m_Top + y) * m_WindowWidth + x) * 4];
         return {p[0], p[1], p[2]};
     }
@@ -96,7 +108,8 @@ struct SceneFixture {
                glm::scale(glm::mat4(1.f), Vector3(1.f, 1.f, -1.f));
     }
 
-    Engine engine;
+    EngineWorld world;
+    Engine& engine;
     TextureCache textures;
     TextRasterizer text;
     SceneRenderer renderer;
@@ -114,30 +127,42 @@ TEST(SceneRenderer, DrawsALitBoxInFrontOfTheSky) {
     SceneFixture f;
     ASSERT_TRUE(f.renderer.Ready());
     f.MakeCamera({0.f, 0.f, 0.f});
-    f.MakeBox("Red", {0.f, 0.f, 4.f}, {0.9f, 0.1f, 0.1f, 1.f});
+    MeshRenderer* box = f.MakeBox("Red", {0.f, 0.f, 4.f}, {0.9f, 0.1f, 0.1f, 1.f});
     f.Render();
     EXPECT_TRUE(Reddish(f.Centre())) << f.Centre().r << "," << f.Centre().g << "," << f.Centre().b;
-    for (auto [x, y] : {std::pair{0, 0}, {kWidth - 1, 0}, {0, kHeight - 1}, {kWidth - 1, kHeight - 1}}) {
-        EXPECT_TRUE(Skyish(f.Pixel(x, y))) << x << "," << y;
-    }
-    // The sky is lighter toward the horizon (the middle row here) than overhead.
-    EXPECT_GT(f.Pixel(0, kHeight / 2 - 4).r, f.Pixel(0, 0).r + 10);
     EXPECT_EQ(f.renderer.LastDrawCount(), 1);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    const std::pair<int, int> corners[] = {{0, 0}, {kWidth - 1, 0}, {0, kHeight - 1}, {kWidth - 1, kHeight - 1}};
+    Rgb withBox[4];
+    for (int i = 0; i < 4; ++i) withBox[i] = f.Pixel(corners[i].first, corners[i].second);
+
+    box->gameObject().SetActive(false);
+    f.Render();
+    EXPECT_FALSE(Reddish(f.Centre()));
+    for (int i = 0; i < 4; ++i) {
+        Rgb sky = f.Pixel(corners[i].first, corners[i].second);
+        EXPECT_EQ(withBox[i].r, sky.r) << i;
+        EXPECT_EQ(withBox[i].b, sky.b) << i;
+    }
+    // Overhead blue, lighter toward the horizon (the middle row here), darker again below it.
+    EXPECT_TRUE(Skyish(f.Pixel(0, 0)));
+    EXPECT_GT(f.Pixel(0, kHeight / 2 - 4).r, f.Pixel(0, 0).r + 10);
+    EXPECT_LT(f.Pixel(0, kHeight - 1).b, f.Pixel(0, kHeight / 2 - 4).b - 40);
 }
 
 TEST(SceneRenderer, FacesTowardTheSunAreBrighterAndEachFaceIsFlat) {
     REQUIRE_GL();
     SceneFixture f;
     f.MakeCamera({0.f, 3.f, -3.f}, {40.f, 0.f, 0.f});
-    f.MakeBox("Grey", {0.f, 0.f, 1.f}, {0.6f, 0.6f, 0.6f, 1.f}, 2.f);
+    f.MakeBox("Yellow", {0.f, 0.f, 1.f}, {0.8f, 0.7f, 0.1f, 1.f}, 2.f);
     f.Render();
     // Looking down at the box: its top fills the upper middle, its front the lower middle.
     int topY = -1, frontY = -1;
     for (int y = 0; y < kHeight; ++y) {
         Rgb c = f.Pixel(kWidth / 2, y);
-        bool grey = std::abs(c.r - c.b) < 12 && std::abs(c.r - c.g) < 12;
-        if (grey && topY < 0) topY = y + 3;
-        if (grey) frontY = y - 3;
+        bool yellow = c.r > c.b + 40 && c.g > c.b + 30;
+        if (yellow && topY < 0) topY = y + 3;
+        if (yellow) frontY = y - 3;
     }
     ASSERT_GE(topY, 0);
     Rgb top = f.Pixel(kWidth / 2, topY), front = f.Pixel(kWidth / 2, frontY);
@@ -173,23 +198,27 @@ TEST(SceneRenderer, CullsWhatTheCameraCannotSee) {
 
 TEST(SceneRenderer, BackFacesAreCulledEvenForMirroredObjects) {
     REQUIRE_GL();
-    for (float mirror : {1.f, -1.f}) {
-        SceneFixture f;
-        f.MakeCamera({0.f, 0.f, 0.f});
-        MeshRenderer* box = f.MakeBox("Box", {0.f, 0.f, 4.f}, {0.9f, 0.1f, 0.1f, 1.f});
-        box->transform().SetLocalScale({mirror, 1.f, 1.f});
-        f.Render();
-        EXPECT_TRUE(Reddish(f.Centre())) << "outside, x scale " << mirror;
-        box->transform().SetLocalPosition({0.f, 0.f, 0.f});  // the camera now sits inside it
-        box->transform().SetLocalScale({4.f * mirror, 4.f, 4.f});
-        f.Render();
-        EXPECT_TRUE(Skyish(f.Centre())) << "inside, x scale " << mirror;
+    // Untextured meshes go through the batch, textured ones are drawn one by one.
+    for (const char* texture : {"", "Assets/Images/Green.png"}) {
+        for (float mirror : {1.f, -1.f}) {
+            SceneFixture f;
+            f.MakeCamera({0.f, 0.f, 0.f});
+            MeshRenderer* box = f.MakeBox("Box", {0.f, 0.f, 4.f}, {1.f, 1.f, 1.f, 1.f});
+            box->SetTexture(texture);
+            box->transform().SetLocalScale({mirror, 1.f, 1.f});
+            f.Render();
+            EXPECT_FALSE(Skyish(f.Centre())) << "outside, x scale " << mirror << " " << texture;
+            box->transform().SetLocalPosition({0.f, 0.f, 0.f});  // the camera now sits inside it
+            box->transform().SetLocalScale({4.f * mirror, 4.f, 4.f});
+            f.Render();
+            EXPECT_TRUE(Skyish(f.Centre())) << "inside, x scale " << mirror << " " << texture;
+        }
     }
 }
 
-TEST(SceneRenderer, ColourComesFromTheMaterialThenTheRendererAndVertexColoursMultiply) {
+TEST(SceneRenderer, ColourAndTextureComeFromTheMaterialThenTheRendererAndVertexColoursMultiply) {
     REQUIRE_GL();
-    enum class Expect { Red, Blue, Dark };
+    enum class Expect { Red, Green, Blue, Dark };
     struct Case {
         const char* what;
         Vector4 color;
@@ -200,9 +229,11 @@ TEST(SceneRenderer, ColourComesFromTheMaterialThenTheRendererAndVertexColoursMul
     };
     const Case cases[] = {
         {"own colour", {0.9f, 0.1f, 0.1f, 1.f}, "", "", false, Expect::Red},
-        {"material that loads", {0.9f, 0.1f, 0.1f, 1.f}, "Assets/GameMain/Material/100002.mat", "", false, Expect::Blue},
-        {"missing material", {0.9f, 0.1f, 0.1f, 1.f}, "Assets/GameMain/Material/Nowhere.mat", "", false, Expect::Red},
-        {"missing texture", {0.9f, 0.1f, 0.1f, 1.f}, "", "Assets/GameMain/Image/Nowhere.png", false, Expect::Red},
+        {"material that loads", {0.9f, 0.1f, 0.1f, 1.f}, "Assets/Materials/Blue.mat", "", false, Expect::Blue},
+        {"missing material", {0.9f, 0.1f, 0.1f, 1.f}, "Assets/Materials/Nowhere.mat", "", false, Expect::Red},
+        {"texture", {1.f, 1.f, 1.f, 1.f}, "", "Assets/Images/Green.png", false, Expect::Green},
+        {"material's texture", {0.9f, 0.1f, 0.1f, 1.f}, "Assets/Materials/GreenPicture.mat", "", false, Expect::Green},
+        {"missing texture", {0.9f, 0.1f, 0.1f, 1.f}, "", "Assets/Images/Nowhere.png", false, Expect::Red},
         {"vertex colours", {0.9f, 0.1f, 0.1f, 1.f}, "", "", true, Expect::Dark},
     };
     for (const Case& c : cases) {
@@ -222,6 +253,7 @@ TEST(SceneRenderer, ColourComesFromTheMaterialThenTheRendererAndVertexColoursMul
         Rgb centre = f.Centre();
         switch (c.expect) {
         case Expect::Red: EXPECT_TRUE(Reddish(centre)) << c.what; break;
+        case Expect::Green: EXPECT_TRUE(centre.g > 2 * centre.r && centre.g > 90) << c.what; break;
         case Expect::Blue: EXPECT_TRUE(centre.b > 2 * centre.r && centre.b > 90) << c.what; break;
         case Expect::Dark: EXPECT_LT(centre.r + centre.g + centre.b, 30) << c.what; break;
         }
@@ -242,7 +274,7 @@ TEST(SceneRenderer, TranslucentMeshesBlendBackToFront) {
     MeshRenderer* veil = f.MakeBox("Veil", {0.f, 0.f, 4.f}, {1.f, 1.f, 1.f, 0.5f}, 0.5f);
     f.Render();
     Rgb blended = f.Centre();
-    veil->SetColor({1.f, 1.f, 1.f, 1.f});
+    veil->SetColor({1.f, 1.f, 1.f, 0.99f});  // lit as translucent, hiding nearly all behind it
     f.Render();
     Rgb opaque = f.Centre();
     veil->SetEnabled(false);
@@ -271,14 +303,19 @@ TEST(SceneRenderer, LabelsFaceTheCameraAndSitByTheirAnchor) {
     for (const Case& c : cases) {
         SceneFixture f;
         f.MakeCamera({0.f, 0.f, 0.f});
+        f.Render();
+        std::vector<Rgb> sky;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) sky.push_back(f.Pixel(x, y));
+        }
         f.MakeLabel("88", {0.f, 0.f, 4.f}, c.anchor);
         f.Render();
         double sumX = 0, sumY = 0;
         int lit = 0;
         for (int y = 0; y < kHeight; ++y) {
             for (int x = 0; x < kWidth; ++x) {
-                Rgb p = f.Pixel(x, y);
-                if (p.r > 235 && p.g > 235 && p.b > 235) sumX += x, sumY += y, ++lit;
+                Rgb p = f.Pixel(x, y), before = sky[static_cast<size_t>(y) * kWidth + x];
+                if (p.r + p.g + p.b > before.r + before.g + before.b + 90) sumX += x, sumY += y, ++lit;
             }
         }
         ASSERT_GT(lit, 20) << c.anchor;
@@ -319,6 +356,7 @@ TEST(SceneRenderer, ScreenLayerIsLeftToTheUiPassWhichDrawsItAsAMeshTree) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     f.renderer.DrawMeshTree(showcase->gameObject(), SceneFixture::OriginClip());
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_TRUE(glIsEnabled(GL_BLEND));
     EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
     GLint src = 0;
@@ -352,4 +390,24 @@ TEST(SceneRenderer, SurvivesNoCameraNoSizeAndBrokenTransforms) {
     f.Render();
     EXPECT_TRUE(Reddish(f.Centre()));
     EXPECT_EQ(f.renderer.LastDrawCount(), 1);
+}
+
+TEST(MeshCache, KnowsAMeshWhileItLivesAndForgetsItAfter) {
+    REQUIRE_GL();
+    MeshCache cache;
+    auto box = std::make_shared<const Mesh>(Mesh::Box({2.f, 4.f, 6.f}));
+    GpuMesh* gpu = cache.Get(box);
+    ASSERT_NE(gpu, nullptr);
+    EXPECT_EQ(gpu->boundsExtent, Vector3(1.f, 2.f, 3.f));
+    EXPECT_EQ(gpu->vao, 0u);  // no buffers until drawn on its own
+    cache.Upload(*gpu, *box);
+    EXPECT_NE(gpu->vao, 0u);
+    EXPECT_EQ(cache.Get(box), gpu);
+    EXPECT_EQ(cache.Get(std::make_shared<const Mesh>()), nullptr);
+    EXPECT_EQ(cache.Get(nullptr), nullptr);
+    cache.Sweep();
+    EXPECT_EQ(cache.Size(), 1u);
+    box.reset();
+    cache.Sweep();
+    EXPECT_EQ(cache.Size(), 0u);
 }
