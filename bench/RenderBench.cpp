@@ -85,6 +85,7 @@ void BM_RenderedRacePeakMemory(benchmark::State& state) {
         for (int i = 0; i < 60 * 120 && !Zolvex::UIExtension::HasUIForm(Zolvex::UIFormId::GameOverUIPanel); ++i) {
             world.Step();
             renderer->Render(kWidth, kHeight);
+            glFinish();  // a window's buffer swap waits like this
         }
     }
     rusage usage{};
