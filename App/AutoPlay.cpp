@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include <optional>
+#include <string>
+
 #include "GameMain/Scripts/Base/GameData.h"
 #include "GameMain/Scripts/Entity/EntityLogic/MapLogic.h"
 #include "GameMain/Scripts/Entity/EntityLogic/PlayerCarMove.h"
@@ -10,6 +13,7 @@
 #include "GameMain/Scripts/Procedure/ProcedureMain.h"
 #include "GameMain/Scripts/Procedure/ProcedureMenu.h"
 #include "GameMain/Scripts/UI/GameUIPanel.h"
+#include "GameMain/Scripts/UI/GarageUIPanel.h"
 #include "GameMain/Scripts/UI/UIExtension.h"
 #include "Platform/EventSystem.h"
 #include "Platform/Collider.h"
@@ -36,6 +40,39 @@ constexpr float kAlongMargin = 0.8f;
 constexpr float kWantedClearance = 1.5f;  // clearance beyond which a lane is not better
 constexpr float kRowJoin = 4.f;           // hazards closer than this along the road form one row
 constexpr float kCrawl = 18.f;            // coasting ends at this speed: the finger goes down again
+constexpr double kShopPause = 0.4;        // seconds between two actions in the garage
+
+struct Purchase {
+    std::string list;  // "Car", "Car_T" or "Car_M", the garage's lists
+    int index;
+};
+
+/// The part the bot buys next when its coins cover one: the first accessory part or paint it
+/// lacks, of whichever kind it owns fewer of (accessories on a tie); nothing otherwise. Cars are
+/// not bought: a faster car changes the driving the bot's planner is proven on (on track 28 the
+/// fastest car outruns its lane changes), while parts only change the looks.
+std::optional<Purchase> NextPurchase() {
+    const Zolvex::GameData& data = Zolvex::GameData::Instance();
+    if (data.Money < Zolvex::GarageUIPanel::kPartPrice) return std::nullopt;
+    auto firstMissing = [](const auto& owned) {
+        for (int i = 0; i < static_cast<int>(owned.size()); ++i) {
+            if (!owned[i]) return i;
+        }
+        return -1;
+    };
+    auto count = [](const auto& owned) { return static_cast<int>(std::count(owned.begin(), owned.end(), true)); };
+    int part = firstMissing(data.PlayerCar_T), paint = firstMissing(data.PlayerCar_M);
+    bool partFirst = count(data.PlayerCar_T) <= count(data.PlayerCar_M);
+    if (part >= 0 && (partFirst || paint < 0)) return Purchase{"Car_T", part};
+    if (paint >= 0) return Purchase{"Car_M", paint};
+    return std::nullopt;
+}
+
+void ClickWidget(Platform::Transform& screen, const std::string& path) {
+    Platform::Transform* widget = screen.Find(path);
+    Platform::EventSystem* events = Platform::EventSystem::Current();
+    if (widget && events) events->Click(widget->gameObject());
+}
 }  // namespace
 
 AutoPlay::AutoPlay(Platform::Engine& engine, uint64_t seed) : m_Engine(engine), m_Random(seed ^ 0x5EEDB07ull) {
@@ -72,13 +109,31 @@ void AutoPlay::OnInput() {
     Zolvex::PlayerCarMove* car = menu->_playerCarMove.Get();
     if (!Zolvex::GameExtension::IsGame) {
         input.PointerUp();
+        if (auto* garage = dynamic_cast<Zolvex::GarageUIPanel*>(Zolvex::UIExtension::GetUIForm(Zolvex::UIFormId::GarageUIPanel))) {
+            if (now - m_StateSince > kShopPause) {
+                Shop(*garage);
+                m_StateSince = now;
+            }
+            return;
+        }
         if (!Zolvex::UIExtension::HasUIForm(Zolvex::UIFormId::MainUIPanel) || !car) {
             m_State = kWaiting;
             m_StateSince = now;
             return;
         }
-        // At the main menu: a short pause, then a tap on the open road of the picture.
+        // At the main menu: a short pause, the garage when there is something to buy, then a
+        // tap on the open road of the picture.
+        if (now - m_StateSince > 0.6 && !m_Shopped) {
+            m_Shopped = true;
+            if (NextPurchase()) {
+                ClickWidget(Zolvex::UIExtension::GetUIForm(Zolvex::UIFormId::MainUIPanel)->transform(), "GarageButton");
+                m_Selected = m_Bought = false;
+                m_StateSince = now;
+                return;
+            }
+        }
         if (now - m_StateSince > 0.6) {
+            m_Shopped = false;
             input.PointerDown({input.ScreenWidth() * 0.5f, input.ScreenHeight() * 0.45f});
             m_State = kRacing;
             m_LaneBias = m_Random.Range(-0.3f, 0.3f);
@@ -96,6 +151,23 @@ void AutoPlay::OnInput() {
         return;
     }
     Race(*car);
+}
+
+void AutoPlay::Shop(Zolvex::GarageUIPanel& garage) {
+    Platform::GameObject* buy = garage.BuyButton();
+    if (m_Selected && buy && buy->activeInHierarchy()) {
+        ClickWidget(garage.transform(), buy->transform().PathFrom(&garage.transform()));
+        m_Selected = false;
+        m_Bought = true;
+        return;
+    }
+    std::optional<Purchase> next = m_Selected || m_Bought ? std::nullopt : NextPurchase();
+    if (!next) {
+        ClickWidget(garage.transform(), "CloseButton");
+        return;
+    }
+    ClickWidget(garage.transform(), next->list + "/Viewport/Content/" + next->list + std::to_string(next->index));
+    m_Selected = true;
 }
 
 void AutoPlay::TraceProgress(Zolvex::MapLogic& map) {

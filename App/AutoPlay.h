@@ -1,6 +1,7 @@
 #pragma once
 // The autoplay bot: plays as a person would through the input the game reads. At the main
-// menu it taps; racing, it holds to accelerate, drags to steer around the explosive
+// menu it first visits the garage when its coins buy an accessory part or a paint there, buys
+// one, then taps; racing, it holds to accelerate, drags to steer around the explosive
 // obstacles and zones ahead, and spends nitro on clear road; at the results it takes the
 // reward and goes on to the next level.
 //
@@ -21,6 +22,7 @@ class Engine;
 }
 
 namespace Zolvex {
+class GarageUIPanel;
 class MapLogic;
 class PlayerCarMove;
 }  // namespace Zolvex
@@ -55,6 +57,8 @@ private:
     };
 
     void OnInput();
+    /// One step in the garage: select the part to buy, buy the selected part, or close.
+    void Shop(Zolvex::GarageUIPanel& garage);
     void Race(Zolvex::PlayerCarMove& car);
     void ReadHazards(Zolvex::MapLogic& map);
     void TraceProgress(Zolvex::MapLogic& map);
@@ -81,6 +85,9 @@ private:
     int m_State = 0;
     int m_RacesCompleted = 0;
     bool m_TriedDouble = false;
+    bool m_Shopped = false;   // the garage was considered at this main menu
+    bool m_Selected = false;  // a part to buy is selected in the garage
+    bool m_Bought = false;    // this garage visit bought its part
     float m_LaneBias = 0.f;
     float m_PlanLane = 0.f;
     bool m_HasPlan = false;

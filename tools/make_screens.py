@@ -208,6 +208,22 @@ def signin():
     return root
 
 
+def ink(background):
+    """Dark letters on a light entry, white ones on a dark entry."""
+    r, g, b = background[:3]
+    return (0.1, 0.1, 0.12, 1) if 0.3 * r + 0.59 * g + 0.11 * b > 0.6 else (1, 1, 1, 1)
+
+
+def paint_colors(count):
+    """The colour of each paint material (100001 + index), so every paint entry shows its paint."""
+    folder = os.path.join(ROOT, "..", "Material")
+    colors = []
+    for i in range(count):
+        with open(os.path.join(folder, "%d.mat" % (100001 + i)), encoding="utf-8") as f:
+            colors.append(tuple(json.load(f)["color"]))
+    return colors
+
+
 def garage():
     """The garage: car, accessory and paint lists (each entry: child 1 the owned mark, whose child 0
     is the equipped tick) in scroll views, stars, three stat bars with texts, the name plate with its
@@ -217,12 +233,12 @@ def garage():
     def entry(name, label, color):
         return {"name": name, "components": [rect((0, 1), (0, 1), (120, 120), (0, 0), (0, 1)),
                                              {"type": "Image", "color": list(color)}, {"type": "Button"}],
-                "children": [text("Label", rect((0, 0), (1, 1)), label, 26),
+                "children": [text("Label", rect((0, 0), (1, 1)), label, 26, ink(color)),
                              {"name": "Owned", "active": False,
                               "components": [rect((1, 0), (1, 0), (36, 36), (-4, 4), (1, 0)),
                                              {"type": "Image", "color": [0.3, 0.8, 0.4, 1], "raycastTarget": False}],
                               "children": [{"name": "Equipped", "active": False,
-                                            "components": [rect((0, 0), (1, 1)), {"type": "Image", "color": [1, 1, 1, 1],
+                                            "components": [rect((0.25, 0.25), (0.75, 0.75)), {"type": "Image", "color": [1, 1, 1, 1],
                                                                                   "raycastTarget": False}]}]}]}
 
     def listing(name, count, label, y, colors):
@@ -248,7 +264,9 @@ def garage():
 
     root["children"] = [
         {"name": "Backdrop", "components": [rect((0, 0), (1, 1)), {"type": "Image", "color": [0.1, 0.12, 0.2, 1]}]},
-        {"name": "UICarpra", "components": [rect((0.5, 1), (0.5, 1), (400, 300), (0, -260), (0.5, 0.5))]},
+        # The turntable leans towards the viewer so the showcase car is seen a little from above.
+        {"name": "UICarpra", "euler": [-20, 0, 0],
+         "components": [rect((0.5, 1), (0.5, 1), (400, 300), (0, -260), (0.5, 0.5))]},
         {"name": "Name_", "components": [rect((0.5, 1), (0.5, 1), (420, 70), (0, -450), (0.5, 0.5)),
                                          {"type": "Image", "color": [0, 0, 0, 0.5]}],
          "children": [{"name": "Name", "components": [rect((0, 0), (1, 1)), {"type": "Text", "text": "", "fontSize": 40,
@@ -261,7 +279,7 @@ def garage():
     ] + stat("_Control", 90, "速度") + stat("Acceleration", 40, "加速") + stat("MaxSpeed", -10, "氮气") + [
         listing("Car", 7, "车", -110, [(0.25, 0.35, 0.6, 1)]),
         listing("Car_T", 10, "配件", -260, [(0.35, 0.3, 0.5, 1)]),
-        listing("Car_M", 12, "涂装", -410, [(0.8, 0.2, 0.2, 1), (0.2, 0.4, 0.9, 1), (0.9, 0.8, 0.2, 1)]),
+        listing("Car_M", 12, "涂装", -410, paint_colors(12)),
         {"name": "MoneyBox", "components": [rect((0, 1), (0, 1), (220, 64), (20, -30), (0, 1)),
                                             {"type": "Image", "color": [0, 0, 0, 0.5]}],
          "children": [text("Money", rect((0, 0), (1, 1)), "0", 34, (1, 0.85, 0.2, 1))]},

@@ -78,7 +78,11 @@ void ProcedureMenu::OnShowEntitySuccess(Platform::Object*, const Platform::GameE
         auto* car = static_cast<PlayerCarMove*>(args.Entity);
         _playerCarMove = car->SelfRef<PlayerCarMove>();
         m_LoadedFlag["PlayerCar"] = true;
-        if (MapLogic* map = _map.Get()) car->GetMap(map, map->PlayerCarSartPos);
+        if (MapLogic* map = _map.Get()) {
+            car->GetMap(map, map->PlayerCarSartPos);
+            const Platform::Vector3& at = map->PlayerCarSartPos;
+            Platform::Trace::Emit("car.start", {{"id", car->Id()}, {"type", car->TraceTypeId()}, {"position", {at.x, at.y, at.z}}});
+        }
     }
     if (args.EntityLogicType == Platform::LogicTypeOf<AICarMove>()) {
         auto* car = static_cast<AICarMove*>(args.Entity);
@@ -116,6 +120,8 @@ void ProcedureMenu::LoadOver(UGuiForm* LoadUI) {
     UIExtension::OpenUIForm(UIFormId::MainUIPanel, shared_from_this());
     UIExtension::CloseUIForm(LoadUI);
 }
+
+bool ProcedureMenu::CanStartGame() const { return _map.Get() && _playerCarMove.Get(); }
 
 void ProcedureMenu::StartGame() {
     MapLogic* map = _map.Get();

@@ -34,11 +34,15 @@ public:
 
     /// Opens the main screen and closes `LoadUI` once every spawned entity is in; else nothing.
     void LoadOver(UGuiForm* LoadUI);
+    /// Whether a race can start now: the track and the player car are in (false while a
+    /// replacement player car from the garage is still loading).
+    bool CanStartGame() const;
     /// Starts the race: ranking registrations, race HUD, race-view camera, engine sounds.
     void StartGame();
     /// Starts the player car's nitro.
     void SpeedUp();
-    /// Replaces the player car with car index `Car_int`.
+    /// Replaces the player car with car index `Car_int`; the new one is placed at the player
+    /// start when it has loaded.
     void OnUpdateCar(int Car_int);
     /// The player car shows accessory `Car_T_int`.
     void OnUpdateCar_T(int Car_T_int);

@@ -52,8 +52,10 @@ void MainUIPanel::OnUpdate(float elapseSeconds, float realElapseSeconds) {
     if (!GameEntry::Base->input().GetMouseButtonDown(0)) return;
     // A press on any widget of any screen is the widget's, never the start of a race.
     if (Platform::EventSystem* events = Platform::EventSystem::Current(); events && events->IsPointerOverGameObject()) return;
-    GameExtension::IsGame = true;
+    // While the garage's replacement car is still loading there is no car to race with yet.
     auto procedure = m_ProcedureMenu;
+    if (!procedure->CanStartGame()) return;
+    GameExtension::IsGame = true;
     procedure->StartGame();
 }
 

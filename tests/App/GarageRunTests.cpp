@@ -1,0 +1,107 @@
+// The garage end to end: a scripted player with 3500 saved coins buys a car and a paint, and
+// the race that follows starts with the new car.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sys/wait.h>
+
+#include <nlohmann/json.hpp>
+
+#include "Platform/SettingStore.h"
+#include "TempDir.h"
+
+TEST(GarageRun, ScriptedPurchasesAreSavedAndTheNextRaceUsesTheNewCar) {
+    TempDir dir;
+    {
+        Platform::SettingStore seed;
+        ASSERT_TRUE(seed.Load(dir.File("data/zolvex.db")));
+        seed.SetInt("Money", 3500);
+        ASSERT_TRUE(seed.Save());
+    }
+    std::ofstream(dir.File("garage.script")) << "2.0 click GarageButton\n"
+                                                "2.5 click Car2\n"     // Thunder Duck, 1500 coins
+                                                "3.0 click BuyButton\n"
+                                                "3.3 click Car_T3\n"   // previewed only
+                                                "3.6 click Car_M4\n"
+                                                "4.0 click BuyButton\n"  // the paint, 500 coins
+                                                "4.5 click CloseButton\n"
+                                                "5.5 down 270 400\n"
+                                                "5.6 up\n";
+    std::string command = std::string(ZOLVEX_BINARY) + " --headless --frames 420 --script " + dir.File("garage.script") +
+                          " --data-dir " + dir.File("data") + " --trace " + dir.File("t.jsonl") + " > /dev/null 2>&1";
+    int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
+
+    Platform::SettingStore saved;
+    ASSERT_TRUE(saved.Load(dir.File("data/zolvex.db")));
+    EXPECT_EQ(saved.GetInt("Money", -1), 1500);
+    EXPECT_TRUE(saved.GetBool("PlayerCar2", false));
+    EXPECT_TRUE(saved.GetBool("PlayerCar_M4", false));
+    EXPECT_FALSE(saved.GetBool("PlayerCar_T3", true));
+    EXPECT_EQ(saved.GetInt("NowCar", -1), 2);
+    EXPECT_EQ(saved.GetInt("NowCar_T", -1), 0);
+    EXPECT_EQ(saved.GetInt("NowCar_M", -1), 4);
+
+    // The first player car (type 10001) is hidden, type 10003 takes its start, then the race.
+    std::vector<nlohmann::json> players, starts;
+    int hiddenFirst = 0, raceAfterNewCar = 0;
+    std::string text = ReadFileBytes(dir.File("t.jsonl"));
+    for (size_t pos = 0; pos < text.size();) {
+        size_t end = text.find('\n', pos);
+        auto e = nlohmann::json::parse(text.substr(pos, end - pos), nullptr, false);
+        pos = end == std::string::npos ? text.size() : end + 1;
+        std::string name = e.value("event", "");
+        if (name == "entity.show" && e.value("logic", "") == "PlayerCarMove") players.push_back(e);
+        if (name == "entity.hide" && !players.empty() && e["id"] == players[0]["id"]) ++hiddenFirst;
+        if (name == "car.start") starts.push_back(e);
+        if (name == "race.start" && players.size() == 2) ++raceAfterNewCar;
+    }
+    ASSERT_EQ(players.size(), 2u);
+    EXPECT_EQ(players[0]["type"], 10001);
+    EXPECT_EQ(players[1]["type"], 10003);
+    EXPECT_EQ(hiddenFirst, 1);
+    ASSERT_EQ(starts.size(), 2u);
+    EXPECT_EQ(starts[1]["id"], players[1]["id"]);
+    EXPECT_EQ(starts[1]["position"], starts[0]["position"]);
+    EXPECT_EQ(raceAfterNewCar, 1);
+}
+
+TEST(GarageRun, TheBotBuysOnePartAVisitAndStillFinishesTheRace) {
+    TempDir dir;
+    {
+        Platform::SettingStore seed;
+        ASSERT_TRUE(seed.Load(dir.File("data/zolvex.db")));
+        seed.SetInt("Money", 3500);
+        seed.SetBool("PlayerCar_T1", true);  // one more accessory than paints: a paint comes next
+        ASSERT_TRUE(seed.Save());
+    }
+    std::string command = std::string(ZOLVEX_BINARY) + " --headless --autoplay --races 1 --data-dir " + dir.File("data") +
+                          " --trace " + dir.File("t.jsonl") + " > /dev/null 2>&1";
+    int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
+
+    Platform::SettingStore saved;
+    ASSERT_TRUE(saved.Load(dir.File("data/zolvex.db")));
+    EXPECT_TRUE(saved.GetBool("PlayerCar_M1", false));
+    EXPECT_EQ(saved.GetInt("NowCar_M", -1), 1);
+    EXPECT_FALSE(saved.GetBool("PlayerCar_T2", true));
+    EXPECT_EQ(saved.GetInt("NowCar", -1), 0);
+    EXPECT_EQ(saved.GetInt("Gamepass", -1), 2);  // the race was finished
+    int money = saved.GetInt("Money", -1);
+    EXPECT_GE(money, 3000 + 20);
+    EXPECT_LE(money, 3000 + 119);
+
+    std::string text = ReadFileBytes(dir.File("t.jsonl"));
+    int garageOpens = 0, finishes = 0;
+    for (size_t pos = 0; pos < text.size();) {
+        size_t end = text.find('\n', pos);
+        auto e = nlohmann::json::parse(text.substr(pos, end - pos), nullptr, false);
+        pos = end == std::string::npos ? text.size() : end + 1;
+        if (e.value("event", "") == "ui.open" && e.value("id", 0) == 105) ++garageOpens;
+        if (e.value("event", "") == "race.finish") ++finishes;
+    }
+    EXPECT_EQ(garageOpens, 1);
+    EXPECT_EQ(finishes, 1);
+}
