@@ -10,6 +10,7 @@
 
 #include "App/CommandLine.h"
 #include "Platform/Texture.h"
+#include "Platform/GLContext.h"
 #include "TempDir.h"
 
 namespace {
@@ -116,6 +117,7 @@ TEST(CommandLine, UnwritableTraceFileIsReported) {
 }
 
 TEST(CommandLine, HeadlessScreenshotsAreWrittenAtTheirTimesAndAtTheEnd) {
+    REQUIRE_GL();
     TempDir dir;
     RunResult run = RunZolvex("--headless --frames 150 --data-dir " + dir.File("data") + " --screenshot " +
                               dir.File("menu.png") + " --screenshot-at 2 --screenshot " + dir.File("last.png") +
