@@ -17,6 +17,7 @@
 #include "Platform/RectTransform.h"
 #include "Platform/Rigidbody.h"
 #include "Platform/ScrollRect.h"
+#include "Platform/EffectMotion.h"
 #include "Platform/Slider.h"
 #include "Platform/Text.h"
 #include "Platform/TextMesh.h"
@@ -29,6 +30,7 @@ namespace Platform {
 void RegisterBuiltinComponents() {
     ComponentRegistry::Register<Camera>("Camera");
     ComponentRegistry::Register<TextMesh>("TextMesh");
+    ComponentRegistry::Register<EffectMotion>("EffectMotion");
     ComponentRegistry::Register<AudioSource>("AudioSource");
     ComponentRegistry::Register<AudioListener>("AudioListener");
     ComponentRegistry::Register<PathManager>("PathManager");

@@ -548,13 +548,15 @@ def effects(car):
     for side, sfx in ((-1.0, "L"), (1.0, "R")):
         x = side * car.W * 0.25
         y = car.bottom + 0.08
-        nitro += [cylinder("Flame" + sfx, 0.14, 1.1, (x, y, car.rear - 0.72), (0.2, 0.5, 1.0, 0.7), (90, 0, 0)),
-                  cylinder("Core" + sfx, 0.07, 0.75, (x, y, car.rear - 0.55), (0.92, 0.96, 1.0, 0.95), (90, 0, 0)),
+        nitro += [cylinder("Flame" + sfx, 0.11, 0.95, (x, y, car.rear - 0.65), (0.35, 0.65, 1.0, 0.4), (90, 0, 0)),
+                  cylinder("Core" + sfx, 0.05, 0.6, (x, y, car.rear - 0.48), (0.92, 0.96, 1.0, 0.75), (90, 0, 0)),
                   sphere("Glow" + sfx, 0.16, (x, y, car.rear - 0.2), (0.45, 0.7, 1.0, 0.6))]
     return node("Effects", children=[
-        node("Crash", active=False, children=sparks),
-        node("Explosion", active=False, children=blast),
-        node("Nitro", active=False, children=nitro),
+        node("Crash", active=False, children=sparks,
+             components=[{"type": "EffectMotion", "mode": "sparks", "duration": 0.25, "speed": 5.0}]),
+        node("Explosion", active=False, children=blast,
+             components=[{"type": "EffectMotion", "mode": "burst", "duration": 1.0}]),
+        node("Nitro", active=False, children=nitro, components=[{"type": "EffectMotion", "mode": "flame"}]),
     ])
 
 

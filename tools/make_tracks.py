@@ -1215,7 +1215,8 @@ def camera_rig():
         pos = (math.cos(angle) * 0.5 * z * ring, math.sin(angle) * 0.8 * z * ring, z)
         streaks.append(node("Streak%02d" % k, pos, components=[
             box_filter((0.04, 0.04, rng.uniform(2.5, 4.5))), renderer((1.0, 1.0, 1.0), 0.35)]))
-    speed_lines = node("SpeedLines", active=False, children=streaks)
+    speed_lines = node("SpeedLines", active=False, children=streaks,
+                       components=[{"type": "EffectMotion", "mode": "flame"}])
     cam = node("Camera", (0.0, 4.5, -6.0), (30.0, 0.0, 0.0), components=[{"type": "Camera", "fieldOfView": 90}],
                children=[speed_lines])
     return node("CameraRoot", children=[cam])
