@@ -33,6 +33,7 @@ constexpr float kNitroClear = 320.f;  // free road wanted ahead before spending 
 constexpr int kRows = 3;              // hazard rows planned ahead
 constexpr int kLanes = 25;            // lane samples per row
 constexpr size_t kBeam = 8;           // partial plans kept per row
+// The smallest car's body; the car driven replaces it with its own collider's size.
 constexpr float kBodyHalfWidth = 0.85f;
 constexpr float kBodyHalfLength = 1.8f;
 constexpr float kLateralMargin = 0.3f;  // room kept between the body and a hazard
@@ -284,8 +285,8 @@ void AutoPlay::Step(Sim& s, float lane, bool held, const Limits& limits) const {
 float AutoPlay::Clearance(const Sim& s, const std::vector<const Hazard*>& near) const {
     float yaw = glm::radians(s.yaw);
     float c = std::cos(yaw), sn = std::fabs(std::sin(yaw));
-    float along = kBodyHalfLength * c + kBodyHalfWidth * sn + kAlongMargin;
-    float across = kBodyHalfWidth * c + kBodyHalfLength * sn + kLateralMargin;
+    float along = m_BodyHalfLength * c + m_BodyHalfWidth * sn + kAlongMargin;
+    float across = m_BodyHalfWidth * c + m_BodyHalfLength * sn + kLateralMargin;
     float pos = s.body + s.bias;
     float clearance = 1e30f;
     for (const Hazard* h : near) {
@@ -310,7 +311,7 @@ AutoPlay::Plan AutoPlay::Search(const Sim& start, const std::vector<std::vector<
             rowStart = std::min(rowStart, h->s0);
             rowEnd = std::max(rowEnd, h->s1);
         }
-        rowEnd += kBodyHalfLength + kAlongMargin + 1.f;
+        rowEnd += m_BodyHalfLength + kAlongMargin + 1.f;
         float a = std::max(HalfWidthAt(std::max(rowStart, start.arc)) - 0.1f, 0.3f);
         std::vector<Node> next;
         for (const Node& node : beam) {
@@ -363,9 +364,23 @@ void AutoPlay::Race(Zolvex::PlayerCarMove& car) {
     float a = std::max(car.Map_breadth, 0.5f);
     float width = static_cast<float>(input.ScreenWidth());
     float y = input.ScreenHeight() * 0.45f;
+    // After a crash a person tries another line through the same stretch.
+    if (car.IsDie && !m_WasDead) {
+        m_LaneBias = m_Random.Range(-0.8f, 0.8f);
+        m_HasPlan = false;
+    }
+    m_WasDead = car.IsDie;
     if (car.IsDie || !car.myCarData || !car.Car_Mob || m_Points.size() < 2) {
         input.PointerDown({width * 0.5f, y});
         return;
+    }
+
+    m_BodyHalfWidth = kBodyHalfWidth;
+    m_BodyHalfLength = kBodyHalfLength;
+    if (auto* box = car.Car_Mob->gameObject().GetComponent<Platform::BoxCollider>()) {
+        Platform::Vector3 size = box->size() * car.Car_Mob->lossyScale();
+        m_BodyHalfWidth = std::max(kBodyHalfWidth, std::fabs(size.x) * 0.5f);
+        m_BodyHalfLength = std::max(kBodyHalfLength, std::fabs(size.z) * 0.5f);
     }
 
     Sim start{};

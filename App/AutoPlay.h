@@ -89,7 +89,11 @@ private:
     bool m_Selected = false;  // a part to buy is selected in the garage
     bool m_Bought = false;    // this garage visit bought its part
     float m_LaneBias = 0.f;
+    bool m_WasDead = false;
     float m_PlanLane = 0.f;
+    // Half the driven car's body footprint, across and along the road.
+    float m_BodyHalfWidth = 0.85f;
+    float m_BodyHalfLength = 1.8f;
     bool m_HasPlan = false;
 };
 
