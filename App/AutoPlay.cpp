@@ -7,6 +7,8 @@
 #include <string>
 
 #include "GameMain/Scripts/Base/GameData.h"
+#include "GameMain/Scripts/Base/GameEntry.h"
+#include "GameMain/Scripts/DataTable/DRCarDate.h"
 #include "GameMain/Scripts/Entity/EntityLogic/MapLogic.h"
 #include "GameMain/Scripts/Entity/EntityLogic/PlayerCarMove.h"
 #include "GameMain/Scripts/Procedure/GameExtension.h"
@@ -40,6 +42,7 @@ constexpr float kLateralMargin = 0.3f;  // room kept between the body and a haza
 constexpr float kAlongMargin = 0.8f;
 constexpr float kWantedClearance = 1.5f;  // clearance beyond which a lane is not better
 constexpr float kRowJoin = 4.f;           // hazards closer than this along the road form one row
+constexpr float kReachTie = 1.f;          // road units within which two failing lines count as equal
 constexpr float kCrawl = 18.f;            // coasting ends at this speed: the finger goes down again
 constexpr double kShopPause = 0.4;        // seconds between two actions in the garage
 
@@ -48,13 +51,23 @@ struct Purchase {
     int index;
 };
 
-/// The part the bot buys next when its coins cover one: the first accessory part or paint it
-/// lacks, of whichever kind it owns fewer of (accessories on a tie); nothing otherwise. Cars are
-/// not bought: a faster car changes the driving the bot's planner is proven on (on track 28 the
-/// fastest car outruns its lane changes), while parts only change the looks.
+/// What the bot buys next: the first car it lacks (in the garage's order) once its coins cover
+/// that car's price; otherwise, with the coins beyond that price, the first accessory part or
+/// paint it lacks, of whichever kind it owns fewer of (accessories on a tie); nothing otherwise.
 std::optional<Purchase> NextPurchase() {
     const Zolvex::GameData& data = Zolvex::GameData::Instance();
-    if (data.Money < Zolvex::GarageUIPanel::kPartPrice) return std::nullopt;
+    int nextCarPrice = 0;
+    auto* cars = Zolvex::GameEntry::DataTable ? Zolvex::GameEntry::DataTable->GetDataTable<Zolvex::DRCarDate>() : nullptr;
+    if (cars) {
+        std::vector<const Zolvex::DRCarDate*> rows = cars->GetAllDataRows();
+        for (int i = 0; i < static_cast<int>(rows.size()) && i < static_cast<int>(data.PlayerCar.size()); ++i) {
+            if (data.PlayerCar[i]) continue;
+            if (data.Money >= rows[i]->CarPrice()) return Purchase{"Car", i};
+            nextCarPrice = rows[i]->CarPrice();
+            break;
+        }
+    }
+    if (data.Money - Zolvex::GarageUIPanel::kPartPrice < nextCarPrice) return std::nullopt;
     auto firstMissing = [](const auto& owned) {
         for (int i = 0; i < static_cast<int>(owned.size()); ++i) {
             if (!owned[i]) return i;
@@ -304,7 +317,7 @@ AutoPlay::Plan AutoPlay::Search(const Sim& start, const std::vector<std::vector<
     };
     std::vector<Node> beam{{start, 0.f, start.target, start.target}};
     Plan plan;
-    float bestReach = -1e30f;
+    float bestReach = -1e30f, bestReachLane = 1e30f;
     for (size_t row = 0; row < rows.size(); ++row) {
         float rowStart = 1e30f, rowEnd = -1e30f;
         for (const Hazard* h : rows[row]) {
@@ -332,9 +345,15 @@ AutoPlay::Plan AutoPlay::Search(const Sim& start, const std::vector<std::vector<
                     least = std::min(least, c);
                 }
                 if (hit) {
-                    if (row == 0 && s.arc > bestReach) {
-                        bestReach = s.arc;
-                        plan.reach = s.arc;
+                    // With no safe line, the one that gets furthest; about as far, the one
+                    // nearest the line the car already holds (a person keeps to it).
+                    bool further = s.arc > bestReach + kReachTie;
+                    bool asFar = s.arc > bestReach - kReachTie &&
+                                 std::fabs(lane - start.target) < std::fabs(bestReachLane - start.target);
+                    if (row == 0 && (further || asFar)) {
+                        bestReach = std::max(bestReach, s.arc);
+                        bestReachLane = lane;
+                        plan.reach = bestReach;
                         if (plan.depth < 0) plan.firstLane = lane;
                     }
                     continue;

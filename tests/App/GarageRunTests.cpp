@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cstdlib>
 #include <fstream>
 #include <sys/wait.h>
@@ -68,20 +70,66 @@ TEST(GarageRun, ScriptedPurchasesAreSavedAndTheNextRaceUsesTheNewCar) {
     EXPECT_EQ(raceAfterNewCar, 1);
 }
 
-TEST(GarageRun, TheBotBuysOnePartAVisitAndStillFinishesTheRace) {
-    TempDir dir;
+namespace {
+
+struct BotRun {
+    int garageOpens = 0;
+    int finishes = 0;
+    std::vector<int> playerTypes;
+};
+
+/// One autoplay race from a save holding `money` coins and what `own` marks as owned.
+BotRun RunBotFrom(TempDir& dir, int money, const std::function<void(Platform::SettingStore&)>& own) {
     {
         Platform::SettingStore seed;
-        ASSERT_TRUE(seed.Load(dir.File("data/zolvex.db")));
-        seed.SetInt("Money", 3500);
-        seed.SetBool("PlayerCar_T1", true);  // one more accessory than paints: a paint comes next
-        ASSERT_TRUE(seed.Save());
+        EXPECT_TRUE(seed.Load(dir.File("data/zolvex.db")));
+        seed.SetInt("Money", money);
+        own(seed);
+        EXPECT_TRUE(seed.Save());
     }
     std::string command = std::string(ZOLVEX_BINARY) + " --headless --autoplay --races 1 --data-dir " + dir.File("data") +
                           " --trace " + dir.File("t.jsonl") + " > /dev/null 2>&1";
     int raw = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
+    BotRun run;
+    std::string text = ReadFileBytes(dir.File("t.jsonl"));
+    for (size_t pos = 0; pos < text.size();) {
+        size_t end = text.find('\n', pos);
+        auto e = nlohmann::json::parse(text.substr(pos, end - pos), nullptr, false);
+        pos = end == std::string::npos ? text.size() : end + 1;
+        if (e.value("event", "") == "ui.open" && e.value("id", 0) == 105) ++run.garageOpens;
+        if (e.value("event", "") == "race.finish") ++run.finishes;
+        if (e.value("event", "") == "entity.show" && e.value("logic", "") == "PlayerCarMove") run.playerTypes.push_back(e["type"]);
+    }
+    return run;
+}
 
+}  // namespace
+
+TEST(GarageRun, TheBotBuysTheNextCarItCanAffordAndRacesIt) {
+    TempDir dir;
+    BotRun run = RunBotFrom(dir, 3500, [](Platform::SettingStore&) {});
+    Platform::SettingStore saved;
+    ASSERT_TRUE(saved.Load(dir.File("data/zolvex.db")));
+    EXPECT_TRUE(saved.GetBool("PlayerCar1", false));
+    EXPECT_EQ(saved.GetInt("NowCar", -1), 1);
+    EXPECT_FALSE(saved.GetBool("PlayerCar_M1", true));  // one purchase a visit
+    EXPECT_EQ(saved.GetInt("Gamepass", -1), 2);
+    int money = saved.GetInt("Money", -1);
+    EXPECT_GE(money, 3500 - 800 + 20);
+    EXPECT_LE(money, 3500 - 800 + 119);
+    EXPECT_EQ(run.garageOpens, 1);
+    EXPECT_EQ(run.finishes, 1);
+    // The first car, its replacement for the race, and the new car again at the next level's menu.
+    EXPECT_EQ(run.playerTypes, (std::vector<int>{10001, 10002, 10002}));
+}
+
+TEST(GarageRun, WithEveryCarOwnedTheBotBuysOnePartAVisitAndStillFinishesTheRace) {
+    TempDir dir;
+    BotRun run = RunBotFrom(dir, 3500, [](Platform::SettingStore& seed) {
+        for (int i = 1; i < 7; ++i) seed.SetBool("PlayerCar" + std::to_string(i), true);
+        seed.SetBool("PlayerCar_T1", true);  // one more accessory than paints: a paint comes next
+    });
     Platform::SettingStore saved;
     ASSERT_TRUE(saved.Load(dir.File("data/zolvex.db")));
     EXPECT_TRUE(saved.GetBool("PlayerCar_M1", false));
@@ -92,16 +140,6 @@ TEST(GarageRun, TheBotBuysOnePartAVisitAndStillFinishesTheRace) {
     int money = saved.GetInt("Money", -1);
     EXPECT_GE(money, 3000 + 20);
     EXPECT_LE(money, 3000 + 119);
-
-    std::string text = ReadFileBytes(dir.File("t.jsonl"));
-    int garageOpens = 0, finishes = 0;
-    for (size_t pos = 0; pos < text.size();) {
-        size_t end = text.find('\n', pos);
-        auto e = nlohmann::json::parse(text.substr(pos, end - pos), nullptr, false);
-        pos = end == std::string::npos ? text.size() : end + 1;
-        if (e.value("event", "") == "ui.open" && e.value("id", 0) == 105) ++garageOpens;
-        if (e.value("event", "") == "race.finish") ++finishes;
-    }
-    EXPECT_EQ(garageOpens, 1);
-    EXPECT_EQ(finishes, 1);
+    EXPECT_EQ(run.garageOpens, 1);
+    EXPECT_EQ(run.finishes, 1);
 }
