@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "TempDir.h"
+#include "TraceFile.h"
 
 namespace {
 
@@ -35,17 +36,11 @@ int Finish(FILE* pipe) {
 // and every car either arriving or gaining ground at least once in any 30 s of game time.
 void CheckTrace(int level, const std::string& path) {
     SCOPED_TRACE("level " + std::to_string(level));
-    std::string text = ReadFileBytes(path);
     bool started = false, finished = false, results = false;
     std::map<int, std::pair<double, double>> lastGain;  // id -> (time of the last gain, best progress)
     std::map<int, bool> arrived, reported;
     size_t progressEvents = 0;
-    for (size_t pos = 0; pos < text.size();) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string::npos) end = text.size();
-        nlohmann::json e = nlohmann::json::parse(text.substr(pos, end - pos), nullptr, false);
-        pos = end + 1;
-        ASSERT_FALSE(e.is_discarded());
+    for (const nlohmann::json& e : ReadTraceFile(path)) {
         std::string event = e.value("event", "");
         double time = e.value("time", 0.0);
         if (event == "race.start") {

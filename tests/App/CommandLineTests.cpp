@@ -12,6 +12,7 @@
 #include "Platform/Texture.h"
 #include "Platform/GLContext.h"
 #include "TempDir.h"
+#include "TraceFile.h"
 
 namespace {
 
@@ -33,20 +34,6 @@ RunResult RunZolvex(const std::string& args) {
     return result;
 }
 
-std::vector<nlohmann::json> ReadTrace(const std::string& path) {
-    std::vector<nlohmann::json> events;
-    std::string text = ReadFileBytes(path);
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string::npos) end = text.size();
-        auto e = nlohmann::json::parse(text.substr(pos, end - pos), nullptr, false);
-        EXPECT_FALSE(e.is_discarded()) << text.substr(pos, end - pos);
-        events.push_back(e);
-        pos = end + 1;
-    }
-    return events;
-}
 
 }  // namespace
 
@@ -96,7 +83,7 @@ TEST(CommandLine, HeadlessRunTracesTheSpineFromTheGivenLevel) {
     std::string trace = dir.File("t.jsonl");
     RunResult run = RunZolvex("--headless --frames 120 --level 31 --seed 3 --data-dir " + dir.File("data") + " --trace " + trace);
     ASSERT_EQ(run.status, 0) << run.output;
-    auto events = ReadTrace(trace);
+    auto events = ReadTraceFile(trace);
     std::vector<std::string> procedures;
     int firstShowType = 0;
     for (auto& e : events) {

@@ -13,6 +13,7 @@
 
 #include "Platform/SettingStore.h"
 #include "TempDir.h"
+#include "TraceFile.h"
 
 TEST(GarageRun, ScriptedPurchasesAreSavedAndTheNextRaceUsesTheNewCar) {
     TempDir dir;
@@ -49,11 +50,7 @@ TEST(GarageRun, ScriptedPurchasesAreSavedAndTheNextRaceUsesTheNewCar) {
     // The first player car (type 10001) is hidden, type 10003 takes its start, then the race.
     std::vector<nlohmann::json> players, starts;
     int hiddenFirst = 0, raceAfterNewCar = 0;
-    std::string text = ReadFileBytes(dir.File("t.jsonl"));
-    for (size_t pos = 0; pos < text.size();) {
-        size_t end = text.find('\n', pos);
-        auto e = nlohmann::json::parse(text.substr(pos, end - pos), nullptr, false);
-        pos = end == std::string::npos ? text.size() : end + 1;
+    for (const nlohmann::json& e : ReadTraceFile(dir.File("t.jsonl"))) {
         std::string name = e.value("event", "");
         if (name == "entity.show" && e.value("logic", "") == "PlayerCarMove") players.push_back(e);
         if (name == "entity.hide" && !players.empty() && e["id"] == players[0]["id"]) ++hiddenFirst;
@@ -92,11 +89,7 @@ BotRun RunBotFrom(TempDir& dir, int money, const std::function<void(Platform::Se
     int raw = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
     BotRun run;
-    std::string text = ReadFileBytes(dir.File("t.jsonl"));
-    for (size_t pos = 0; pos < text.size();) {
-        size_t end = text.find('\n', pos);
-        auto e = nlohmann::json::parse(text.substr(pos, end - pos), nullptr, false);
-        pos = end == std::string::npos ? text.size() : end + 1;
+    for (const nlohmann::json& e : ReadTraceFile(dir.File("t.jsonl"))) {
         if (e.value("event", "") == "ui.open" && e.value("id", 0) == 105) ++run.garageOpens;
         if (e.value("event", "") == "race.finish") ++run.finishes;
         if (e.value("event", "") == "entity.show" && e.value("logic", "") == "PlayerCarMove") run.playerTypes.push_back(e["type"]);

@@ -10,6 +10,7 @@
 
 #include "Platform/SettingStore.h"
 #include "TempDir.h"
+#include "TraceFile.h"
 
 TEST(ThreeRaces, RewardsAndLevelsAreSavedAtTheMainMenu) {
     TempDir dir;
@@ -20,11 +21,7 @@ TEST(ThreeRaces, RewardsAndLevelsAreSavedAtTheMainMenu) {
 
     static constexpr int kRange[7][2] = {{0, 0}, {100, 119}, {80, 99}, {70, 79}, {50, 59}, {30, 39}, {20, 29}};
     int low = 0, high = 0, races = 0, hudOpens = 0;
-    std::string text = ReadFileBytes(dir.File("t.jsonl"));
-    for (size_t pos = 0; pos < text.size();) {
-        size_t end = text.find('\n', pos);
-        auto e = nlohmann::json::parse(text.substr(pos, end - pos), nullptr, false);
-        pos = end == std::string::npos ? text.size() : end + 1;
+    for (const nlohmann::json& e : ReadTraceFile(dir.File("t.jsonl"))) {
         if (e.value("event", "") == "race.finish") {
             int rank = e.value("rank", 0);
             ASSERT_GE(rank, 1);
