@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 
 #include "Platform/Input.h"
 
@@ -21,6 +22,16 @@ std::string KeyName(SDL_Keycode key) {
     std::string name = SDL_GetKeyName(key);
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return name;
+}
+
+// The swap interval that shows 60 frames a second on the window's display, or 0 when its
+// refresh rate is unknown or not a multiple of 60.
+int SwapIntervalFor60(SDL_Window* window) {
+    SDL_DisplayMode mode{};
+    if (SDL_GetWindowDisplayMode(window, &mode) != 0 || mode.refresh_rate <= 0) return 0;
+    int multiple = (mode.refresh_rate + 30) / 60;
+    if (multiple < 1 || std::abs(mode.refresh_rate - multiple * 60) > 2) return 0;
+    return multiple;
 }
 
 }  // namespace
@@ -63,7 +74,11 @@ std::unique_ptr<Window> Window::Open(const WindowDef& def, std::string& error) {
     window->m_Window = sdlWindow;
     window->m_Context = context;
     window->m_Offscreen = def.offscreen;
-    window->m_Vsync = def.vsync && !def.offscreen && SDL_GL_SetSwapInterval(1) == 0;
+    // Race motion is applied once a frame, so frames must come at 60 a second: vsync is used
+    // only where the display's refresh is a multiple of 60 (every n-th refresh); elsewhere the
+    // caller caps the rate.
+    int interval = def.vsync && !def.offscreen ? SwapIntervalFor60(sdlWindow) : 0;
+    window->m_Vsync = interval > 0 && SDL_GL_SetSwapInterval(interval) == 0;
     if (!window->m_Vsync) SDL_GL_SetSwapInterval(0);
     window->UpdateSize();
     return window;

@@ -23,7 +23,8 @@ struct WindowDef {
     /// Offscreen: no display needed, nothing shown; the context still renders.
     bool offscreen = false;
     bool resizable = true;
-    /// Wait for the display's refresh at each Present (the caller caps the rate when it can't).
+    /// Wait for the display's refresh at each Present where that gives 60 frames a second
+    /// (otherwise the caller caps the rate).
     bool vsync = true;
 };
 
