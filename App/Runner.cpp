@@ -152,7 +152,9 @@ int Run(const Options& options) {
                 std::printf("zolvex: cannot open a window (%s); playing a headless autoplay race instead.\n", error.c_str());
                 windowed = false;
                 autoplay = true;
-            } else if (!display) {
+                if (!options.screenshots.empty()) display = Display::Open(engine, true, error);
+            }
+            if (!display && !options.screenshots.empty()) {
                 std::fprintf(stderr, "zolvex: cannot take screenshots: %s\n", error.c_str());
                 status = 1;
             }
@@ -169,6 +171,15 @@ int Run(const Options& options) {
         std::vector<Screenshot> pending = options.screenshots;
         double elapsed = 0.0;
         bool closed = false;
+        auto writeShot = [&](const std::string& path) {
+            std::string error;
+            if (display->Capture(path, error)) {
+                std::printf("  screenshot %s\n", path.c_str());
+            } else {
+                std::fprintf(stderr, "zolvex: %s\n", error.c_str());
+                status = 1;
+            }
+        };
         if (display) {
             engine.AddFrameHook(Platform::FramePhase::Input, [&](float) {
                 if (!display->PumpEvents()) closed = true;
@@ -180,9 +191,7 @@ int Run(const Options& options) {
                 display->Render();
                 for (auto it = pending.begin(); it != pending.end();) {
                     if (it->at && *it->at <= elapsed + 1e-9) {
-                        std::string error;
-                        if (display->Capture(it->path, error)) std::printf("  screenshot %s\n", it->path.c_str());
-                        else std::fprintf(stderr, "zolvex: %s\n", error.c_str()), status = 1;
+                        writeShot(it->path);
                         it = pending.erase(it);
                     } else {
                         ++it;
@@ -226,9 +235,7 @@ int Run(const Options& options) {
             // Screenshots without a time (or past the end) show the last frame.
             for (const Screenshot& shot : pending) {
                 display->Render();
-                std::string error;
-                if (display->Capture(shot.path, error)) std::printf("  screenshot %s\n", shot.path.c_str());
-                else std::fprintf(stderr, "zolvex: %s\n", error.c_str()), status = 1;
+                writeShot(shot.path);
             }
         }
         if (bot && races > 0 && bot->RacesCompleted() < races) {
