@@ -1,6 +1,7 @@
 #include "App/InputScript.h"
 
-#include <charconv>
+#include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 
