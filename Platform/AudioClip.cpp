@@ -10,12 +10,7 @@ namespace Platform {
 
 namespace {
 
-uint16_t ReadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t ReadU32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
-}
-uint64_t ReadU64(const uint8_t* p) { return static_cast<uint64_t>(ReadU32(p)) | (static_cast<uint64_t>(ReadU32(p + 4)) << 32); }
+uint64_t ReadLE64(const uint8_t* p) { return static_cast<uint64_t>(ReadLE32(p)) | (static_cast<uint64_t>(ReadLE32(p + 4)) << 32); }
 
 bool HasTag(const uint8_t* p, std::string_view tag) { return std::memcmp(p, tag.data(), tag.size()) == 0; }
 
@@ -50,11 +45,11 @@ bool ParseVorbisIdentification(std::span<const uint8_t> packet, VorbisIdentifica
         return false;
     }
     const uint8_t* p = packet.data();
-    if (uint32_t version = ReadU32(p + 7); version != 0) {
+    if (uint32_t version = ReadLE32(p + 7); version != 0) {
         error = "unsupported Vorbis version " + std::to_string(version);
         return false;
     }
-    uint32_t rate = ReadU32(p + 12);
+    uint32_t rate = ReadLE32(p + 12);
     int blockShort = p[28] & 0x0F;
     int blockLong = p[28] >> 4;
     if (p[11] == 0) {
@@ -104,7 +99,7 @@ std::shared_ptr<AudioClip> LoadWavClip(const std::string& assetName, std::string
     while (size - pos >= 8) {
         const uint8_t* chunk = data.data() + pos;
         std::string id(reinterpret_cast<const char*>(chunk), 4);
-        uint32_t chunkSize = ReadU32(chunk + 4);
+        uint32_t chunkSize = ReadLE32(chunk + 4);
         size_t body = pos + 8;
         if (chunkSize > size - body) {
             error = "chunk '" + id + "' at byte " + std::to_string(pos) + " runs past the end of the file";
@@ -115,9 +110,9 @@ std::shared_ptr<AudioClip> LoadWavClip(const std::string& assetName, std::string
                 error = "'fmt ' chunk is " + std::to_string(chunkSize) + " bytes, expected at least 16";
                 return nullptr;
             }
-            channels = ReadU16(chunk + 10);
-            rate = ReadU32(chunk + 12);
-            blockAlign = ReadU16(chunk + 20);
+            channels = ReadLE16(chunk + 10);
+            rate = ReadLE32(chunk + 12);
+            blockAlign = ReadLE16(chunk + 20);
             haveFormat = true;
         } else if (id == "data") {
             dataSize = chunkSize;
@@ -137,15 +132,14 @@ std::shared_ptr<AudioClip> LoadWavClip(const std::string& assetName, std::string
                                        dataSize / blockAlign);
 }
 
-std::shared_ptr<AudioClip> LoadOggClip(const std::string& assetName, std::string bytes, std::string& error) {
-    const auto data = AsBytes(bytes);
+bool ReadOggVorbisInfo(std::span<const uint8_t> data, OggVorbisInfo& out, std::string& error) {
     const size_t size = data.size();
     constexpr size_t kHeaderSize = 27;
     constexpr uint64_t kNoGranule = ~uint64_t{0};
 
     if (size == 0) {
         error = "not an Ogg stream (the file is empty)";
-        return nullptr;
+        return false;
     }
     VorbisIdentification ident;
     uint32_t streamSerial = 0;
@@ -156,25 +150,25 @@ std::shared_ptr<AudioClip> LoadOggClip(const std::string& assetName, std::string
         const std::string where = "Ogg page " + std::to_string(pageIndex) + " at byte " + std::to_string(pos);
         if (size - pos < 4 || !HasTag(data.data() + pos, "OggS")) {
             error = pageIndex == 0 ? "not an Ogg stream (no 'OggS' capture pattern)" : where + " has no 'OggS' capture pattern";
-            return nullptr;
+            return false;
         }
         if (size - pos < kHeaderSize) {
             error = where + " is truncated in its header";
-            return nullptr;
+            return false;
         }
         const uint8_t* page = data.data() + pos;
         if (page[4] != 0) {
             error = where + " has unknown version " + std::to_string(page[4]);
-            return nullptr;
+            return false;
         }
         const uint8_t headerType = page[5];
-        const uint64_t granule = ReadU64(page + 6);
-        const uint32_t serial = ReadU32(page + 14);
-        const uint32_t checksum = ReadU32(page + 22);
+        const uint64_t granule = ReadLE64(page + 6);
+        const uint32_t serial = ReadLE32(page + 14);
+        const uint32_t checksum = ReadLE32(page + 22);
         const size_t segments = page[26];
         if (size - pos < kHeaderSize + segments) {
             error = where + " is truncated in its segment table";
-            return nullptr;
+            return false;
         }
         size_t bodySize = 0;
         for (size_t i = 0; i < segments; ++i) bodySize += page[kHeaderSize + i];
@@ -182,19 +176,19 @@ std::shared_ptr<AudioClip> LoadOggClip(const std::string& assetName, std::string
         if (size - pos < pageSize) {
             error = where + " is truncated: " + std::to_string(pageSize) + " bytes declared, " + std::to_string(size - pos) +
                     " present";
-            return nullptr;
+            return false;
         }
         scratch.assign(page, page + pageSize);
         std::memset(scratch.data() + 22, 0, 4);
         if (OggCrc32(scratch) != checksum) {
             error = where + " fails its checksum";
-            return nullptr;
+            return false;
         }
 
         if (pageIndex == 0) {
             if ((headerType & 0x02) == 0) {
                 error = "the first Ogg page does not begin a stream";
-                return nullptr;
+                return false;
             }
             // The identification header is the first packet and sits alone on the first page.
             size_t packetSize = 0, lacing = 0;
@@ -205,20 +199,27 @@ std::shared_ptr<AudioClip> LoadOggClip(const std::string& assetName, std::string
             }
             if (!ended) {
                 error = "the Vorbis identification header does not end on the first Ogg page";
-                return nullptr;
+                return false;
             }
-            if (!ParseVorbisIdentification({page + kHeaderSize + segments, packetSize}, ident, error)) return nullptr;
+            if (!ParseVorbisIdentification({page + kHeaderSize + segments, packetSize}, ident, error)) return false;
             streamSerial = serial;
         } else if (serial == streamSerial && granule != kNoGranule) {
             if (granule > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
                 error = where + " has a negative granule position";
-                return nullptr;
+                return false;
             }
             lastGranule = static_cast<int64_t>(granule);
         }
         pos += pageSize;
     }
-    return std::make_shared<AudioClip>(assetName, AudioFormat::Ogg, std::move(bytes), ident.channels, ident.frequency, lastGranule);
+    out = {ident.channels, ident.frequency, lastGranule};
+    return true;
+}
+
+std::shared_ptr<AudioClip> LoadOggClip(const std::string& assetName, std::string bytes, std::string& error) {
+    OggVorbisInfo info;
+    if (!ReadOggVorbisInfo(AsBytes(bytes), info, error)) return nullptr;
+    return std::make_shared<AudioClip>(assetName, AudioFormat::Ogg, std::move(bytes), info.channels, info.frequency, info.frames);
 }
 
 void RegisterAudioLoaders(ResourceManager& resources) {

@@ -40,6 +40,24 @@ private:
     float m_Length;
 };
 
+/// Little-endian fixed-width reads, as RIFF and Ogg headers store their numbers.
+inline uint16_t ReadLE16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+inline uint32_t ReadLE32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+           (static_cast<uint32_t>(p[3]) << 24);
+}
+
+/// What an Ogg Vorbis stream's pages say about the sound.
+struct OggVorbisInfo {
+    int channels = 0;
+    int frequency = 0;
+    /// Sample frames: the last granule position of the stream.
+    int64_t frames = 0;
+};
+/// Checks every page of an Ogg Vorbis stream (structure and checksum) and reads its
+/// identification header; false with `error` naming the page or header that is bad.
+bool ReadOggVorbisInfo(std::span<const uint8_t> bytes, OggVorbisInfo& out, std::string& error);
+
 /// Builds a clip from a WAV file's bytes; null with `error` saying what is wrong with the header.
 std::shared_ptr<AudioClip> LoadWavClip(const std::string& assetName, std::string bytes, std::string& error);
 /// Builds a clip from an Ogg Vorbis file's bytes; null with `error` saying which page or header is bad.

@@ -51,12 +51,6 @@ constexpr uint16_t kWavPcm = 1;
 constexpr uint16_t kWavFloat = 3;
 constexpr uint16_t kWavExtensible = 0xFFFE;
 
-uint16_t ReadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t ReadU32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
-}
-
 int16_t FloatTo16(float v) {
     if (!(v == v)) return 0;  // NaN
     return static_cast<int16_t>(std::lround(std::clamp(v, -1.f, 1.f) * 32767.f));
@@ -71,9 +65,9 @@ int16_t WavSample(const uint8_t* p, int bytes, bool isFloat) {
     }
     switch (bytes) {
         case 1: return static_cast<int16_t>((p[0] - 128) * 256);
-        case 2: return static_cast<int16_t>(ReadU16(p));
-        case 3: return static_cast<int16_t>(ReadU16(p + 1));
-        default: return static_cast<int16_t>(ReadU16(p + 2));
+        case 2: return static_cast<int16_t>(ReadLE16(p));
+        case 3: return static_cast<int16_t>(ReadLE16(p + 1));
+        default: return static_cast<int16_t>(ReadLE16(p + 2));
     }
 }
 
@@ -90,7 +84,7 @@ bool DecodeWav(const std::string& bytes, DecodedAudio& out, std::string& error) 
     uint32_t dataSize = 0;
     for (size_t pos = 12; size - pos >= 8;) {
         const uint8_t* chunk = data + pos;
-        const uint32_t chunkSize = ReadU32(chunk + 4);
+        const uint32_t chunkSize = ReadLE32(chunk + 4);
         if (chunkSize > size - pos - 8) {
             error = "chunk '" + std::string(reinterpret_cast<const char*>(chunk), 4) + "' at byte " + std::to_string(pos) +
                     " is truncated";
@@ -114,17 +108,17 @@ bool DecodeWav(const std::string& bytes, DecodedAudio& out, std::string& error) 
         error = "no 'data' chunk";
         return false;
     }
-    uint16_t tag = ReadU16(format);
-    const int channels = ReadU16(format + 2);
-    const uint32_t rate = ReadU32(format + 4);
-    const int blockAlign = ReadU16(format + 12);
-    const int bits = ReadU16(format + 14);
+    uint16_t tag = ReadLE16(format);
+    const int channels = ReadLE16(format + 2);
+    const uint32_t rate = ReadLE32(format + 4);
+    const int blockAlign = ReadLE16(format + 12);
+    const int bits = ReadLE16(format + 14);
     if (tag == kWavExtensible) {
         if (formatSize < 40) {
             error = "extensible 'fmt ' chunk is too short";
             return false;
         }
-        tag = ReadU16(format + 24);  // the first two bytes of the sub-format GUID
+        tag = ReadLE16(format + 24);  // the first two bytes of the sub-format GUID
     }
     const bool isFloat = tag == kWavFloat;
     if (tag != kWavPcm && tag != kWavFloat) {
@@ -191,11 +185,11 @@ bool CommentHeaderFits(const std::string& packet) {
         return true;
     };
     if (left < 4) return false;
-    if (!take(4 + ReadU32(p)) || left < 4) return false;
-    uint32_t comments = ReadU32(p);
+    if (!take(4 + ReadLE32(p)) || left < 4) return false;
+    uint32_t comments = ReadLE32(p);
     take(4);
     for (; comments > 0; --comments) {
-        if (left < 4 || !take(4 + static_cast<size_t>(ReadU32(p)))) return false;
+        if (left < 4 || !take(4 + static_cast<size_t>(ReadLE32(p)))) return false;
     }
     return true;
 }
@@ -223,12 +217,9 @@ const char* VorbisErrorText(int code) {
 bool DecodeOgg(const AudioClip& clip, DecodedAudio& out, std::string& error) {
     // The decoder trusts its input: damaged headers can send it out of bounds. Checking every
     // page's structure and checksum first turns damaged or cut-off files into a clean error.
-    std::string structureError;
-    if (!LoadOggClip(clip.Name(), clip.bytes(), structureError)) {
-        error = structureError;
-        return false;
-    }
     const std::string& bytes = clip.bytes();
+    OggVorbisInfo pages;
+    if (!ReadOggVorbisInfo({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, pages, error)) return false;
     const auto headers = LeadingPackets(bytes, 2);
     if (headers.size() < 2 || !CommentHeaderFits(headers[1])) {
         error = "the Vorbis comment header is missing or damaged";
