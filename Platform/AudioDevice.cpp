@@ -1,5 +1,8 @@
 #include "Platform/AudioDevice.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace Platform {
 
 namespace {
@@ -16,5 +19,16 @@ AudioDevice::~AudioDevice() {
 AudioDevice* AudioDevice::Current() { return g_Current; }
 
 void AudioDevice::SetCurrent(AudioDevice* device) { g_Current = device; }
+
+bool AdvanceUnheardVoice(float& time, float deltaSeconds, float pitch, float length, bool loop) {
+    time += deltaSeconds * std::max(pitch, 0.f);
+    if (time < length) return true;
+    if (loop && length > 0.f) {
+        time = std::fmod(time, length);
+        return true;
+    }
+    time = 0.f;
+    return false;
+}
 
 }  // namespace Platform

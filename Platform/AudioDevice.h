@@ -81,4 +81,10 @@ private:
     uint64_t m_Serial;
 };
 
+/// Moves the position `time` of a voice that plays unheard (every voice of the null device, a
+/// real device's voice without a source) on by `deltaSeconds` at `pitch` through a clip of
+/// `length` seconds. Answers false when a non-looping voice reached the end (`time` back to 0);
+/// a looping one starts over.
+bool AdvanceUnheardVoice(float& time, float deltaSeconds, float pitch, float length, bool loop);
+
 }  // namespace Platform

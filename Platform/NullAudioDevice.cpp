@@ -137,14 +137,8 @@ int NullAudioDevice::PlayingCount() const {
 void NullAudioDevice::Update(float deltaSeconds) {
     for (auto& [id, v] : m_Voices) {
         if (v.state != VoiceState::Playing || !v.clip) continue;
-        const float length = v.clip->length();
-        v.time += deltaSeconds * std::max(v.pitch, 0.f);
-        if (v.time < length) continue;
-        if (v.loop && length > 0.f) {
-            v.time = std::fmod(v.time, length);
-        } else {
+        if (!AdvanceUnheardVoice(v.time, deltaSeconds, v.pitch, v.clip->length(), v.loop)) {
             v.state = VoiceState::Stopped;
-            v.time = 0.f;
             Record(EventKind::End, id);
         }
     }

@@ -350,15 +350,8 @@ void OpenALAudioDevice::Update(float deltaSeconds) {
             }
             continue;
         }
-        const float length = v.clip ? v.clip->length() : 0.f;
-        v.silentTime += deltaSeconds * std::max(v.pitch, 0.f);
-        if (v.silentTime < length) continue;
-        if (v.loop && length > 0.f) {
-            v.silentTime = std::fmod(v.silentTime, length);
-        } else {
+        if (!AdvanceUnheardVoice(v.silentTime, deltaSeconds, v.pitch, v.clip ? v.clip->length() : 0.f, v.loop))
             v.state = State::Stopped;
-            v.silentTime = 0.f;
-        }
     }
 }
 
