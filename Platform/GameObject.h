@@ -15,6 +15,10 @@ namespace Platform {
 
 class Scene;
 
+/// The layer of the screens: an object on it below a canvas is drawn by the UI pass (a model
+/// on a screen, such as the garage's showcase car), never by the 3D pass.
+inline constexpr int kUILayer = 5;
+
 class GameObject : public Object {
 public:
     /// Makes a new active object under `parent` (null: the top level of the current scene).

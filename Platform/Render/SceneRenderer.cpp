@@ -19,7 +19,6 @@ namespace Platform {
 
 namespace {
 
-constexpr int kScreenLayer = 5;
 // Frames between two sweeps of the buffers of dead meshes.
 constexpr long long kSweepFrames = 120;
 // Fog reaches 1 - e^-(k²) of the horizon colour at the far clip plane.
@@ -173,7 +172,7 @@ bool SceneRenderer::Ready() const { return m_Shaders.Ready(); }
 
 void SceneRenderer::Collect(const GameObject& object, const glm::mat4& parentToWorld, Walk walk) {
     if (!object.activeSelf() || object.IsDestroyed()) return;
-    if (walk == Walk::Scene && object.layer() == kScreenLayer) return;
+    if (walk == Walk::Scene && object.layer() == kUILayer) return;
     const Transform& transform = object.transform();
     if (!Finite(transform)) return;  // and so is everything below it
     const glm::mat4 world = parentToWorld * LocalMatrix(transform);

@@ -50,8 +50,6 @@ class TextRasterizer;
 
 class UIRenderer {
 public:
-    /// The layer of the screens (and of 3D models shown on them).
-    static constexpr int kUILayer = 5;
     /// Half the depth range, in pixels, of models shown on a screen.
     static constexpr float kModelDepth = 10000.f;
 

@@ -493,11 +493,11 @@ TEST(UIRenderer, ModelsOnTheScreenLayerDrawThroughTheMeshPassNearestFirst) {
         part->transform().SetLocalPosition({0.f, 0.f, z});
         part->AddComponent<MeshFilter>()->SetMesh(std::make_shared<Mesh>(Mesh::Box(Vector3(size, size, 0.1f))));
         part->AddComponent<MeshRenderer>()->SetColor(color);
-        part->SetLayer(UIRenderer::kUILayer);
+        part->SetLayer(kUILayer);
     };
     box("Near", -1.f, 0.5f, kRed);   // +z points into the screen: this one is in front
     box("Far", 1.f, 1.f, kGreen);
-    model->SetLayer(UIRenderer::kUILayer);
+    model->SetLayer(kUILayer);
     f.AddImage(canvas, {0, 0, 100, 100}, kBlue);  // after the model in the hierarchy: drawn too
     f.Render();
 

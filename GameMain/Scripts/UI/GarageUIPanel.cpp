@@ -24,9 +24,6 @@
 namespace Zolvex {
 
 namespace {
-/// The layer the screens draw on; a model on it below a screen is drawn by the screen pass.
-constexpr int kScreenLayer = 5;
-
 /// The shortest decimal text that reads back as `value` ("180", "25.5").
 std::string ShortestDecimal(float value) {
     char buffer[32];
@@ -206,7 +203,7 @@ void GarageUIPanel::PlaceShowcase(const Platform::JsonAsset& asset) {
     if (Platform::Transform* body = car->transform().GetChild(0)) {
         if (auto* child = body->gameObject().GetComponent<CarChild>()) carChild = child->SelfRef<CarChild>();
     }
-    SetLayerRecursively(*car, kScreenLayer);
+    SetLayerRecursively(*car, Platform::kUILayer);
     // The copy is only looked at: it takes no part in the physics of the race world.
     for (auto* rig : car->GetComponentsInChildren<Platform::Rigidbody>(true)) rig->SetEnabled(false);
     for (auto* collider : car->GetComponentsInChildren<Platform::Collider>(true)) collider->SetEnabled(false);
