@@ -47,10 +47,7 @@ std::shared_ptr<OpenALAudioDevice> OpenALAudioDevice::Open(std::string& error) {
     return std::shared_ptr<OpenALAudioDevice>(new OpenALAudioDevice(std::move(context)));
 }
 
-OpenALAudioDevice::OpenALAudioDevice(std::unique_ptr<Context> context) : m_Context(std::move(context)) {
-    const ALCchar* name = alcGetString(m_Context->device, ALC_DEVICE_SPECIFIER);
-    m_DeviceName = name ? name : "";
-}
+OpenALAudioDevice::OpenALAudioDevice(std::unique_ptr<Context> context) : m_Context(std::move(context)) {}
 
 OpenALAudioDevice::~OpenALAudioDevice() {
     for (auto& [id, v] : m_Voices) ReleaseSource(v);

@@ -70,10 +70,6 @@ public:
     /// cannot be played.
     bool Preload(const std::shared_ptr<const AudioClip>& clip);
 
-    /// The name the output device reports.
-    const std::string& DeviceName() const { return m_DeviceName; }
-    /// Voices alive.
-    size_t VoiceCount() const { return m_Voices.size(); }
     /// OpenAL sources held by voices now (at most the voices playing or paused).
     size_t SourceCount() const;
     /// Decoded clips held as OpenAL buffers.
@@ -122,7 +118,6 @@ private:
     bool SourceEnded(const Voice& v) const;
 
     std::unique_ptr<Context> m_Context;
-    std::string m_DeviceName;
     std::map<VoiceId, Voice> m_Voices;
     VoiceId m_NextVoice = 1;
     std::map<const AudioClip*, ClipBuffer> m_Buffers;
