@@ -17,14 +17,15 @@
 #include "GameMain/Scripts/UI/GameUIPanel.h"
 #include "GameMain/Scripts/UI/GarageUIPanel.h"
 #include "GameMain/Scripts/UI/UIExtension.h"
-#include "Platform/EventSystem.h"
-#include "Platform/Collider.h"
-#include "Platform/Engine.h"
-#include "Platform/GameObject.h"
-#include "Platform/PathManager.h"
-#include "Platform/PrimitiveColliders.h"
-#include "Platform/SplineMove.h"
-#include "Platform/Trace.h"
+#include "Platform/UI/EventSystem.h"
+#include "Platform/Physics/Collider.h"
+#include "Platform/Core/Engine.h"
+#include "Platform/Scene/GameObject.h"
+#include "Platform/Motion/PathManager.h"
+#include "Platform/Physics/PrimitiveColliders.h"
+#include "Platform/Motion/SplineMove.h"
+#include "Platform/Core/Trace.h"
+#include "Platform/Framework/DataTableManager.h"
 
 namespace App {
 

@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "Platform/Math.h"
-#include "Platform/Random.h"
+#include "Platform/Core/Math.h"
+#include "Platform/Core/Random.h"
 
 namespace Platform {
 class Engine;

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "GameMain/Scripts/Utility/AssetUtility.h"
-#include "Platform/Engine.h"
+#include "Platform/Core/Engine.h"
 #include "Platform/Render/Renderer.h"
-#include "Platform/Window.h"
+#include "Platform/Render/Window.h"
 
 namespace App {
 

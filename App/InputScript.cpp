@@ -5,14 +5,14 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "Platform/Canvas.h"
-#include "Platform/Engine.h"
-#include "Platform/EventSystem.h"
-#include "Platform/GameObject.h"
-#include "Platform/Graphic.h"
-#include "Platform/Log.h"
-#include "Platform/Selectable.h"
-#include "Platform/Trace.h"
+#include "Platform/UI/Canvas.h"
+#include "Platform/Core/Engine.h"
+#include "Platform/UI/EventSystem.h"
+#include "Platform/Scene/GameObject.h"
+#include "Platform/UI/Graphic.h"
+#include "Platform/Core/Log.h"
+#include "Platform/UI/Selectable.h"
+#include "Platform/Core/Trace.h"
 
 namespace App {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Math.h"
+#include "Platform/Core/Math.h"
 
 namespace Platform {
 class Engine;

@@ -8,12 +8,12 @@
 #include <string>
 
 #include "../tests/TempDir.h"
-#include "Platform/Engine.h"
-#include "Platform/GameObject.h"
-#include "Platform/Log.h"
-#include "Platform/PathManager.h"
-#include "Platform/SplineMove.h"
-#include "Platform/TweenManager.h"
+#include "Platform/Core/Engine.h"
+#include "Platform/Scene/GameObject.h"
+#include "Platform/Core/Log.h"
+#include "Platform/Motion/PathManager.h"
+#include "Platform/Motion/SplineMove.h"
+#include "Platform/Motion/TweenManager.h"
 
 namespace {
 

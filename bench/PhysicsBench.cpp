@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Engine.h"
-#include "Platform/GameObject.h"
-#include "Platform/Log.h"
-#include "Platform/Mesh.h"
-#include "Platform/MeshCollider.h"
-#include "Platform/PhysicsListener.h"
-#include "Platform/PhysicsWorld.h"
-#include "Platform/PrimitiveColliders.h"
-#include "Platform/Rigidbody.h"
-#include "Platform/WheelCollider.h"
+#include "Platform/Core/Engine.h"
+#include "Platform/Scene/GameObject.h"
+#include "Platform/Core/Log.h"
+#include "Platform/Scene/Mesh.h"
+#include "Platform/Physics/MeshCollider.h"
+#include "Platform/Physics/PhysicsListener.h"
+#include "Platform/Physics/PhysicsWorld.h"
+#include "Platform/Physics/PrimitiveColliders.h"
+#include "Platform/Physics/Rigidbody.h"
+#include "Platform/Physics/WheelCollider.h"
 #include "TempDir.h"
 
 namespace {

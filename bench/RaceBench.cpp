@@ -10,8 +10,8 @@
 #include "GameMain/Scripts/Procedure/ProcedureMain.h"
 #include "GameMain/Scripts/Procedure/ProcedureMenu.h"
 #include "GameMain/Scripts/UI/UIExtension.h"
-#include "Platform/Log.h"
-#include "Platform/PhysicsWorld.h"
+#include "Platform/Core/Log.h"
+#include "Platform/Physics/PhysicsWorld.h"
 
 namespace {
 

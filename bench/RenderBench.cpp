@@ -14,7 +14,7 @@
 #include "App/AutoPlay.h"
 #include "GameMain/Scripts/Utility/AssetUtility.h"
 #include "GameMain/Scripts/UI/UIExtension.h"
-#include "Platform/Log.h"
+#include "Platform/Core/Log.h"
 #include "Platform/Render/Renderer.h"
 
 namespace {

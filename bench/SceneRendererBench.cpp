@@ -11,7 +11,7 @@
 #include "GameMain/Scripts/Procedure/ProcedureMenu.h"
 #include "GameMain/Scripts/UI/UIExtension.h"
 #include "GameMain/Scripts/Utility/AssetUtility.h"
-#include "Platform/Log.h"
+#include "Platform/Core/Log.h"
 #include "Platform/Render/SceneRenderer.h"
 #include "Platform/Render/TextRasterizer.h"
 #include "Platform/Render/TextureCache.h"

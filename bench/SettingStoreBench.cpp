@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "Platform/SettingStore.h"
+#include "Platform/Framework/SettingStore.h"
 
 namespace {
 

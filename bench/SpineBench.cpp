@@ -12,7 +12,8 @@
 #include "GameMain/Scripts/DataTable/DRScene.h"
 #include "GameMain/Scripts/DataTable/DRUIPanel.h"
 #include "GameMain/Scripts/UI/UIExtension.h"
-#include "Platform/Log.h"
+#include "Platform/Core/Log.h"
+#include "Platform/Framework/DataTable.h"
 
 namespace {
 

@@ -9,12 +9,13 @@
 #include "../tests/Platform/GLContext.h"
 #include "GameMain/Scripts/UI/UIExtension.h"
 #include "GameMain/Scripts/Utility/AssetUtility.h"
-#include "Platform/EventSystem.h"
-#include "Platform/Log.h"
+#include "Platform/UI/EventSystem.h"
+#include "Platform/Core/Log.h"
 #include "Platform/Render/SceneRenderer.h"
 #include "Platform/Render/TextRasterizer.h"
 #include "Platform/Render/TextureCache.h"
 #include "Platform/Render/UIRenderer.h"
+#include "Platform/Scene/GameObject.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Platform/AudioClip.h"
+#include "Platform/Audio/AudioClip.h"
 
 namespace AudioTestFiles {
 

@@ -14,8 +14,8 @@
 #include "GameMain/Scripts/Entity/EntityExtension.h"
 #include "GameMain/Scripts/Procedure/GameExtension.h"
 #include "GameMain/Scripts/Sound/SoundExtension.h"
-#include "Platform/Engine.h"
-#include "Platform/Trace.h"
+#include "Platform/Core/Engine.h"
+#include "Platform/Core/Trace.h"
 #include "TempDir.h"
 
 /// Puts every process-wide game value back to its start (a test is a fresh launch).

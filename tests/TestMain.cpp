@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Platform/Log.h"
+#include "Platform/Core/Log.h"
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);

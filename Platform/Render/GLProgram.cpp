@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "Platform/Log.h"
+#include "Platform/Core/Log.h"
 
 namespace Platform {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Platform/Mesh.h"
+#include "Platform/Scene/Mesh.h"
 
 namespace Platform {
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Platform/Math.h"
+#include "Platform/Core/Math.h"
 #include "Platform/Render/MeshCache.h"
 
 namespace Platform {

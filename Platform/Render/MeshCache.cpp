@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "Platform/Mesh.h"
+#include "Platform/Scene/Mesh.h"
 
 namespace Platform {
 

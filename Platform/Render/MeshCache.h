@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Platform/Math.h"
+#include "Platform/Core/Math.h"
 
 namespace Platform {
 

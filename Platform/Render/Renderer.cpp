@@ -2,7 +2,7 @@
 
 #include <epoxy/gl.h>
 
-#include "Platform/Engine.h"
+#include "Platform/Core/Engine.h"
 #include "Platform/Render/SceneRenderer.h"
 #include "Platform/Render/TextRasterizer.h"
 #include "Platform/Render/TextureCache.h"

@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Platform/Camera.h"
-#include "Platform/GameObject.h"
-#include "Platform/Log.h"
-#include "Platform/Material.h"
-#include "Platform/MeshFilter.h"
-#include "Platform/MeshRenderer.h"
+#include "Platform/Scene/Camera.h"
+#include "Platform/Scene/GameObject.h"
+#include "Platform/Core/Log.h"
+#include "Platform/Scene/Material.h"
+#include "Platform/Scene/MeshFilter.h"
+#include "Platform/Scene/MeshRenderer.h"
 #include "Platform/Render/TextRasterizer.h"
 #include "Platform/Render/TextureCache.h"
-#include "Platform/Resource.h"
-#include "Platform/Scene.h"
-#include "Platform/TextMesh.h"
+#include "Platform/Core/Resource.h"
+#include "Platform/Scene/Scene.h"
+#include "Platform/Scene/TextMesh.h"
 
 namespace Platform {
 

@@ -23,7 +23,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "Platform/Math.h"
+#include "Platform/Core/Math.h"
 #include "Platform/Render/MeshBatch.h"
 #include "Platform/Render/MeshCache.h"
 #include "Platform/Render/SceneShaders.h"

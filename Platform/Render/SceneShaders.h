@@ -9,7 +9,7 @@
 
 #include <epoxy/gl.h>
 
-#include "Platform/Math.h"
+#include "Platform/Core/Math.h"
 #include "Platform/Render/GLProgram.h"
 
 namespace Platform {

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
-#include "Platform/Log.h"
+#include "Platform/Core/Log.h"
 #include "Platform/Render/TextureCache.h"
-#include "Platform/Resource.h"
+#include "Platform/Core/Resource.h"
 
 namespace Platform {
 

@@ -1,8 +1,8 @@
 #include "Platform/Render/TextureCache.h"
 
-#include "Platform/Log.h"
-#include "Platform/Resource.h"
-#include "Platform/Texture.h"
+#include "Platform/Core/Log.h"
+#include "Platform/Core/Resource.h"
+#include "Platform/Scene/Texture.h"
 
 namespace Platform {
 

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "Platform/Image.h"
-#include "Platform/Math.h"
+#include "Platform/UI/Image.h"
+#include "Platform/Core/Math.h"
 
 namespace Platform::UIGeometry {
 

@@ -5,18 +5,18 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "Platform/Canvas.h"
-#include "Platform/CanvasGroup.h"
-#include "Platform/GameObject.h"
-#include "Platform/Image.h"
-#include "Platform/MeshRenderer.h"
+#include "Platform/UI/Canvas.h"
+#include "Platform/UI/CanvasGroup.h"
+#include "Platform/Scene/GameObject.h"
+#include "Platform/UI/Image.h"
+#include "Platform/Scene/MeshRenderer.h"
 #include "Platform/Render/GLProgram.h"
 #include "Platform/Render/SceneRenderer.h"
 #include "Platform/Render/TextRasterizer.h"
 #include "Platform/Render/TextureCache.h"
 #include "Platform/Render/UIGeometry.h"
-#include "Platform/Scene.h"
-#include "Platform/Text.h"
+#include "Platform/Scene/Scene.h"
+#include "Platform/UI/Text.h"
 
 namespace Platform {
 

@@ -31,8 +31,8 @@
 #include <memory>
 #include <vector>
 
-#include "Platform/Math.h"
-#include "Platform/RectTransform.h"
+#include "Platform/Core/Math.h"
+#include "Platform/UI/RectTransform.h"
 
 namespace Platform {
 

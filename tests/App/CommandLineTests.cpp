@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "App/CommandLine.h"
-#include "Platform/Texture.h"
+#include "Platform/Scene/Texture.h"
 #include "Platform/GLContext.h"
 #include "TempDir.h"
 #include "TraceFile.h"

@@ -5,7 +5,7 @@
 #include "App/InputScript.h"
 #include "GameMain/Scripts/UI/UIExtension.h"
 #include "GameWorld.h"
-#include "Platform/Log.h"
+#include "Platform/Core/Log.h"
 
 TEST(InputScript, ReadsEveryActionAndSkipsComments) {
     std::vector<App::ScriptAction> actions;

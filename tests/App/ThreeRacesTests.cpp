@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Platform/SettingStore.h"
+#include "Platform/Framework/SettingStore.h"
 #include "TempDir.h"
 #include "TraceFile.h"
 

@@ -8,8 +8,8 @@
 #include "GameMain/Scripts/Procedure/ProcedureMenu.h"
 #include "GameMain/Scripts/UI/UIExtension.h"
 #include "GameWorld.h"
-#include "Platform/Camera.h"
-#include "Platform/GameObject.h"
+#include "Platform/Scene/Camera.h"
+#include "Platform/Scene/GameObject.h"
 
 using namespace Zolvex;
 

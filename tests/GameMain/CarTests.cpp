@@ -12,14 +12,14 @@
 #include "GameMain/Scripts/Procedure/ProcedureMenu.h"
 #include "GameMain/Scripts/UI/UIExtension.h"
 #include "GameWorld.h"
-#include "Platform/AudioSource.h"
-#include "Platform/Collider.h"
-#include "Platform/GameObject.h"
-#include "Platform/MeshRenderer.h"
-#include "Platform/PhysicsListener.h"
-#include "Platform/PrimitiveColliders.h"
-#include "Platform/Rigidbody.h"
-#include "Platform/SplineMove.h"
+#include "Platform/Audio/AudioSource.h"
+#include "Platform/Physics/Collider.h"
+#include "Platform/Scene/GameObject.h"
+#include "Platform/Scene/MeshRenderer.h"
+#include "Platform/Physics/PhysicsListener.h"
+#include "Platform/Physics/PrimitiveColliders.h"
+#include "Platform/Physics/Rigidbody.h"
+#include "Platform/Motion/SplineMove.h"
 
 using namespace Zolvex;
 

@@ -11,8 +11,8 @@
 #include "GameMain/Scripts/DataTable/DRUIPanel.h"
 #include "GameMain/Scripts/DataTable/DataRowTypes.h"
 #include "GameMain/Scripts/Utility/AssetUtility.h"
-#include "Platform/BinaryIO.h"
-#include "Platform/DataTableManager.h"
+#include "Platform/Framework/BinaryIO.h"
+#include "Platform/Framework/DataTableManager.h"
 
 namespace Zolvex {
 namespace {

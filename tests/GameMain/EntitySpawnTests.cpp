@@ -11,6 +11,9 @@
 #include "GameMain/Scripts/Entity/EntityExtension.h"
 #include "GameMain/Scripts/Entity/EntityLogic/PlayerCarMove.h"
 #include "GameWorld.h"
+#include "Platform/Scene/Transform.h"
+#include "Platform/Scene/GameObject.h"
+#include "Platform/Framework/DataTableManager.h"
 
 using namespace Zolvex;
 

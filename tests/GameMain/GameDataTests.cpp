@@ -6,8 +6,8 @@
 #include <string>
 
 #include "GameMain/Scripts/Base/GameEntry.h"
-#include "Platform/Log.h"
-#include "Platform/SettingStore.h"
+#include "Platform/Core/Log.h"
+#include "Platform/Framework/SettingStore.h"
 #include "TempDir.h"
 
 using Platform::LogCapture;

@@ -13,13 +13,15 @@
 #include "GameMain/Scripts/UI/GarageUIPanel.h"
 #include "GameMain/Scripts/UI/UIExtension.h"
 #include "GameWorld.h"
-#include "Platform/Collider.h"
-#include "Platform/EventSystem.h"
-#include "Platform/Image.h"
-#include "Platform/MeshRenderer.h"
-#include "Platform/Rigidbody.h"
-#include "Platform/SettingStore.h"
-#include "Platform/Text.h"
+#include "Platform/Physics/Collider.h"
+#include "Platform/UI/EventSystem.h"
+#include "Platform/UI/Image.h"
+#include "Platform/Scene/MeshRenderer.h"
+#include "Platform/Physics/Rigidbody.h"
+#include "Platform/Framework/SettingStore.h"
+#include "Platform/UI/Text.h"
+#include "Platform/Scene/Transform.h"
+#include "Platform/Scene/GameObject.h"
 
 using namespace Zolvex;
 

@@ -10,10 +10,10 @@
 #include "GameMain/Scripts/UI/GameUIPanel.h"
 #include "GameMain/Scripts/UI/UIExtension.h"
 #include "GameWorld.h"
-#include "Platform/GameObject.h"
-#include "Platform/Image.h"
-#include "Platform/Log.h"
-#include "Platform/Text.h"
+#include "Platform/Scene/GameObject.h"
+#include "Platform/UI/Image.h"
+#include "Platform/Core/Log.h"
+#include "Platform/UI/Text.h"
 
 using namespace Zolvex;
 

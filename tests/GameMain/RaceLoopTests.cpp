@@ -16,14 +16,16 @@
 #include "GameMain/Scripts/UI/LoadingUIPanel.h"
 #include "GameMain/Scripts/UI/MainUIPanel.h"
 #include "GameMain/Scripts/Entity/EntityLogic/CarChild.h"
-#include "Platform/Canvas.h"
-#include "Platform/Image.h"
-#include "Platform/MeshRenderer.h"
-#include "Platform/RectTransform.h"
+#include "Platform/UI/Canvas.h"
+#include "Platform/UI/Image.h"
+#include "Platform/Scene/MeshRenderer.h"
+#include "Platform/UI/RectTransform.h"
 #include "GameMain/Scripts/UI/UIExtension.h"
 #include "GameWorld.h"
-#include "Platform/Log.h"
-#include "Platform/SettingStore.h"
+#include "Platform/Core/Log.h"
+#include "Platform/Framework/SettingStore.h"
+#include "Platform/Scene/Transform.h"
+#include "Platform/Scene/GameObject.h"
 
 using namespace Zolvex;
 

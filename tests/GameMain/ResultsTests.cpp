@@ -7,8 +7,8 @@
 #include "GameMain/Scripts/UI/GameOverUIPanel.h"
 #include "GameMain/Scripts/UI/UIExtension.h"
 #include "GameWorld.h"
-#include "Platform/GameObject.h"
-#include "Platform/Text.h"
+#include "Platform/Scene/GameObject.h"
+#include "Platform/UI/Text.h"
 
 using namespace Zolvex;
 

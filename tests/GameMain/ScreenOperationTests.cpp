@@ -7,6 +7,7 @@
 #include "GameMain/Scripts/UI/UGuiForm.h"
 #include "GameMain/Scripts/UI/UIExtension.h"
 #include "GameWorld.h"
+#include "Platform/Framework/DataTableManager.h"
 
 using namespace Zolvex;
 

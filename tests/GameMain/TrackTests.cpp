@@ -13,10 +13,12 @@
 #include "GameMain/Scripts/Entity/EntityLogic/MoveManager.h"
 #include "GameMain/Scripts/Procedure/ProcedurePreload.h"
 #include "GameWorld.h"
-#include "Platform/GameObject.h"
-#include "Platform/Log.h"
-#include "Platform/PathManager.h"
-#include "Platform/SplineMove.h"
+#include "Platform/Scene/GameObject.h"
+#include "Platform/Core/Log.h"
+#include "Platform/Motion/PathManager.h"
+#include "Platform/Motion/SplineMove.h"
+#include "Platform/Scene/Scene.h"
+#include "Platform/Framework/DataTableManager.h"
 
 using namespace Zolvex;
 

@@ -1,4 +1,4 @@
-#include "Platform/AudioClip.h"
+#include "Platform/Audio/AudioClip.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "AudioTestFiles.h"
-#include "Platform/Resource.h"
-#include "Platform/Time.h"
+#include "Platform/Core/Resource.h"
+#include "Platform/Core/Time.h"
 #include "TempDir.h"
 
 namespace Platform {

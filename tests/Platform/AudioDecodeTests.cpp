@@ -1,4 +1,4 @@
-#include "Platform/AudioDecode.h"
+#include "Platform/Audio/AudioDecode.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "AudioTestFiles.h"
-#include "Platform/AudioClip.h"
+#include "Platform/Audio/AudioClip.h"
 #include "TempDir.h"
 
 namespace Platform {

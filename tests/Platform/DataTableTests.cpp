@@ -3,9 +3,9 @@
 #include <cmath>
 #include <limits>
 
-#include "Platform/BinaryIO.h"
-#include "Platform/DataTableManager.h"
-#include "Platform/Log.h"
+#include "Platform/Framework/BinaryIO.h"
+#include "Platform/Framework/DataTableManager.h"
+#include "Platform/Core/Log.h"
 
 namespace Platform {
 namespace {

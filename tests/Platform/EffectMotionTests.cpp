@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "EngineWorld.h"
-#include "Platform/BuiltinComponents.h"
-#include "Platform/EffectMotion.h"
-#include "Platform/GameObject.h"
-#include "Platform/MeshRenderer.h"
-#include "Platform/Prefab.h"
-#include "Platform/Transform.h"
+#include "Platform/Engine/BuiltinComponents.h"
+#include "Platform/Motion/EffectMotion.h"
+#include "Platform/Scene/GameObject.h"
+#include "Platform/Scene/MeshRenderer.h"
+#include "Platform/Scene/Prefab.h"
+#include "Platform/Scene/Transform.h"
 
 using namespace Platform;
 

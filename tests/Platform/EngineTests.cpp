@@ -6,8 +6,14 @@
 #include <vector>
 
 #include "EngineWorld.h"
-#include "Platform/GameObject.h"
-#include "Platform/Prefab.h"
+#include "Platform/Scene/GameObject.h"
+#include "Platform/Scene/Prefab.h"
+#include "Platform/Scene/Scene.h"
+#include "Platform/Framework/UIManager.h"
+#include "Platform/Framework/SettingStore.h"
+#include "Platform/Framework/Procedure.h"
+#include "Platform/Framework/EventPool.h"
+#include "Platform/Framework/EntityManager.h"
 
 using namespace Platform;
 

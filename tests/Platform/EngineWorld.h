@@ -9,8 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Platform/Engine.h"
-#include "Platform/Trace.h"
+#include "Platform/Core/Engine.h"
+#include "Platform/Core/Trace.h"
 #include "TempDir.h"
 
 struct EngineWorld {

@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "EngineWorld.h"
-#include "Platform/EntityManager.h"
-#include "Platform/Log.h"
-#include "Platform/Prefab.h"
+#include "Platform/Framework/EntityManager.h"
+#include "Platform/Core/Log.h"
+#include "Platform/Scene/Prefab.h"
+#include "Platform/Scene/Scene.h"
 
 using namespace Platform;
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "EngineWorld.h"
-#include "Platform/EventPool.h"
+#include "Platform/Framework/EventPool.h"
 
 using namespace Platform;
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "Platform/Window.h"
+#include "Platform/Render/Window.h"
 
 namespace TestGL {
 

@@ -7,8 +7,8 @@
 #include <set>
 #include <vector>
 
-#include "Platform/Math.h"
-#include "Platform/Random.h"
+#include "Platform/Core/Math.h"
+#include "Platform/Core/Random.h"
 
 using namespace Platform;
 

@@ -1,4 +1,4 @@
-#include "Platform/OpenALAudioDevice.h"
+#include "Platform/Audio/OpenALAudioDevice.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "AudioTestFiles.h"
-#include "Platform/AudioClip.h"
-#include "Platform/AudioDecode.h"
-#include "Platform/Log.h"
+#include "Platform/Audio/AudioClip.h"
+#include "Platform/Audio/AudioDecode.h"
+#include "Platform/Core/Log.h"
 #include "TempDir.h"
 
 extern char** environ;

@@ -3,14 +3,14 @@
 #include <cmath>
 #include <vector>
 
-#include "Platform/BuiltinComponents.h"
-#include "Platform/Engine.h"
-#include "Platform/GameObject.h"
-#include "Platform/Log.h"
-#include "Platform/PathManager.h"
-#include "Platform/Prefab.h"
-#include "Platform/SplineMove.h"
-#include "Platform/TweenManager.h"
+#include "Platform/Engine/BuiltinComponents.h"
+#include "Platform/Core/Engine.h"
+#include "Platform/Scene/GameObject.h"
+#include "Platform/Core/Log.h"
+#include "Platform/Motion/PathManager.h"
+#include "Platform/Scene/Prefab.h"
+#include "Platform/Motion/SplineMove.h"
+#include "Platform/Motion/TweenManager.h"
 #include "TempDir.h"
 
 namespace Platform {

@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "EngineWorld.h"
-#include "Platform/Camera.h"
-#include "Platform/Prefab.h"
+#include "Platform/Scene/Camera.h"
+#include "Platform/Scene/Prefab.h"
+#include "Platform/Scene/Scene.h"
 
 using namespace Platform;
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "EngineWorld.h"
-#include "Platform/Config.h"
-#include "Platform/Log.h"
-#include "Platform/Procedure.h"
+#include "Platform/Framework/Config.h"
+#include "Platform/Core/Log.h"
+#include "Platform/Framework/Procedure.h"
 
 using namespace Platform;
 

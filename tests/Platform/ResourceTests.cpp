@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "EngineWorld.h"
-#include "Platform/Resource.h"
+#include "Platform/Core/Resource.h"
 
 using namespace Platform;
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "EngineWorld.h"
-#include "Platform/GameObject.h"
-#include "Platform/Log.h"
-#include "Platform/Routine.h"
+#include "Platform/Scene/GameObject.h"
+#include "Platform/Core/Log.h"
+#include "Platform/Scene/Routine.h"
 
 using namespace Platform;
 

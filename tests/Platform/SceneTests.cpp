@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "EngineWorld.h"
-#include "Platform/GameObject.h"
-#include "Platform/Scene.h"
+#include "Platform/Scene/GameObject.h"
+#include "Platform/Scene/Scene.h"
 
 using namespace Platform;
 

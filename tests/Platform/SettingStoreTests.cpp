@@ -1,4 +1,4 @@
-#include "Platform/SettingStore.h"
+#include "Platform/Framework/SettingStore.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Log.h"
-#include "Platform/Trace.h"
+#include "Platform/Core/Log.h"
+#include "Platform/Core/Trace.h"
 #include "TempDir.h"
 
 namespace fs = std::filesystem;

@@ -1,4 +1,4 @@
-#include "Platform/SoundManager.h"
+#include "Platform/Framework/SoundManager.h"
 
 #include <gtest/gtest.h>
 
@@ -7,18 +7,18 @@
 #include <vector>
 
 #include "AudioTestFiles.h"
-#include "Platform/AudioClip.h"
-#include "Platform/AudioListener.h"
-#include "Platform/AudioSource.h"
-#include "Platform/EntityManager.h"
-#include "Platform/GameObject.h"
-#include "Platform/Log.h"
-#include "Platform/NullAudioDevice.h"
-#include "Platform/Resource.h"
-#include "Platform/Routine.h"
-#include "Platform/Scene.h"
-#include "Platform/Time.h"
-#include "Platform/Trace.h"
+#include "Platform/Audio/AudioClip.h"
+#include "Platform/Audio/AudioListener.h"
+#include "Platform/Audio/AudioSource.h"
+#include "Platform/Framework/EntityManager.h"
+#include "Platform/Scene/GameObject.h"
+#include "Platform/Core/Log.h"
+#include "Platform/Audio/NullAudioDevice.h"
+#include "Platform/Core/Resource.h"
+#include "Platform/Scene/Routine.h"
+#include "Platform/Scene/Scene.h"
+#include "Platform/Core/Time.h"
+#include "Platform/Core/Trace.h"
 #include "TempDir.h"
 
 namespace Platform {

@@ -5,9 +5,9 @@
 #include <filesystem>
 
 #include "PngFile.h"
-#include "Platform/Resource.h"
-#include "Platform/Texture.h"
-#include "Platform/Time.h"
+#include "Platform/Core/Resource.h"
+#include "Platform/Scene/Texture.h"
+#include "Platform/Core/Time.h"
 #include "TempDir.h"
 
 using namespace Platform;

@@ -1,16 +1,16 @@
-#include "Platform/Tween.h"
+#include "Platform/Motion/Tween.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-#include "Platform/Engine.h"
-#include "Platform/GameObject.h"
-#include "Platform/Log.h"
-#include "Platform/Scene.h"
-#include "Platform/TweenManager.h"
-#include "Platform/Tweens.h"
+#include "Platform/Core/Engine.h"
+#include "Platform/Scene/GameObject.h"
+#include "Platform/Core/Log.h"
+#include "Platform/Scene/Scene.h"
+#include "Platform/Motion/TweenManager.h"
+#include "Platform/Motion/Tweens.h"
 #include "TempDir.h"
 
 namespace Platform {

@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "EngineWorld.h"
-#include "Platform/Log.h"
-#include "Platform/Prefab.h"
-#include "Platform/UIManager.h"
+#include "Platform/Core/Log.h"
+#include "Platform/Scene/Prefab.h"
+#include "Platform/Framework/UIManager.h"
+#include "Platform/Scene/Scene.h"
 
 using namespace Platform;
 

@@ -10,19 +10,20 @@
 #include <vector>
 
 #include "EngineWorld.h"
-#include "Platform/BuiltinComponents.h"
-#include "Platform/Button.h"
-#include "Platform/Canvas.h"
-#include "Platform/CanvasGroup.h"
-#include "Platform/CanvasScaler.h"
-#include "Platform/EventSystem.h"
-#include "Platform/Image.h"
-#include "Platform/Prefab.h"
-#include "Platform/RectTransform.h"
-#include "Platform/ScrollRect.h"
-#include "Platform/Slider.h"
-#include "Platform/Text.h"
-#include "Platform/Toggle.h"
+#include "Platform/Engine/BuiltinComponents.h"
+#include "Platform/UI/Button.h"
+#include "Platform/UI/Canvas.h"
+#include "Platform/UI/CanvasGroup.h"
+#include "Platform/UI/CanvasScaler.h"
+#include "Platform/UI/EventSystem.h"
+#include "Platform/UI/Image.h"
+#include "Platform/Scene/Prefab.h"
+#include "Platform/UI/RectTransform.h"
+#include "Platform/UI/ScrollRect.h"
+#include "Platform/UI/Slider.h"
+#include "Platform/UI/Text.h"
+#include "Platform/UI/Toggle.h"
+#include "Platform/Framework/UIManager.h"
 
 using namespace Platform;
 

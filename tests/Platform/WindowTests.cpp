@@ -7,10 +7,10 @@
 #include <algorithm>
 
 #include "GLContext.h"
-#include "Platform/Engine.h"
-#include "Platform/Log.h"
+#include "Platform/Core/Engine.h"
+#include "Platform/Core/Log.h"
 #include "Platform/Render/TextRasterizer.h"
-#include "Platform/Texture.h"
+#include "Platform/Scene/Texture.h"
 #include "TempDir.h"
 
 TEST(Window, ReadsBackWhatWasClearedAndWritesItAsPng) {

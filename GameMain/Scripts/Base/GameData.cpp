@@ -3,8 +3,8 @@
 #include <string>
 
 #include "GameMain/Scripts/Base/GameEntry.h"
-#include "Platform/Log.h"
-#include "Platform/SettingStore.h"
+#include "Platform/Core/Log.h"
+#include "Platform/Framework/SettingStore.h"
 
 namespace Zolvex {
 

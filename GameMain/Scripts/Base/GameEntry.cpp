@@ -1,6 +1,6 @@
 #include "GameMain/Scripts/Base/GameEntry.h"
 
-#include "Platform/Engine.h"
+#include "Platform/Core/Engine.h"
 
 namespace Zolvex {
 

@@ -17,10 +17,11 @@
 #include "GameMain/Scripts/UI/GameUIPanel.h"
 #include "GameMain/Scripts/UI/LoadingUIPanel.h"
 #include "GameMain/Scripts/UI/MainUIPanel.h"
-#include "Platform/BuiltinComponents.h"
-#include "Platform/Engine.h"
-#include "Platform/Prefab.h"
-#include "Platform/SoundManager.h"
+#include "Platform/Engine/BuiltinComponents.h"
+#include "Platform/Core/Engine.h"
+#include "Platform/Scene/Prefab.h"
+#include "Platform/Framework/SoundManager.h"
+#include "Platform/Framework/EntityManager.h"
 
 namespace Zolvex {
 

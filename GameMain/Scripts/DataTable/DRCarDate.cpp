@@ -1,6 +1,6 @@
 #include "GameMain/Scripts/DataTable/DRCarDate.h"
 
-#include "Platform/BinaryIO.h"
+#include "Platform/Framework/BinaryIO.h"
 
 namespace Zolvex {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "Platform/DataRow.h"
+#include "Platform/Framework/DataRow.h"
 
 namespace Zolvex {
 

@@ -1,6 +1,6 @@
 #include "GameMain/Scripts/DataTable/DREntity.h"
 
-#include "Platform/BinaryIO.h"
+#include "Platform/Framework/BinaryIO.h"
 
 namespace Zolvex {
 

@@ -5,7 +5,7 @@
 #include "GameMain/Scripts/DataTable/DREntity.h"
 #include "GameMain/Scripts/DataTable/DRScene.h"
 #include "GameMain/Scripts/DataTable/DRUIPanel.h"
-#include "Platform/DataTableManager.h"
+#include "Platform/Framework/DataTableManager.h"
 
 namespace Zolvex {
 

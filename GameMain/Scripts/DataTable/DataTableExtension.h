@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "Platform/Object.h"
+#include "Platform/Core/Object.h"
 
 namespace Platform {
 class DataTableManager;

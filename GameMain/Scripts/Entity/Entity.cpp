@@ -1,6 +1,6 @@
 #include "GameMain/Scripts/Entity/Entity.h"
 
-#include "Platform/GameObject.h"
+#include "Platform/Scene/GameObject.h"
 
 namespace Zolvex {
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "GameMain/Scripts/Entity/EntityData/EntityData.h"
-#include "Platform/EntityManager.h"
+#include "Platform/Framework/EntityManager.h"
 
 namespace Zolvex {
 

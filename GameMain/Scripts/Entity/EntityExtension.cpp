@@ -11,7 +11,7 @@
 #include "GameMain/Scripts/Entity/EntityLogic/MapLogic.h"
 #include "GameMain/Scripts/Entity/EntityLogic/PlayerCarMove.h"
 #include "GameMain/Scripts/Utility/AssetUtility.h"
-#include "Platform/DataTableManager.h"
+#include "Platform/Framework/DataTableManager.h"
 
 namespace Zolvex {
 

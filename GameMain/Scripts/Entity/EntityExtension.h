@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "Platform/EntityManager.h"
+#include "Platform/Framework/EntityManager.h"
 
 namespace Zolvex {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The game's procedure base.
 
-#include "Platform/Procedure.h"
+#include "Platform/Framework/Procedure.h"
 
 namespace Zolvex {
 

@@ -3,8 +3,9 @@
 #include "GameMain/Scripts/Base/GameEntry.h"
 #include "GameMain/Scripts/Procedure/ProcedureMenu.h"
 #include "GameMain/Scripts/Sound/SoundExtension.h"
-#include "Platform/Engine.h"
-#include "Platform/SoundManager.h"
+#include "Platform/Core/Engine.h"
+#include "Platform/Framework/SoundManager.h"
+#include "Platform/Framework/EntityManager.h"
 
 namespace Zolvex {
 

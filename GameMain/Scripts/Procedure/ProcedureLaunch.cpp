@@ -2,7 +2,7 @@
 
 #include "GameMain/Scripts/Base/GameEntry.h"
 #include "GameMain/Scripts/Procedure/ProcedurePreload.h"
-#include "Platform/Resource.h"
+#include "Platform/Core/Resource.h"
 
 namespace Zolvex {
 

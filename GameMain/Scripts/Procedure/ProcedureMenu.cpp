@@ -17,13 +17,13 @@
 #include "GameMain/Scripts/UI/MainUIPanel.h"
 #include "GameMain/Scripts/UI/UIExtension.h"
 #include "GameMain/Scripts/Utility/AssetUtility.h"
-#include "Platform/AudioClip.h"
-#include "Platform/AudioListener.h"
-#include "Platform/AudioSource.h"
-#include "Platform/Engine.h"
-#include "Platform/GameObject.h"
-#include "Platform/SoundManager.h"
-#include "Platform/Trace.h"
+#include "Platform/Audio/AudioClip.h"
+#include "Platform/Audio/AudioListener.h"
+#include "Platform/Audio/AudioSource.h"
+#include "Platform/Core/Engine.h"
+#include "Platform/Scene/GameObject.h"
+#include "Platform/Framework/SoundManager.h"
+#include "Platform/Core/Trace.h"
 
 namespace Zolvex {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "GameMain/Scripts/Procedure/ProcedureBase.h"
-#include "Platform/Object.h"
+#include "Platform/Core/Object.h"
 
 namespace Platform {
 class Object;

@@ -6,9 +6,9 @@
 #include "GameMain/Scripts/Base/GameEntry.h"
 #include "GameMain/Scripts/DataTable/DRAudioClip.h"
 #include "GameMain/Scripts/Utility/AssetUtility.h"
-#include "Platform/DataTableManager.h"
-#include "Platform/Log.h"
-#include "Platform/SoundManager.h"
+#include "Platform/Framework/DataTableManager.h"
+#include "Platform/Core/Log.h"
+#include "Platform/Framework/SoundManager.h"
 
 namespace Zolvex {
 

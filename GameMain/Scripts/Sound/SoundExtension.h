@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "Platform/Object.h"
+#include "Platform/Core/Object.h"
 
 namespace Platform {
 class EntityLogic;

@@ -10,10 +10,10 @@
 #include "GameMain/Scripts/Procedure/ProcedureMenu.h"
 #include "GameMain/Scripts/UI/UIExtension.h"
 #include "GameMain/Scripts/UI/UIWidgets.h"
-#include "Platform/Button.h"
-#include "Platform/Engine.h"
-#include "Platform/Image.h"
-#include "Platform/Text.h"
+#include "Platform/UI/Button.h"
+#include "Platform/Core/Engine.h"
+#include "Platform/UI/Image.h"
+#include "Platform/UI/Text.h"
 
 namespace Zolvex {
 

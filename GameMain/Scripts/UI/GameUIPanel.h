@@ -3,7 +3,7 @@
 // nitro button, which spends one nitro or, with none left, offers a rewarded video that refills it.
 
 #include "GameMain/Scripts/UI/UGuiForm.h"
-#include "Platform/Routine.h"
+#include "Platform/Scene/Routine.h"
 
 namespace Platform {
 class Image;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "GameMain/Scripts/UI/UGuiForm.h"
-#include "Platform/DataTable.h"
+#include "Platform/Framework/DataTable.h"
 
 namespace Platform {
 class GameObject;

@@ -2,7 +2,7 @@
 
 #include "GameMain/Scripts/Procedure/ProcedureMenu.h"
 #include "GameMain/Scripts/UI/UIWidgets.h"
-#include "Platform/Image.h"
+#include "Platform/UI/Image.h"
 
 namespace Zolvex {
 

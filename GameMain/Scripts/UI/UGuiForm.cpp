@@ -5,10 +5,10 @@
 #include "GameMain/Scripts/Sound/SoundExtension.h"
 #include "GameMain/Scripts/UI/UIExtension.h"
 #include "GameMain/Scripts/Utility/AssetUtility.h"
-#include "Platform/DataTableManager.h"
-#include "Platform/GameObject.h"
-#include "Platform/RectTransform.h"
-#include "Platform/Text.h"
+#include "Platform/Framework/DataTableManager.h"
+#include "Platform/Scene/GameObject.h"
+#include "Platform/UI/RectTransform.h"
+#include "Platform/UI/Text.h"
 
 namespace Zolvex {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "GameMain/Scripts/UI/UIFormId.h"
-#include "Platform/Object.h"
-#include "Platform/Routine.h"
+#include "Platform/Core/Object.h"
+#include "Platform/Scene/Routine.h"
 
 namespace Platform {
 class CanvasGroup;

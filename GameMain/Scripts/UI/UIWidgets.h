@@ -6,9 +6,9 @@
 #include <functional>
 #include <string>
 
-#include "Platform/Button.h"
-#include "Platform/GameObject.h"
-#include "Platform/Log.h"
+#include "Platform/UI/Button.h"
+#include "Platform/Scene/GameObject.h"
+#include "Platform/Core/Log.h"
 
 namespace Zolvex {
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "Platform/Math.h"
-#include "Platform/Object.h"
+#include "Platform/Core/Math.h"
+#include "Platform/Core/Object.h"
 
 namespace Zolvex {
 

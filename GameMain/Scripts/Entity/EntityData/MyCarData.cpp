@@ -2,7 +2,7 @@
 
 #include "GameMain/Scripts/Base/GameEntry.h"
 #include "GameMain/Scripts/DataTable/DRCarDate.h"
-#include "Platform/DataTableManager.h"
+#include "Platform/Framework/DataTableManager.h"
 
 namespace Zolvex {
 

@@ -4,10 +4,10 @@
 #include "GameMain/Scripts/Entity/EntityLogic/CarChild.h"
 #include "GameMain/Scripts/Entity/EntityLogic/MapLogic.h"
 #include "GameMain/Scripts/Procedure/GameExtension.h"
-#include "Platform/Engine.h"
-#include "Platform/GameObject.h"
-#include "Platform/Rigidbody.h"
-#include "Platform/TextMesh.h"
+#include "Platform/Core/Engine.h"
+#include "Platform/Scene/GameObject.h"
+#include "Platform/Physics/Rigidbody.h"
+#include "Platform/Scene/TextMesh.h"
 
 namespace Zolvex {
 

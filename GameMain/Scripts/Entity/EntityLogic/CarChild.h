@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "Platform/Component.h"
-#include "Platform/PhysicsListener.h"
-#include "Platform/Routine.h"
+#include "Platform/Scene/Component.h"
+#include "Platform/Physics/PhysicsListener.h"
+#include "Platform/Scene/Routine.h"
 
 namespace Platform {
 class AudioClip;

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "GameMain/Scripts/Entity/EntityLogic/MoveManager.h"
-#include "Platform/GameObject.h"
-#include "Platform/Log.h"
-#include "Platform/PathManager.h"
+#include "Platform/Scene/GameObject.h"
+#include "Platform/Core/Log.h"
+#include "Platform/Motion/PathManager.h"
 
 namespace Zolvex {
 

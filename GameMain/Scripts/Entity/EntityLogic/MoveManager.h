@@ -11,7 +11,7 @@
 
 #include "GameMain/Scripts/Entity/Entity.h"
 #include "GameMain/Scripts/Entity/EntityData/CarData.h"
-#include "Platform/Routine.h"
+#include "Platform/Scene/Routine.h"
 
 namespace Platform {
 class Transform;

@@ -8,12 +8,12 @@
 #include "GameMain/Scripts/Entity/EntityLogic/MapLogic.h"
 #include "GameMain/Scripts/Procedure/GameExtension.h"
 #include "GameMain/Scripts/Sound/SoundExtension.h"
-#include "Platform/AudioListener.h"
-#include "Platform/Engine.h"
-#include "Platform/GameObject.h"
-#include "Platform/Rigidbody.h"
-#include "Platform/SoundManager.h"
-#include "Platform/Trace.h"
+#include "Platform/Audio/AudioListener.h"
+#include "Platform/Core/Engine.h"
+#include "Platform/Scene/GameObject.h"
+#include "Platform/Physics/Rigidbody.h"
+#include "Platform/Framework/SoundManager.h"
+#include "Platform/Core/Trace.h"
 #include "GameMain/Scripts/Base/GameData.h"
 
 namespace Zolvex {

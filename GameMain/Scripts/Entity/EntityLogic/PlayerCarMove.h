@@ -6,7 +6,7 @@
 
 #include "GameMain/Scripts/Entity/EntityData/MyCarData.h"
 #include "GameMain/Scripts/Entity/EntityLogic/MoveManager.h"
-#include "Platform/Routine.h"
+#include "Platform/Scene/Routine.h"
 
 namespace Platform {
 class AudioListener;

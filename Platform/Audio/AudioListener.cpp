@@ -1,0 +1,56 @@
+#include "Platform/Audio/AudioListener.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "Platform/Audio/AudioDevice.h"
+#include "Platform/Scene/GameObject.h"
+#include "Platform/Core/Log.h"
+
+namespace Platform {
+
+namespace {
+// Enabled listeners, oldest first; the last one is the ear.
+std::vector<AudioListener*>& Enabled() {
+    static std::vector<AudioListener*> listeners;
+    return listeners;
+}
+}  // namespace
+
+AudioListener::~AudioListener() { Unregister(); }
+
+AudioListener* AudioListener::Current() { return Enabled().empty() ? nullptr : Enabled().back(); }
+
+void AudioListener::OnEnable() {
+    auto& enabled = Enabled();
+    if (!enabled.empty()) {
+        Log::Warn("several audio listeners are enabled: the one on '" + name() + "' takes over from the one on '" +
+                  enabled.back()->name() + "'");
+    }
+    enabled.push_back(this);
+    PushPose();
+}
+
+void AudioListener::OnDisable() {
+    bool wasCurrent = Current() == this;
+    Unregister();
+    if (wasCurrent && Current()) Current()->PushPose();
+}
+
+void AudioListener::Update() {
+    if (Current() == this) PushPose();
+}
+
+void AudioListener::PushPose() {
+    AudioDevice* device = AudioDevice::Current();
+    if (!device) return;
+    const Transform& t = transform();
+    device->SetListener(t.position(), t.forward(), t.up());
+}
+
+void AudioListener::Unregister() {
+    auto& enabled = Enabled();
+    enabled.erase(std::remove(enabled.begin(), enabled.end(), this), enabled.end());
+}
+
+}  // namespace Platform

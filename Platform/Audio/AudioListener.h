@@ -1,0 +1,28 @@
+#pragma once
+// The ear of the scene. The audio device hears from the one enabled listener, following its
+// object's world pose every frame. Enabling a listener while another is enabled makes the newer
+// one the ear (with a warning); disabling it hands back to the one enabled before it.
+
+#include "Platform/Scene/Component.h"
+
+namespace Platform {
+
+class AudioListener : public Component {
+public:
+    ~AudioListener() override;
+
+    /// The listener the device follows: the most recently enabled of those enabled, or null.
+    static AudioListener* Current();
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+    bool WantsUpdate() const override { return true; }
+
+private:
+    /// Sends this listener's world pose to the current device, if there is one.
+    void PushPose();
+    void Unregister();
+};
+
+}  // namespace Platform

@@ -1,9 +1,0 @@
-#include "Platform/Button.h"
-
-namespace Platform {
-
-void Button::OnPointerClick(const PointerEventData& event) {
-    if (IsInteractable()) m_OnClick.Invoke();
-}
-
-}  // namespace Platform

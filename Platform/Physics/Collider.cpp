@@ -1,0 +1,63 @@
+#include "Platform/Physics/Collider.h"
+
+#include "Platform/Scene/GameObject.h"
+#include "Platform/Physics/PhysicsInternal.h"
+#include "Platform/Scene/Prefab.h"
+#include "Platform/Physics/Rigidbody.h"
+
+namespace Platform {
+
+bool Bounds::Contains(const Vector3& p) const {
+    Vector3 lo = min(), hi = max();
+    return p.x >= lo.x && p.y >= lo.y && p.z >= lo.z && p.x <= hi.x && p.y <= hi.y && p.z <= hi.z;
+}
+
+Collider::~Collider() {
+    if (m_State) m_State->world->RemoveCollider(*this);
+}
+
+void Collider::SetIsTrigger(bool trigger) { m_IsTrigger = trigger; }
+
+void Collider::SetCenter(const Vector3& center) { m_Center = center; }
+
+Rigidbody* Collider::attachedRigidbody() const {
+    for (Transform* t = &transform(); t; t = t->parent()) {
+        std::vector<Rigidbody*> bodies;
+        t->gameObject().GetComponents(bodies);
+        for (Rigidbody* rb : bodies) {
+            if (rb->isActiveAndEnabled()) return rb;
+        }
+    }
+    return nullptr;
+}
+
+Bounds Collider::bounds() const {
+    if (m_State) {
+        m_State->world->SyncStructure();
+        return m_State->world->BoundsOf(*m_State);
+    }
+    return {transform().position(), Vector3(0.f)};
+}
+
+void Collider::OnEnable() {
+    if (PhysicsWorld* world = PhysicsWorld::Current()) world->m_Impl->AddCollider(*this);
+}
+
+void Collider::OnDisable() {
+    if (m_State) m_State->world->RemoveCollider(*this);
+}
+
+bool Collider::Deserialize(const Json& properties, PrefabContext& context, std::string& error) {
+    return PrefabJson::Read(properties, "isTrigger", m_IsTrigger, error) &&
+           PrefabJson::Read(properties, "center", m_Center, error);
+}
+
+void Collider::ShapeChanged() {
+    if (m_State) m_State->shapeDirty = true;
+}
+
+std::string Collider::Describe(const char* type) const {
+    return std::string(type) + " on '" + transform().PathFrom(nullptr) + "'";
+}
+
+}  // namespace Platform

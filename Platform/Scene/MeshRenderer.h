@@ -1,0 +1,34 @@
+#pragma once
+// How an object's mesh is to look: a colour, and optionally a texture and a material by asset
+// name. Data only for now; the renderer reads it. Disabling the component hides the object.
+
+#include <string>
+
+#include "Platform/Scene/Component.h"
+#include "Platform/Core/Math.h"
+
+namespace Platform {
+
+class MeshRenderer : public Component {
+public:
+    /// Colour (r, g, b, a in 0..1), white by default.
+    const Vector4& color() const { return m_Color; }
+    /// Sets the colour; components are clamped to 0..1.
+    void SetColor(const Vector4& color);
+    /// Texture asset name, or empty.
+    const std::string& texture() const { return m_Texture; }
+    void SetTexture(std::string assetName) { m_Texture = std::move(assetName); }
+    /// Material asset name, or empty.
+    const std::string& material() const { return m_Material; }
+    void SetMaterial(std::string assetName) { m_Material = std::move(assetName); }
+
+    /// Reads "color" ([r, g, b] or [r, g, b, a], each 0..1), "texture" and "material".
+    bool Deserialize(const Json& properties, PrefabContext& context, std::string& error) override;
+
+private:
+    Vector4 m_Color{1.f};
+    std::string m_Texture;
+    std::string m_Material;
+};
+
+}  // namespace Platform

@@ -1,0 +1,57 @@
+#pragma once
+// The one scene: its top-level objects, the per-frame update of components, the start queue
+// and the destroy queue. Changes made while the tree is walked are safe: destroys wait for
+// FlushDestroyed, walks go over copies.
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "Platform/Scene/GameObject.h"
+
+namespace Platform {
+
+class Scene {
+public:
+    Scene();
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    /// The scene of the running engine (the one GameObject::Create uses), or null.
+    static Scene* Current();
+
+    /// Top-level objects, in order.
+    const std::vector<std::shared_ptr<GameObject>>& Roots() const { return m_Roots; }
+
+    /// Runs Start for components added since the last call, then Update for every active
+    /// and enabled component that wants it (the frame loop's update phase).
+    void UpdateComponents();
+    /// Runs the pending Start calls only.
+    void RunPendingStarts();
+    /// Carries out the destroys requested so far.
+    void FlushDestroyed();
+    /// Destroys every top-level object not kept across scene changes.
+    void Clear(bool includeKept = false);
+
+    /// Objects alive in the scene (for tests and statistics).
+    size_t ObjectCount() const;
+
+private:
+    friend class GameObject;
+    friend class Transform;
+    void AddRoot(std::shared_ptr<GameObject> object);
+    std::shared_ptr<GameObject> DetachRoot(GameObject* object);
+    void QueueStart(Component& c);
+    void QueueDestroy(GameObject* object);
+    void QueueDestroy(Component* component);
+
+    std::vector<std::shared_ptr<GameObject>> m_Roots;
+    std::vector<std::weak_ptr<Component>> m_Updatable;
+    std::vector<std::weak_ptr<Component>> m_PendingStart;
+    std::vector<std::weak_ptr<GameObject>> m_DestroyObjects;
+    std::vector<std::weak_ptr<Component>> m_DestroyComponents;
+    Scene* m_PreviousCurrent = nullptr;
+};
+
+}  // namespace Platform

@@ -1,0 +1,62 @@
+#include "Platform/Scene/Texture.h"
+
+#include <cstring>
+#include <limits>
+
+// The decoder's functions stay private to this file, so nothing else that links the stb
+// library can clash with them.
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+
+namespace Platform {
+
+namespace {
+constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+}
+
+Texture2D::Texture2D(std::string name, int width, int height, std::vector<uint8_t> pixels)
+    : Asset(std::move(name)), m_Width(width), m_Height(height), m_Pixels(std::move(pixels)) {}
+
+uint32_t Texture2D::GetPixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= m_Width || y >= m_Height) return 0;
+    const uint8_t* p = &m_Pixels[(static_cast<size_t>(y) * m_Width + x) * 4];
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+
+std::shared_ptr<Texture2D> LoadPngTexture(const std::string& assetName, const std::string& bytes, std::string& error) {
+    if (bytes.size() < sizeof(kPngSignature) || std::memcmp(bytes.data(), kPngSignature, sizeof(kPngSignature)) != 0) {
+        error = "not a PNG file (bad signature)";
+        return nullptr;
+    }
+    if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
+        error = "PNG file too large";
+        return nullptr;
+    }
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()), &width,
+                                          &height, &channels, 4);
+    if (!data) {
+        const char* reason = stbi_failure_reason();
+        error = std::string("damaged PNG (") + (reason ? reason : "unknown") + ")";
+        return nullptr;
+    }
+    std::vector<uint8_t> pixels(data, data + static_cast<size_t>(width) * height * 4);
+    stbi_image_free(data);
+    return std::make_shared<Texture2D>(assetName, width, height, std::move(pixels));
+}
+
+void RegisterTextureLoader(ResourceManager& resources) {
+    resources.RegisterLoader("png", [](const std::string& name, std::string bytes, std::string& error) -> std::shared_ptr<Asset> {
+        return LoadPngTexture(name, bytes, error);
+    });
+}
+
+}  // namespace Platform

@@ -1,0 +1,87 @@
+#pragma once
+// The position, rotation and scale of a scene object, and its place in the object tree.
+// Every object has exactly one; children are owned through their parent's transform.
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "Platform/Core/Math.h"
+
+namespace Platform {
+
+class GameObject;
+
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : m_GameObject(owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    GameObject& gameObject() const { return m_GameObject; }
+
+    const Vector3& localPosition() const { return m_LocalPosition; }
+    const Quaternion& localRotation() const { return m_LocalRotation; }
+    const Vector3& localScale() const { return m_LocalScale; }
+    void SetLocalPosition(const Vector3& p) { m_LocalPosition = p; }
+    void SetLocalRotation(const Quaternion& q);
+    void SetLocalScale(const Vector3& s) { m_LocalScale = s; }
+    Vector3 localEulerAngles() const;
+    void SetLocalEulerAngles(const Vector3& degrees);
+
+    /// World position, rotation and Euler angles.
+    Vector3 position() const;
+    Quaternion rotation() const;
+    Vector3 eulerAngles() const;
+    void SetPosition(const Vector3& world);
+    void SetRotation(const Quaternion& world);
+    void SetEulerAngles(const Vector3& degrees);
+    /// World scale, ignoring rotation and skew.
+    Vector3 lossyScale() const;
+
+    Vector3 forward() const;
+    Vector3 up() const;
+    Vector3 right() const;
+
+    /// Local-to-world matrix (translation, rotation, scale up the parent chain).
+    glm::mat4 localToWorldMatrix() const;
+    Vector3 TransformPoint(const Vector3& local) const;
+    Vector3 InverseTransformPoint(const Vector3& world) const;
+    Vector3 TransformDirection(const Vector3& local) const;
+
+    Transform* parent() const { return m_Parent; }
+    /// The top of this transform's tree.
+    Transform* root();
+    /// Moves this object under `parent` (null: to the scene's top level). With
+    /// `worldPositionStays` the world pose is kept, otherwise the local pose. Refuses to make an
+    /// object its own ancestor.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+
+    int childCount() const { return static_cast<int>(m_Children.size()); }
+    /// The child at `index`, or null when out of range.
+    Transform* GetChild(int index) const;
+    /// The descendant at a slash-separated path of names ("CarOrigin/PlayerCar"), inactive
+    /// objects included; the first match at each level; null when any step is missing.
+    Transform* Find(std::string_view path) const;
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    /// Whether this transform is `other` or lies below it.
+    bool IsChildOf(const Transform& other) const;
+    /// The path of names from `ancestor` down to this transform ("" for the ancestor itself).
+    std::string PathFrom(const Transform* ancestor) const;
+
+    /// Owned children, in order (the engine's tree walks use this).
+    const std::vector<std::shared_ptr<GameObject>>& Children() const { return m_Children; }
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    GameObject& m_GameObject;
+    Transform* m_Parent = nullptr;
+    std::vector<std::shared_ptr<GameObject>> m_Children;
+    Vector3 m_LocalPosition{0.f};
+    Quaternion m_LocalRotation{1.f, 0.f, 0.f, 0.f};
+    Vector3 m_LocalScale{1.f};
+};
+
+}  // namespace Platform

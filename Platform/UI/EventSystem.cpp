@@ -1,0 +1,201 @@
+#include "Platform/UI/EventSystem.h"
+
+#include <algorithm>
+
+#include "Platform/UI/Canvas.h"
+#include "Platform/UI/CanvasGroup.h"
+#include "Platform/Scene/GameObject.h"
+#include "Platform/UI/Graphic.h"
+#include "Platform/Core/Input.h"
+#include "Platform/UI/RectTransform.h"
+#include "Platform/UI/ScrollRect.h"
+
+namespace Platform {
+
+namespace {
+EventSystem* g_Current = nullptr;
+
+struct WalkState {
+    Canvas* canvas = nullptr;
+    int sortingOrder = 0;
+    bool blocks = true;
+    bool clipped = false;
+    Rect clip;
+};
+
+Rect Intersect(const Rect& a, const Rect& b) {
+    Vector2 lo = glm::max(a.min(), b.min());
+    Vector2 hi = glm::max(lo, glm::min(a.max(), b.max()));
+    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+// Sibling indices from the scene's top level down to `t`: sorting by it gives hierarchy order.
+std::vector<int> HierarchyKey(const Transform& t) {
+    std::vector<int> key;
+    for (const Transform* at = &t; at; at = at->parent()) key.push_back(at->GetSiblingIndex());
+    std::reverse(key.begin(), key.end());
+    return key;
+}
+
+void Walk(GameObject& object, WalkState state, Vector2 point, int& depth, std::vector<RaycastResult>& out) {
+    if (!object.activeInHierarchy() || object.IsDestroyed()) return;
+    if (auto* canvas = object.GetComponent<Canvas>()) {
+        if (!canvas->enabled()) return;
+        if (!state.canvas || canvas->overrideSorting()) state.sortingOrder = canvas->sortingOrder();
+        state.canvas = canvas;
+    }
+    std::vector<CanvasGroup*> groups;
+    object.GetComponents(groups);
+    for (CanvasGroup* g : groups) {
+        if (g->enabled() && !g->blocksRaycasts()) state.blocks = false;
+    }
+    auto* rect = object.GetComponent<RectTransform>();
+    if (auto* mask = object.GetComponent<RectMask2D>(); mask && mask->enabled() && rect) {
+        state.clip = state.clipped ? Intersect(state.clip, rect->worldRect()) : rect->worldRect();
+        state.clipped = true;
+    }
+    if (auto* graphic = object.GetComponent<Graphic>()) {
+        int at = depth++;
+        if (graphic->enabled() && graphic->raycastTarget() && state.blocks && (!state.clipped || state.clip.Contains(point)) &&
+            graphic->Raycast(point)) {
+            out.push_back({&object, graphic, state.canvas, state.sortingOrder, at});
+        }
+    }
+    for (const auto& child : object.transform().Children()) Walk(*child, state, point, depth, out);
+}
+
+// The nearest enabled selectable at or above `object`, interactable or not.
+Selectable* FindSelectable(GameObject& object) {
+    std::vector<Selectable*> found;
+    for (Transform* t = &object.transform(); t; t = t->parent()) {
+        found.clear();
+        t->gameObject().GetComponents(found);
+        for (Selectable* s : found) {
+            if (s->isActiveAndEnabled()) return s;
+        }
+    }
+    return nullptr;
+}
+
+ScrollRect* FindScrollRect(GameObject& object) {
+    for (Transform* t = &object.transform(); t; t = t->parent()) {
+        auto* scroll = t->gameObject().GetComponent<ScrollRect>();
+        if (scroll && scroll->isActiveAndEnabled()) return scroll;
+    }
+    return nullptr;
+}
+}  // namespace
+
+EventSystem::EventSystem(Input& input) : m_Input(input), m_Previous(g_Current) { g_Current = this; }
+
+EventSystem::~EventSystem() {
+    if (g_Current == this) g_Current = m_Previous;
+}
+
+EventSystem* EventSystem::Current() { return g_Current; }
+
+std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screenPoint) const {
+    std::vector<std::pair<std::vector<int>, Canvas*>> roots;
+    for (Canvas* c : Canvas::ActiveCanvases()) {
+        if (c->isRootCanvas() && !c->gameObject().IsDestroyed()) roots.emplace_back(HierarchyKey(c->transform()), c);
+    }
+    std::sort(roots.begin(), roots.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    std::vector<RaycastResult> hits;
+    int depth = 0;
+    for (auto& [key, canvas] : roots) Walk(canvas->gameObject(), WalkState{}, screenPoint, depth, hits);
+    std::stable_sort(hits.begin(), hits.end(), [](const RaycastResult& a, const RaycastResult& b) {
+        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
+        return a.depth > b.depth;
+    });
+    return hits;
+}
+
+bool EventSystem::IsPointerOverGameObject() const { return !RaycastAll(m_Input.mousePosition()).empty(); }
+
+void EventSystem::SetSelectedGameObject(GameObject* object) {
+    m_Selected = object ? object->SelfRef() : Ref<GameObject>();
+}
+
+PointerEventData EventSystem::Event(Vector2 position) const { return {position, m_PressPosition, Vector2(0.f)}; }
+
+void EventSystem::Process() {
+    // Layout is recomputed once per frame at least, so direct Transform edits show up here.
+    RectTransform::MarkLayoutDirty();
+    Vector2 position = m_Input.mousePosition();
+    if (m_Input.GetMouseButtonDown(0)) Press(position);
+    if (!m_Pressing) return;
+    if (m_Input.GetMouseButton(0)) Drag(position);
+    else Release(position);
+}
+
+void EventSystem::Press(Vector2 position) {
+    auto hits = RaycastAll(position);
+    GameObject* top = hits.empty() ? nullptr : hits.front().gameObject;
+    m_Pressing = true;
+    m_Dragging = false;
+    m_ClickCancelled = false;
+    m_PressPosition = m_LastPosition = position;
+    ScrollRect* scroll = top ? FindScrollRect(*top) : nullptr;
+    m_DragScroll = scroll ? scroll->SelfRef<ScrollRect>() : Ref<ScrollRect>();
+    Selectable* pressed = top ? FindSelectable(*top) : nullptr;
+    if (!pressed || !pressed->IsInteractable()) {
+        m_Pressed.Reset();
+        m_Selected.Reset();
+        return;
+    }
+    m_Pressed = pressed->SelfRef<Selectable>();
+    m_Selected = pressed->gameObject().SelfRef();
+    pressed->OnPointerDown(Event(position));
+}
+
+void EventSystem::Drag(Vector2 position) {
+    PointerEventData event = Event(position);
+    event.delta = position - m_LastPosition;
+    m_LastPosition = position;
+    auto pressed = m_Pressed.Lock();
+    bool sliderLike = pressed && pressed->WantsDrag();
+    if (!m_Dragging) {
+        if (glm::length(position - m_PressPosition) <= kDragThreshold) return;
+        m_Dragging = true;
+        event.delta = position - m_PressPosition;  // the whole travel since the press counts
+        if (!sliderLike) {
+            if (auto scroll = m_DragScroll.Lock()) {
+                scroll->OnBeginDrag(event);
+                m_ClickCancelled = true;
+            }
+        }
+    }
+    if (event.delta == Vector2(0.f)) return;
+    if (sliderLike) pressed->OnDrag(event);
+    else if (auto scroll = m_DragScroll.Lock()) scroll->OnDrag(event);
+}
+
+void EventSystem::Release(Vector2 position) {
+    PointerEventData event = Event(position);
+    auto pressed = m_Pressed.Lock();
+    auto scroll = m_DragScroll.Lock();
+    bool cancelled = m_ClickCancelled;
+    bool dragging = m_Dragging;
+    m_Pressing = m_Dragging = m_ClickCancelled = false;
+    m_Pressed.Reset();
+    m_DragScroll.Reset();
+    if (pressed) pressed->OnPointerUp(event);
+    if (dragging && scroll && scroll->IsDragging()) scroll->OnEndDrag(event);
+    if (!pressed || cancelled) return;
+    auto hits = RaycastAll(position);
+    Selectable* under = hits.empty() ? nullptr : FindSelectable(*hits.front().gameObject);
+    if (under == pressed.get() && pressed->IsInteractable()) pressed->OnPointerClick(event);
+}
+
+bool EventSystem::Click(GameObject& target) {
+    Selectable* selectable = FindSelectable(target);
+    if (!selectable || !selectable->IsInteractable()) return false;
+    m_Selected = selectable->gameObject().SelfRef();
+    Vector2 center = m_Input.mousePosition();
+    if (RectTransform* rect = selectable->rectTransform()) center = rect->worldRect().center();
+    PointerEventData event{center, center, Vector2(0.f)};
+    selectable->OnPointerClick(event);
+    return true;
+}
+
+}  // namespace Platform
