@@ -95,8 +95,8 @@ AutoPlay::AutoPlay(Platform::Engine& engine, uint64_t seed) : m_Engine(engine), 
 }
 
 void AutoPlay::OnInput() {
-    Platform::Input& input = m_Engine.input();
-    double now = m_Engine.time().RealTime();
+    Platform::Input& input = m_Engine.Input();
+    double now = m_Engine.Time().RealTime();
     Platform::Procedure* current = m_Engine.Procedure().CurrentProcedure();
 
     if (auto* main = dynamic_cast<Zolvex::ProcedureMain*>(current)) {
@@ -186,7 +186,7 @@ void AutoPlay::Shop(Zolvex::GarageUIPanel& garage) {
 }
 
 void AutoPlay::TraceProgress(Zolvex::MapLogic& map) {
-    double now = m_Engine.time().GameTime();
+    double now = m_Engine.Time().GameTime();
     if (now < m_NextProgress) return;
     m_NextProgress = now + 1.0;
     Platform::Trace::Fields cars = Platform::Trace::Fields::array();
@@ -379,7 +379,7 @@ AutoPlay::Plan AutoPlay::Search(const Sim& start, const std::vector<std::vector<
 }
 
 void AutoPlay::Race(Zolvex::PlayerCarMove& car) {
-    Platform::Input& input = m_Engine.input();
+    Platform::Input& input = m_Engine.Input();
     if (Zolvex::MapLogic* map = car.m_MapLogic.Get(); map && map != m_HazardsOf) ReadHazards(*map);
     float a = std::max(car.Map_breadth, 0.5f);
     float width = static_cast<float>(input.ScreenWidth());
@@ -414,7 +414,7 @@ void AutoPlay::Race(Zolvex::PlayerCarMove& car) {
     start.bias = bodyLateral - start.body;
     Platform::Vector3 f = car.Car_Mob->localRotation() * Platform::Vector3(0.f, 0.f, 1.f);
     start.yaw = glm::degrees(std::atan2(f.x, f.z));
-    float dt = m_Engine.time().DeltaTime();
+    float dt = m_Engine.Time().DeltaTime();
     Limits limits{car.myCarData->m_MaxSpeed, car.myCarData->m_AcceleratedSpeed, car.myCarData->m_NsitrogenMaxSpeed,
                   dt > 0.f ? dt : 1.f / 60.f, car.IsSpeedUp};
 

@@ -12,8 +12,8 @@ namespace App {
 std::unique_ptr<Display> Display::Open(Platform::Engine& engine, bool offscreen, std::string& error) {
     Platform::WindowDef def;
     def.title = "Zolvex";
-    def.width = engine.input().ScreenWidth();
-    def.height = engine.input().ScreenHeight();
+    def.width = engine.Input().ScreenWidth();
+    def.height = engine.Input().ScreenHeight();
     def.offscreen = offscreen;
     std::unique_ptr<Platform::Window> window = Platform::Window::Open(def, error);
     if (!window) return nullptr;
@@ -22,7 +22,7 @@ std::unique_ptr<Display> Display::Open(Platform::Engine& engine, bool offscreen,
     display->m_Window = std::move(window);
     display->m_Renderer =
         std::make_unique<Platform::Renderer>(engine, Zolvex::AssetUtility::GetFontAsset("SIMHEI"));
-    engine.input().SetScreenSize(display->m_Window->Width(), display->m_Window->Height());
+    engine.Input().SetScreenSize(display->m_Window->Width(), display->m_Window->Height());
     return display;
 }
 
@@ -31,7 +31,7 @@ Display::~Display() {
     m_Window.reset();
 }
 
-bool Display::PumpEvents() { return m_Window->PumpEvents(m_Engine->input()); }
+bool Display::PumpEvents() { return m_Window->PumpEvents(m_Engine->Input()); }
 
 void Display::Render() { m_Renderer->Render(m_Window->Width(), m_Window->Height()); }
 

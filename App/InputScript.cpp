@@ -91,7 +91,7 @@ bool ParseInputScript(const std::string& text, std::vector<ScriptAction>& action
 
 InputScriptPlayer::InputScriptPlayer(Platform::Engine& engine, std::vector<ScriptAction> actions)
     : m_Engine(engine), m_Actions(std::move(actions)) {
-    m_Engine.AddFrameHook(Platform::FramePhase::Input, [this](float) { OnInput(m_Engine.time().UnscaledDeltaTime()); });
+    m_Engine.AddFrameHook(Platform::FramePhase::Input, [this](float) { OnInput(m_Engine.Time().UnscaledDeltaTime()); });
 }
 
 void InputScriptPlayer::OnInput(float unscaledDelta) {
@@ -100,7 +100,7 @@ void InputScriptPlayer::OnInput(float unscaledDelta) {
 }
 
 void InputScriptPlayer::Play(const ScriptAction& action) {
-    Platform::Input& input = m_Engine.input();
+    Platform::Input& input = m_Engine.Input();
     switch (action.kind) {
     case ScriptAction::Kind::Down: input.PointerDown(action.position); break;
     case ScriptAction::Kind::Move: input.PointerMove(action.position); break;

@@ -94,7 +94,7 @@ public:
         Platform::Procedure* current = engine.Procedure().CurrentProcedure();
         std::string name = current ? current->Name() : "";
         if (name != m_Procedure) {
-            std::printf("frame %lld: %s\n", engine.time().FrameCount(), name.c_str());
+            std::printf("frame %lld: %s\n", engine.Time().FrameCount(), name.c_str());
             m_Procedure = name;
         }
         if (Zolvex::GameExtension::IsGame != m_Racing) {
@@ -105,7 +105,7 @@ public:
             m_Over = Zolvex::GameExtension::GameOver;
             if (m_Over)
                 std::printf("  finished in rank %d after %.1f s of game time\n", Zolvex::GameExtension::Ranking,
-                            engine.time().GameTime());
+                            engine.Time().GameTime());
         }
         std::fflush(stdout);
     }
@@ -245,8 +245,8 @@ int Run(const Options& options) {
                         bot->RacesCompleted(), races);
             status = 1;
         }
-        std::printf("ran %lld frames (%.2f s of game time); level %d; %zu entities shown\n", engine.time().FrameCount(),
-                    engine.time().GameTime(), Zolvex::GameData::Instance().Gamepass,
+        std::printf("ran %lld frames (%.2f s of game time); level %d; %zu entities shown\n", engine.Time().FrameCount(),
+                    engine.Time().GameTime(), Zolvex::GameData::Instance().Gamepass,
                     engine.Entity().GetAllLoadedEntities().size());
         bot.reset();
         scriptPlayer.reset();

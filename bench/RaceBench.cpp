@@ -24,7 +24,7 @@ struct HeaviestRace {
         world.Step();
         auto* menu = world.Current<Zolvex::ProcedureMenu>();
         world.engine->AddFrameHook(Platform::FramePhase::Input,
-                                   [this](float) { world.engine->input().PointerDown({270.f, 400.f}); });
+                                   [this](float) { world.engine->Input().PointerDown({270.f, 400.f}); });
         Zolvex::GameExtension::IsGame = true;
         menu->StartGame();
         world.Step(120);
@@ -58,7 +58,7 @@ void BM_AutoplayRace(benchmark::State& state) {
         auto start = std::chrono::steady_clock::now();
         world.RunUntil([] { return Zolvex::GameExtension::GameOver; }, 60 * 600);
         wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        gameSeconds += world.engine->time().GameTime();
+        gameSeconds += world.engine->Time().GameTime();
     }
     state.counters["game_s_per_wall_s"] = gameSeconds / wallSeconds;
 }

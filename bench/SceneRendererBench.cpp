@@ -29,7 +29,7 @@ void BM_SceneRendererRaceFrameSixCarsHeaviestTrack(benchmark::State& state) {
     world.RunUntil([] { return Zolvex::UIExtension::HasUIForm(Zolvex::UIFormId::MainUIPanel); }, 300);
     world.Step();
     auto* menu = world.Current<Zolvex::ProcedureMenu>();
-    world.engine->AddFrameHook(Platform::FramePhase::Input, [&world](float) { world.engine->input().PointerDown({270.f, 400.f}); });
+    world.engine->AddFrameHook(Platform::FramePhase::Input, [&world](float) { world.engine->Input().PointerDown({270.f, 400.f}); });
     Zolvex::GameExtension::IsGame = true;
     menu->StartGame();
     world.Step(120);
@@ -37,10 +37,10 @@ void BM_SceneRendererRaceFrameSixCarsHeaviestTrack(benchmark::State& state) {
     Platform::TextureCache textures(world.engine->Resource());
     Platform::TextRasterizer text(world.engine->Resource(), Zolvex::AssetUtility::GetFontAsset("SIMHEI"));
     Platform::SceneRenderer scene(textures, text, world.engine->Resource());
-    scene.Draw(world.engine->scene(), kWidth, kHeight);  // uploads and font faces out of the timing
+    scene.Draw(world.engine->Scene(), kWidth, kHeight);  // uploads and font faces out of the timing
     glFinish();
     for (auto _ : state) {
-        scene.Draw(world.engine->scene(), kWidth, kHeight);
+        scene.Draw(world.engine->Scene(), kWidth, kHeight);
         glFinish();
     }
     state.counters["meshes"] = scene.LastDrawCount();

@@ -34,10 +34,10 @@ void BM_UIPassGarageScreen(benchmark::State& state) {
     Platform::TextRasterizer text(resources, Zolvex::AssetUtility::GetFontAsset("SIMHEI"));
     Platform::SceneRenderer meshes(textures, text, resources);
     Platform::UIRenderer ui(textures, text, meshes);
-    ui.Draw(world.engine->scene(), 540, 960);  // the first frame rasterizes the texts
+    ui.Draw(world.engine->Scene(), 540, 960);  // the first frame rasterizes the texts
     glFinish();
     for (auto _ : state) {
-        ui.Draw(world.engine->scene(), 540, 960);
+        ui.Draw(world.engine->Scene(), 540, 960);
         text.EndFrame();
         glFinish();
     }

@@ -74,7 +74,7 @@ public:
     static Engine* Current() { return s_Current; }
     /// The screen size in pixels: the running engine's, or the default portrait 540x960.
     static Vector2 ScreenSize() {
-        if (!s_Current) return {float(Input::kDefaultScreenWidth), float(Input::kDefaultScreenHeight)};
+        if (!s_Current) return {float(Platform::Input::kDefaultScreenWidth), float(Platform::Input::kDefaultScreenHeight)};
         return {float(s_Current->m_Input.ScreenWidth()), float(s_Current->m_Input.ScreenHeight())};
     }
     /// The asset folder next to the executable, or the source tree's.
@@ -85,10 +85,10 @@ public:
     /// Adds work to a phase of every frame; hooks run in the order added.
     void AddFrameHook(FramePhase phase, std::function<void(float deltaTime)> hook);
 
-    Time& time() { return m_Time; }
-    Random& random() { return m_Random; }
-    Input& input() { return m_Input; }
-    Scene& scene() { return *m_Scene; }
+    Platform::Time& Time() { return m_Time; }
+    Platform::Random& Random() { return m_Random; }
+    Platform::Input& Input() { return m_Input; }
+    Platform::Scene& Scene() { return *m_Scene; }
     RoutineScheduler& Routines() { return *m_Routines; }
     /// The tweens, advanced in the tween phase by scaled time.
     TweenManager& Tweens() { return *m_Tweens; }
@@ -114,10 +114,10 @@ public:
 private:
     void RunHooks(FramePhase phase, float dt);
 
-    Time m_Time;
-    Random m_Random;
-    Input m_Input;
-    std::unique_ptr<Scene> m_Scene;
+    Platform::Time m_Time;
+    Platform::Random m_Random;
+    Platform::Input m_Input;
+    std::unique_ptr<Platform::Scene> m_Scene;
     std::unique_ptr<RoutineScheduler> m_Routines;
     std::unique_ptr<TweenManager> m_Tweens;
     std::unique_ptr<PhysicsWorld> m_Physics;

@@ -51,7 +51,7 @@ Engine::Engine(const EngineDef& def) : m_Random(def.seed) {
     m_Setting = std::make_unique<SettingStore>();
     m_Procedure = std::make_unique<ProcedureManager>();
     m_Input.SetScreenSize(def.screenWidth, def.screenHeight);
-    m_Scene = std::make_unique<Scene>();
+    m_Scene = std::make_unique<Platform::Scene>();
     m_Routines = std::make_unique<RoutineScheduler>(m_Time);
     m_Tweens = std::make_unique<TweenManager>();
     m_Physics = std::make_unique<PhysicsWorld>();

@@ -32,7 +32,7 @@ void EffectMotion::OnEnable() {
 
 void EffectMotion::Update() {
     Engine* engine = Engine::Current();
-    m_Age += engine ? engine->time().DeltaTime() : 0.f;
+    m_Age += engine ? engine->Time().DeltaTime() : 0.f;
     Apply();
 }
 

@@ -54,7 +54,7 @@ TweenHandle Rotate(Transform& transform, const Vector3& eulerTarget, float durat
 }
 
 Random& ShakeRandom() {
-    if (Engine* engine = Engine::Current()) return engine->random();
+    if (Engine* engine = Engine::Current()) return engine->Random();
     static Random fallback(1);
     return fallback;
 }

@@ -23,8 +23,8 @@ bool Renderer::Ready() const { return m_Scene->Ready() && m_UI->Ready(); }
 
 void Renderer::Render(int width, int height) {
     glViewport(0, 0, width, height);
-    m_Scene->Draw(m_Engine.scene(), width, height);
-    m_UI->Draw(m_Engine.scene(), width, height);
+    m_Scene->Draw(m_Engine.Scene(), width, height);
+    m_UI->Draw(m_Engine.Scene(), width, height);
     m_Text->EndFrame();
 }
 

@@ -83,10 +83,10 @@ TEST(Camera, FinishMoveEndsTheRaceWhenItsRotationCompletes) {
     GameExtension::GameOver = false;
     w.rig->FinishMove(destination);
     w.world.Step(60);
-    w.world.engine->time().SetTimeScale(0.f);
+    w.world.engine->Time().SetTimeScale(0.f);
     w.world.Step(600);  // frozen: a rewarded video is playing
     EXPECT_FALSE(GameExtension::GameOver);
-    w.world.engine->time().SetTimeScale(1.f);
+    w.world.engine->Time().SetTimeScale(1.f);
     w.world.Step(58);
     EXPECT_FALSE(GameExtension::GameOver);
     w.world.Step(3);

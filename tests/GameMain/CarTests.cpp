@@ -33,8 +33,8 @@ struct RaceWorld {
         menu = world.Current<ProcedureMenu>();
         player = menu->_playerCarMove.Get();
         world.engine->AddFrameHook(Platform::FramePhase::Input, [this](float) {
-            if (hold) world.engine->input().PointerDown({pointerX, 400.f});
-            else world.engine->input().PointerUp();
+            if (hold) world.engine->Input().PointerDown({pointerX, 400.f});
+            else world.engine->Input().PointerUp();
         });
         if (start) {
             GameExtension::IsGame = true;

@@ -286,10 +286,10 @@ TEST(Garage, NoRaceStartsWhileTheReplacementCarLoads) {
     bool tap = false, carMissingAtTap = false;
     g.world.engine->AddFrameHook(Platform::FramePhase::Input, [&](float) {
         if (tap) {
-            g.world.engine->input().PointerDown({270.f, 400.f});
+            g.world.engine->Input().PointerDown({270.f, 400.f});
             carMissingAtTap = g.menu->_playerCarMove.Get() == nullptr;
         } else {
-            g.world.engine->input().PointerUp();
+            g.world.engine->Input().PointerUp();
         }
     });
     g.garage->Close();

@@ -76,7 +76,7 @@ TEST(RaceHud, NitroSpendsTheStockOneBoostAtATime) {
     EXPECT_FALSE(w.hud->Nitrogen_Text->gameObject().activeSelf());
     w.world.Step(245);
     w.hud->SpeedUp();  // empty: the video offer, which fails without a video to show
-    EXPECT_FLOAT_EQ(w.world.engine->time().TimeScale(), 1.f);
+    EXPECT_FLOAT_EQ(w.world.engine->Time().TimeScale(), 1.f);
     EXPECT_EQ(GameData::Instance().Nitrogen, 0);
     EXPECT_FALSE(w.car->IsSpeedUp);
 }
@@ -84,13 +84,13 @@ TEST(RaceHud, NitroSpendsTheStockOneBoostAtATime) {
 TEST(RaceHud, RewardedVideoRefillsOneAndBoosts) {
     HudWorld w;
     GameData::Instance().Nitrogen = 0;
-    w.world.engine->time().SetTimeScale(0.f);
+    w.world.engine->Time().SetTimeScale(0.f);
     w.hud->OnRewardVideoSuccess();
     EXPECT_EQ(GameData::Instance().Nitrogen, 1);
     EXPECT_EQ(w.hud->Nitrogen_Text->text(), "1");
     EXPECT_FALSE(w.hud->Nitrogen->activeSelf());
     EXPECT_TRUE(w.car->IsSpeedUp);
-    EXPECT_FLOAT_EQ(w.world.engine->time().TimeScale(), 1.f);
+    EXPECT_FLOAT_EQ(w.world.engine->Time().TimeScale(), 1.f);
     // The "yhqjl" toast shows under the HUD for one second.
     Platform::GameObject* toast = UIExtension::PanelObj();
     ASSERT_NE(toast, nullptr);

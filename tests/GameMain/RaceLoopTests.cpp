@@ -105,11 +105,11 @@ TEST(RaceLoop, MainScreenWaitsForTheLoadingBarAndEveryEntity) {
     auto* menu = world.Current<ProcedureMenu>();
     // Everything is in long before the one-second bar is full; the main screen still waits.
     ASSERT_TRUE(world.RunUntil([&] { return AllLoaded(*menu); }, 30));
-    long long loadedAt = world.engine->time().FrameCount();
+    long long loadedAt = world.engine->Time().FrameCount();
     world.Step(30);
     EXPECT_FALSE(UIExtension::HasUIForm(UIFormId::MainUIPanel));
     RunToMainMenu(world);
-    EXPECT_GE(world.engine->time().FrameCount() - loadedAt, 30);
+    EXPECT_GE(world.engine->Time().FrameCount() - loadedAt, 30);
 
     // LoadOver with one rival still missing does nothing.
     auto* loading = UIExtension::GetUIForm(UIFormId::MainUIPanel);
@@ -124,11 +124,11 @@ TEST(RaceLoop, TapStartsOneRaceAndTheHudKeepsFurtherTapsOffTheMenu) {
     GameWorld world;
     RunToMainMenu(world);
     auto* menu = world.Current<ProcedureMenu>();
-    auto& input = world.engine->input();
+    auto& input = world.engine->Input();
 
     world.engine->AddFrameHook(Platform::FramePhase::Input, [&](float) {
         // A tap on every fifth frame, for the whole test.
-        if (world.engine->time().FrameCount() % 5 == 0) input.PointerDown({270.f, 400.f});
+        if (world.engine->Time().FrameCount() % 5 == 0) input.PointerDown({270.f, 400.f});
         else input.PointerUp();
     });
     ASSERT_TRUE(world.RunUntil([] { return UIExtension::HasUIForm(UIFormId::GameUIPanel); }, 30));
@@ -302,8 +302,8 @@ TEST(RaceLoop, PressOnAWidgetNeverStartsARace) {
     button->AddComponent<Platform::Image>();
     bool pressed = true;
     world.engine->AddFrameHook(Platform::FramePhase::Input, [&](float) {
-        if (pressed) world.engine->input().PointerDown({270.f, 400.f});
-        else world.engine->input().PointerUp();
+        if (pressed) world.engine->Input().PointerDown({270.f, 400.f});
+        else world.engine->Input().PointerUp();
         pressed = !pressed;
     });
     world.Step(20);

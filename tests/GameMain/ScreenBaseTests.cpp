@@ -95,7 +95,7 @@ struct ScreenBaseWorld {
         return objects.back()->AddComponent<T>();
     }
 
-    void SetTimeScale(float scale) { world.engine->time().SetTimeScale(scale); }
+    void SetTimeScale(float scale) { world.engine->Time().SetTimeScale(scale); }
 
     TempDir assets;
     GameWorld world;

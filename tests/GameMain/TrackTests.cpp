@@ -203,6 +203,6 @@ TEST(Track, BrokenTrackTemplateFailsToShowNamingTheAssetAndTheFault) {
         ASSERT_EQ(fails.size(), 1u);
         EXPECT_EQ(fails[0]["asset"], asset);
         EXPECT_TRUE(log.Contains({asset, c.fault})) << fails[0]["reason"];
-        EXPECT_EQ(world.engine->scene().Roots().size(), 3u);  // entity, screen and sound roots only: nothing left behind
+        EXPECT_EQ(world.engine->Scene().Roots().size(), 3u);  // entity, screen and sound roots only: nothing left behind
     }
 }

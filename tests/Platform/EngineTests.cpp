@@ -109,7 +109,7 @@ TEST(Engine, OneFrameRunsItsPhasesInOrder) {
 
 TEST(Engine, TimeAdvancesByScaledAndRealSeconds) {
     EngineWorld w;
-    Time& time = w.engine.time();
+    Time& time = w.engine.Time();
     w.Step(2);
     time.SetTimeScale(0.5f);
     w.Step(2);
@@ -128,7 +128,7 @@ TEST(Engine, DefaultDefinitionKeepsSettingsInMemoryAndIsCurrentWhileItRuns) {
     {
         Engine engine(EngineDef{});
         EXPECT_EQ(Engine::Current(), &engine);
-        EXPECT_EQ(Scene::Current(), &engine.scene());
+        EXPECT_EQ(Scene::Current(), &engine.Scene());
         EXPECT_EQ(RoutineScheduler::Current(), &engine.Routines());
         engine.Setting().SetInt("Money", 120);
         EXPECT_EQ(engine.Setting().GetInt("Money"), 120);
@@ -145,7 +145,7 @@ TEST(Engine, SameSeedGivesTheSameRandomSequence) {
     std::vector<int> first, second;
     for (auto* out : {&first, &second}) {
         EngineWorld w(ResourceMode::Editor, 99);
-        for (int i = 0; i < 32; ++i) out->push_back(w.engine.random().Range(0, 1000));
+        for (int i = 0; i < 32; ++i) out->push_back(w.engine.Random().Range(0, 1000));
     }
     EXPECT_EQ(first, second);
 }

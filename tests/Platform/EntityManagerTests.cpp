@@ -182,7 +182,7 @@ TEST(EntityManager, FailedShowsReportTheIdAssetGroupReasonAndData) {
     w.Show(1);
     w.Step();
     w.Show(2);  // still loading when the second show of id 2 comes
-    size_t objects = w.engine.scene().ObjectCount();
+    size_t objects = w.engine.Scene().ObjectCount();
     LogCapture capture;
     auto payload = std::make_shared<Payload>(3);
     for (const Case& c : cases) w.Show(c.id, c.asset, c.group, payload);
@@ -203,7 +203,7 @@ TEST(EntityManager, FailedShowsReportTheIdAssetGroupReasonAndData) {
     EXPECT_EQ(w.successes.size(), 2u);  // the first shows of ids 1 and 2 are untouched
     EXPECT_TRUE(w.Entities().HasEntity(1));
     EXPECT_TRUE(w.Entities().HasEntity(2));
-    EXPECT_EQ(w.engine.scene().ObjectCount(), objects + 2);  // id 2's car (with its roof), nothing from the failures
+    EXPECT_EQ(w.engine.Scene().ObjectCount(), objects + 2);  // id 2's car (with its roof), nothing from the failures
 }
 
 TEST(EntityManager, HidingWhileLoadingNeverShows) {
@@ -211,12 +211,12 @@ TEST(EntityManager, HidingWhileLoadingNeverShows) {
     w.Show(5);
     w.Entities().HideEntity(5);
     EXPECT_FALSE(w.Entities().IsLoadingEntity(5));
-    size_t objects = w.engine.scene().ObjectCount();
+    size_t objects = w.engine.Scene().ObjectCount();
     w.Step(3);
     EXPECT_TRUE(g_Journal.empty());
     EXPECT_TRUE(w.successes.empty());
     EXPECT_TRUE(w.failures.empty());
-    EXPECT_EQ(w.engine.scene().ObjectCount(), objects);
+    EXPECT_EQ(w.engine.Scene().ObjectCount(), objects);
 
     w.Show(5);  // the id is free again
     w.Entities().HideEntity(5);
@@ -230,7 +230,7 @@ TEST(EntityManager, HideCallsOnHideReportsAndRemovesTheObject) {
     EntityWorld w;
     w.Show(1);
     w.Step();
-    size_t objects = w.engine.scene().ObjectCount();
+    size_t objects = w.engine.Scene().ObjectCount();
     Ref<EntityLogic> ref = w.Car(1)->SelfRef<EntityLogic>();
     g_Journal.clear();
     w.Entities().HideEntity(1);
@@ -239,7 +239,7 @@ TEST(EntityManager, HideCallsOnHideReportsAndRemovesTheObject) {
     EXPECT_EQ(g_Journal, (Journal{"1.OnHide", "lamp.OnDisable", "1.OnDisable"}));
     EXPECT_EQ(w.hidden, std::vector<int>{1});
     EXPECT_FALSE(ref);
-    EXPECT_EQ(w.engine.scene().ObjectCount(), objects - 2);
+    EXPECT_EQ(w.engine.Scene().ObjectCount(), objects - 2);
     ASSERT_EQ(w.trace.Named("entity.hide").size(), 1u);
     EXPECT_EQ(w.trace.Named("entity.hide")[0]["id"], 1);
 

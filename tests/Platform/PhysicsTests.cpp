@@ -481,11 +481,11 @@ TEST_F(PhysicsTest, TimeScaleZeroStopsStepping) {
     Frames(10);
     long long steps = physics().StepCount();
     Vector3 at = ball->transform().position();
-    engine.time().SetTimeScale(0.f);
+    engine.Time().SetTimeScale(0.f);
     Frames(30);
     EXPECT_EQ(physics().StepCount(), steps);
     EXPECT_EQ(ball->transform().position(), at);
-    engine.time().SetTimeScale(2.f);
+    engine.Time().SetTimeScale(2.f);
     Frames(30);
     EXPECT_EQ(physics().StepCount(), steps + 50) << "30 frames of 1/30 s of game time";
 }

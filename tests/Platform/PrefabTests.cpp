@@ -174,16 +174,16 @@ TEST(Prefab, BadTemplatesFailNamingTheObjectAndLeaveNothingBehind) {
         {"root not an object", R"([ { "name": "Car" } ])", {"the root object", "not a JSON object"}},
     };
     PrefabWorld w;
-    size_t objects = w.engine.scene().ObjectCount();
+    size_t objects = w.engine.Scene().ObjectCount();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(w.Build(c.json), nullptr);
         for (const std::string& fragment : c.fragments) EXPECT_NE(w.error.find(fragment), std::string::npos) << w.error;
-        EXPECT_EQ(w.engine.scene().ObjectCount(), objects);
+        EXPECT_EQ(w.engine.Scene().ObjectCount(), objects);
         EXPECT_EQ(GameObject::Find("Car"), nullptr);
     }
     w.Step();
-    EXPECT_EQ(w.engine.scene().ObjectCount(), objects);
+    EXPECT_EQ(w.engine.Scene().ObjectCount(), objects);
     EXPECT_EQ(g_WheelsAwake, 0);  // nothing woke, so nothing had to be torn down
     EXPECT_EQ(g_WheelsDestroyed, 0);
 }

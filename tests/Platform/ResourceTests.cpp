@@ -36,10 +36,10 @@ struct ResourceWorld : EngineWorld {
         callbacks.success = [this](const std::string& n, const std::shared_ptr<Asset>& asset, float duration,
                                    const UserData& data) {
             EXPECT_GE(duration, 0.f);
-            outcomes.push_back({n, true, "", engine.time().FrameCount(), asset, data});
+            outcomes.push_back({n, true, "", engine.Time().FrameCount(), asset, data});
         };
         callbacks.failure = [this](const std::string& n, const std::string& error, const UserData& data) {
-            outcomes.push_back({n, false, error, engine.time().FrameCount(), nullptr, data});
+            outcomes.push_back({n, false, error, engine.Time().FrameCount(), nullptr, data});
         };
         Resources().LoadAsset(name, priority, std::move(callbacks), std::move(userData));
     }
@@ -59,7 +59,7 @@ TEST(Resource, LoadCompletesInALaterFrameThanTheRequest) {
     w.WriteAsset("Assets/GameMain/Text/hello.txt", "hi");
     auto tag = std::make_shared<Tag>("mine");
     w.engine.AddFrameHook(FramePhase::Physics, [&w](float) {
-        if (w.engine.time().FrameCount() == 3) w.Load("Assets/GameMain/Text/hello.txt");
+        if (w.engine.Time().FrameCount() == 3) w.Load("Assets/GameMain/Text/hello.txt");
     });
     w.Load("Assets/GameMain/Text/hello.txt", 0, tag);
     EXPECT_EQ(w.Resources().LoadingCount(), 1);

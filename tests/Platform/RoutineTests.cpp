@@ -33,7 +33,7 @@ struct JournalHolder {
 
 struct RoutineWorld : JournalHolder, EngineWorld {
     RoutineWorld() { host = GameObject::Create("Host")->AddComponent<Host>(); }
-    long long Frame() { return engine.time().FrameCount(); }
+    long long Frame() { return engine.Time().FrameCount(); }
 
     Host* host = nullptr;
 };
@@ -108,7 +108,7 @@ Routine Throws() {
 
 TEST(Routine, RunsToItsFirstWaitAtOnceAndNextFrameResumesInTheNextFrame) {
     RoutineWorld w;
-    RoutineId id = w.host->StartRoutine(TwoFrames(w.journal, w.engine.time()));
+    RoutineId id = w.host->StartRoutine(TwoFrames(w.journal, w.engine.Time()));
     EXPECT_NE(id, 0u);
     EXPECT_EQ(w.journal, (Journal{"a@0"}));
     w.Step();
@@ -121,7 +121,7 @@ TEST(Routine, RunsToItsFirstWaitAtOnceAndNextFrameResumesInTheNextFrame) {
 TEST(Routine, StartedDuringAFrameResumesInTheFollowingFrameNotTheSameOne) {
     RoutineWorld w;
     w.engine.AddFrameHook(FramePhase::Physics, [&w](float) {
-        if (w.Frame() == 3) w.host->StartRoutine(TwoFrames(w.journal, w.engine.time()));
+        if (w.Frame() == 3) w.host->StartRoutine(TwoFrames(w.journal, w.engine.Time()));
     });
     w.Step(6);
     EXPECT_EQ(w.journal, (Journal{"a@3", "b@4", "c@5"}));
@@ -144,7 +144,7 @@ TEST(Routine, WaitForSecondsFollowsScaledGameTime) {
     EXPECT_TRUE(done);
 
     done = false;
-    w.engine.time().SetTimeScale(2.f);
+    w.engine.Time().SetTimeScale(2.f);
     w.host->StartRoutine(AfterSeconds(0.5f, done));
     w.Step(14);
     EXPECT_FALSE(done);
@@ -157,11 +157,11 @@ TEST(Routine, WaitForSecondsStandsStillAtTimeScaleZero) {
     bool done = false;
     w.host->StartRoutine(AfterSeconds(0.25f, done));
     w.Step(5);
-    w.engine.time().SetTimeScale(0.f);
+    w.engine.Time().SetTimeScale(0.f);
     w.Step(120);
     EXPECT_FALSE(done);
-    EXPECT_GT(w.engine.time().RealTime(), 2.0);
-    w.engine.time().SetTimeScale(1.f);
+    EXPECT_GT(w.engine.Time().RealTime(), 2.0);
+    w.engine.Time().SetTimeScale(1.f);
     w.Step(9);
     EXPECT_FALSE(done);
     w.Step();
@@ -181,12 +181,12 @@ TEST(Routine, WaitForEndOfFrameResumesAfterTheRenderHooks) {
 TEST(Routine, WaitUntilResumesInTheFirstFrameTheConditionHolds) {
     RoutineWorld w;
     bool flag = true;
-    w.host->StartRoutine(UntilFlag(flag, w.journal, w.engine.time()));
+    w.host->StartRoutine(UntilFlag(flag, w.journal, w.engine.Time()));
     EXPECT_EQ(w.journal, (Journal{"until@0"}));  // already true: no wait at all
 
     flag = false;
     w.journal.clear();
-    w.host->StartRoutine(UntilFlag(flag, w.journal, w.engine.time()));
+    w.host->StartRoutine(UntilFlag(flag, w.journal, w.engine.Time()));
     w.Step(3);
     EXPECT_TRUE(w.journal.empty());
     flag = true;

@@ -85,7 +85,7 @@ struct SceneFixture {
     }
 
     void Render() {
-        renderer.Draw(engine.scene(), kWidth, kHeight);
+        renderer.Draw(engine.Scene(), kWidth, kHeight);
         ReadBack();
     }
     void ReadBack() {
@@ -385,8 +385,8 @@ TEST(SceneRenderer, SurvivesNoCameraNoSizeAndBrokenTransforms) {
     broken->transform().SetLocalPosition({nan, 0.f, 3.f});
     f.MakeBox("BrokenChild", {0.f, 0.f, 0.f}, {0.1f, 0.9f, 0.1f, 1.f}, 1.f, &broken->transform());
     f.Make("BrokenCamera", {0.f, nan, 0.f})->AddComponent<Camera>()->SetDepth(5.f);
-    f.renderer.Draw(f.engine.scene(), 0, 0);
-    f.renderer.Draw(f.engine.scene(), kWidth, -3);
+    f.renderer.Draw(f.engine.Scene(), 0, 0);
+    f.renderer.Draw(f.engine.Scene(), kWidth, -3);
     f.Render();
     EXPECT_TRUE(Reddish(f.Centre()));
     EXPECT_EQ(f.renderer.LastDrawCount(), 1);

@@ -63,7 +63,7 @@ struct SceneWorld : JournalHolder, EngineWorld {
     /// A new top-level object; the scene keeps it (the test holds only a raw pointer).
     GameObject* Make(const std::string& name, Transform* parent = nullptr) { return GameObject::Create(name, parent).get(); }
     Probe* AddProbe(GameObject* object, const std::string& label) { return object->AddComponent<Probe>(journal, label); }
-    size_t Objects() { return engine.scene().ObjectCount(); }
+    size_t Objects() { return engine.Scene().ObjectCount(); }
 };
 
 }  // namespace
@@ -317,7 +317,7 @@ TEST(Scene, ClearKeepsObjectsMarkedToSurviveSceneChanges) {
     GameObject* child = w.Make("Child", &kept->transform());
     GameObject::DontDestroyOnLoad(child);  // marks the whole tree through its root
     w.Make("Level");
-    w.engine.scene().Clear();
+    w.engine.Scene().Clear();
     EXPECT_EQ(w.Objects(), engineObjects + 2);
     EXPECT_EQ(GameObject::Find("Level"), nullptr);
     EXPECT_EQ(GameObject::Find("Child"), child);

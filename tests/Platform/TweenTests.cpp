@@ -166,7 +166,7 @@ TEST_F(TweenTest, ShakeSnapsToWholeUnitsAndIsDeterministicPerSeed) {
         first.push_back(offset);
     }
     // Same seed, same engine start: the same shake.
-    engine.random().SetSeed(7);
+    engine.Random().SetSeed(7);
     rig->transform().SetPosition({0.5f, 0.f, 0.f});
     Tweens::DOShakePosition(rig->transform(), 1.f, 3.f, 10, 90.f, true, false);
     for (int i = 0; i < 61; ++i) {
@@ -190,11 +190,11 @@ TEST_F(TweenTest, TimeScalesFreezeAndSpeedUpTweens) {
     EXPECT_NEAR(normal->transform().position().x, 0.25f, 0.01f);
 
     // The engine's time scale at 0 freezes every tween, the per-tween scale still applies after.
-    engine.time().SetTimeScale(0.f);
+    engine.Time().SetTimeScale(0.f);
     Frames(120);
     EXPECT_NEAR(normal->transform().position().x, 0.25f, 0.01f);
     EXPECT_TRUE(quick->IsActive());
-    engine.time().SetTimeScale(1.f);
+    engine.Time().SetTimeScale(1.f);
     Frames(16);
     EXPECT_TRUE(quick->IsComplete());
     EXPECT_EQ(fast->transform().position().x, 1.f);

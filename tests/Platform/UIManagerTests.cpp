@@ -225,7 +225,7 @@ TEST(UIManager, ClosedScreenIsReusedWithoutASecondInit) {
     int first = w.Open("Menu");
     w.Step();
     TestScreen* screen = w.Screen(first);
-    size_t objects = w.engine.scene().ObjectCount();
+    size_t objects = w.engine.Scene().ObjectCount();
     w.UI().CloseUIForm(first);
     EXPECT_FALSE(w.UI().HasUIForm(first));
     EXPECT_FALSE(screen->Available());
@@ -239,7 +239,7 @@ TEST(UIManager, ClosedScreenIsReusedWithoutASecondInit) {
     EXPECT_EQ(screen->SerialId(), second);
     EXPECT_EQ(g_Journal, (Journal{"Menu.OnOpen", "Menu.OnResume", "Menu.OnReveal"}));
     EXPECT_TRUE(screen->Visible());
-    EXPECT_EQ(w.engine.scene().ObjectCount(), objects);
+    EXPECT_EQ(w.engine.Scene().ObjectCount(), objects);
 
     int third = w.Open("Menu");  // a second copy while one is open builds a new one
     w.Step();
@@ -250,7 +250,7 @@ TEST(UIManager, ClosedScreenIsReusedWithoutASecondInit) {
 
 TEST(UIManager, ClosingWhileLoadingNeverOpens) {
     UIWorld w;
-    size_t objects = w.engine.scene().ObjectCount();
+    size_t objects = w.engine.Scene().ObjectCount();
     int serial = w.Open("Menu");
     w.UI().CloseUIForm(serial);
     EXPECT_FALSE(w.UI().IsLoadingUIForm(serial));
@@ -262,7 +262,7 @@ TEST(UIManager, ClosingWhileLoadingNeverOpens) {
     EXPECT_TRUE(w.opened.empty());
     EXPECT_TRUE(w.failures.empty());
     EXPECT_FALSE(w.UI().HasUIForm(serial));
-    EXPECT_EQ(w.engine.scene().ObjectCount(), objects);
+    EXPECT_EQ(w.engine.Scene().ObjectCount(), objects);
 
     int again = w.Open("Menu");
     w.Step();
@@ -272,7 +272,7 @@ TEST(UIManager, ClosingWhileLoadingNeverOpens) {
 TEST(UIManager, FailedOpensReportAndLeaveNothingBehind) {
     UIWorld w;
     w.WriteAsset("Assets/UI/Plain.prefab", R"({ "name": "Plain" })");
-    size_t objects = w.engine.scene().ObjectCount();
+    size_t objects = w.engine.Scene().ObjectCount();
     LogCapture capture;
     auto payload = std::make_shared<Payload>();
     int noGroup = w.Open("Menu", true, "NoGroup", payload);
@@ -292,7 +292,7 @@ TEST(UIManager, FailedOpensReportAndLeaveNothingBehind) {
     EXPECT_NE(w.failures[2].ErrorMessage.find("no screen logic"), std::string::npos);
     EXPECT_TRUE(capture.Contains({"cannot open screen 'Assets/UI/Gone.prefab'"}));
     EXPECT_TRUE(capture.Contains({"cannot open screen 'Assets/UI/Plain.prefab'"}));
-    EXPECT_EQ(w.engine.scene().ObjectCount(), objects);
+    EXPECT_EQ(w.engine.Scene().ObjectCount(), objects);
 }
 
 TEST(UIManager, ShutdownClosesEveryScreen) {

@@ -94,7 +94,7 @@ struct UIFrame {
         glClearColor(0.f, 0.f, 0.f, 1.f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         Canvas::ForceUpdateCanvases();
-        ui->Draw(world.engine.scene(), kWidth, kHeight);
+        ui->Draw(world.engine.Scene(), kWidth, kHeight);
         int w = 0, h = 0;
         ASSERT_TRUE(TestGL::SharedWindow()->ReadPixels(m_Rgba, w, h));
         ASSERT_EQ(w, kWidth);
@@ -258,7 +258,7 @@ TEST(UIRenderer, SortingOrderPutsCanvasesOnTopAsTheEventSystemHitsThem) {
         {320, 320, {0, 0, 255}},
         {50, 50, {255, 0, 0}},
     };
-    EventSystem events(f.world.engine.input());
+    EventSystem events(f.world.engine.Input());
     for (const Probe& p : probes) {
         EXPECT_EQ(f.At(p.x, p.y), p.expected) << p.x << "," << p.y;
         auto hits = events.RaycastAll({p.x + 0.5f, p.y + 0.5f});

@@ -33,12 +33,12 @@ namespace {
 struct UIWorld : EngineWorld {
     UIWorld() {
         RegisterBuiltinComponents();
-        engine.input().SetScreenSize(720, 1280);
+        engine.Input().SetScreenSize(720, 1280);
         engine.AddFrameHook(FramePhase::Input, [this](float) {
             if (!m_Action) return;
             auto action = std::move(m_Action);
             m_Action = nullptr;
-            action(engine.input());
+            action(engine.Input());
         });
     }
 
@@ -142,7 +142,7 @@ TEST(UIToolkitLayout, AnchorsPivotAndStretchFollowTheScreenAndTheScaler) {
 
     for (const Case& c : cases) {
         // Layout is recomputed on demand: no frame runs between the changes and the reads.
-        w.engine.input().SetScreenSize(c.width, c.height);
+        w.engine.Input().SetScreenSize(c.width, c.height);
         scaler->SetMatchWidthOrHeight(c.match);
         std::string what = std::to_string(c.width) + "x" + std::to_string(c.height) + " match " + std::to_string(c.match);
         float s = c.scale, W = static_cast<float>(c.width), H = static_cast<float>(c.height);
@@ -554,7 +554,7 @@ TEST(UIToolkitTemplates, BadPropertiesAreRefusedByName) {
 
 TEST(UIToolkitTemplates, ExampleScreenLaysOutAndAnswersTaps) {
     UIWorld w;
-    w.engine.input().SetScreenSize(1080, 1920);
+    w.engine.Input().SetScreenSize(1080, 1920);
     std::string error;
     auto screen = w.Instantiate(ReadFileBytes(std::string(ZOLVEX_SOURCE_DIR) + "/tests/Platform/UIToolkitScreen.prefab"), error);
     ASSERT_NE(screen, nullptr) << error;

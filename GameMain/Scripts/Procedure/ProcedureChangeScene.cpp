@@ -16,7 +16,7 @@ void ProcedureChangeScene::OnEnter() {
     SoundExtension::PlayMusic(10000);
     GameEntry::Entity->HideAllLoadingEntities();
     GameEntry::Entity->HideAllLoadedEntities();
-    GameEntry::Base->time().SetTimeScale(1.f);
+    GameEntry::Base->Time().SetTimeScale(1.f);
 }
 
 void ProcedureChangeScene::OnUpdate(float elapseSeconds, float realElapseSeconds) {

@@ -67,7 +67,7 @@ void ProcedureMenu::OnShowEntitySuccess(Platform::Object*, const Platform::GameE
         player->SetName("PlayerCar");
         EntityExtension::ShowMyCarEntity(*GameEntry::Entity, player);
         for (int i = 0; i < 5; ++i) {
-            int r = GameEntry::Base->random().Range(1, 8);
+            int r = GameEntry::Base->Random().Range(1, 8);
             m_LoadedFlag["AiCar" + std::to_string(i)] = false;
             auto rival = std::make_shared<AICarData>(EntityExtension::GenerateSerialId(), 10000 + r);
             rival->SetName("AICar");

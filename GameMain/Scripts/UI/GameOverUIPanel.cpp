@@ -15,7 +15,7 @@ namespace Zolvex {
 bool GameOverUIPanel::DrawReward(int place, int& money) {
     static constexpr int kRanges[6][2] = {{100, 120}, {80, 100}, {70, 80}, {50, 60}, {30, 40}, {20, 30}};
     if (place < 1 || place > 6) return false;
-    money = GameEntry::Base->random().Range(kRanges[place - 1][0], kRanges[place - 1][1]);
+    money = GameEntry::Base->Random().Range(kRanges[place - 1][0], kRanges[place - 1][1]);
     return true;
 }
 

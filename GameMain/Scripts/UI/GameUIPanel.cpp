@@ -75,7 +75,7 @@ void GameUIPanel::SpeedUp() {
     // No nitro left: the race freezes while a rewarded video is offered; the video ends in one
     // of the two actions below. Until the services layer's ad manager is there to show one, no
     // video can be had, and the offer fails at once (the race must never stay frozen).
-    GameEntry::Base->time().SetTimeScale(0.f);
+    GameEntry::Base->Time().SetTimeScale(0.f);
     OnRewardVideoFail("no rewarded video available");
 }
 
@@ -85,12 +85,12 @@ void GameUIPanel::OnRewardVideoSuccess() {
     data.Nitrogen -= 1;
     ShowStock(data.Nitrogen);
     if (m_ProcedureMenu) m_ProcedureMenu->SpeedUp();
-    GameEntry::Base->time().SetTimeScale(1.f);
+    GameEntry::Base->Time().SetTimeScale(1.f);
     StartRoutine(startime("yhqjl"));
 }
 
 void GameUIPanel::OnRewardVideoFail(const std::string& message) {
-    GameEntry::Base->time().SetTimeScale(1.f);
+    GameEntry::Base->Time().SetTimeScale(1.f);
     StartRoutine(startime("shibai"));
 }
 

@@ -34,7 +34,7 @@ long long CurrentFrame() {
 
 float ScaledFrameTime() {
     Platform::Engine* engine = Platform::Engine::Current();
-    return engine ? engine->time().DeltaTime() : 0.f;
+    return engine ? engine->Time().DeltaTime() : 0.f;
 }
 
 // Moves a value from where it stands at the first step to `to` over `duration` seconds of

@@ -13,7 +13,7 @@ namespace Zolvex {
 
 void AICarMove::OnShow(const Platform::UserData& userData) {
     MoveManager::OnShow(userData);
-    Platform::Random& random = GameEntry::Base->random();
+    Platform::Random& random = GameEntry::Base->Random();
     JiaSpeed = random.Range(0.3f, 0.6f);
     MaxSpeed = random.Range(60.f, 110.f);
     time_ = 0.f;
@@ -38,7 +38,7 @@ void AICarMove::OnUpdate(float elapseSeconds, float realElapseSeconds) {
     }
     time_ += elapseSeconds;
     if (time_ > time_Max) {
-        Platform::Random& random = GameEntry::Base->random();
+        Platform::Random& random = GameEntry::Base->Random();
         time_ = 0.f;
         time_Max = random.Range(3.f, 5.f);
         CarPlace = random.Range(-Map_breadth, Map_breadth);

@@ -64,7 +64,7 @@ void CarChild::_Start() {
         Platform::Log::Error("car body '" + gameObject().name() + "' has no car logic on its root", Platform::LogSource::Game);
         return;
     }
-    Platform::Random& random = GameEntry::Base->random();
+    Platform::Random& random = GameEntry::Base->Random();
     if (_MoveManager->IsAI) {
         if (Car_Shield) Car_Shield->SetActive(false);
         Car_TStart(random.Range(0, 10));
@@ -153,7 +153,7 @@ void CarChild::Update() {
         times = 0.f;
         return;
     }
-    times += GameEntry::Base->time().DeltaTime();
+    times += GameEntry::Base->Time().DeltaTime();
     if (times > 5.f) {
         times = 0.f;
         Explode("flight");
@@ -219,7 +219,7 @@ void CarChild::OnTriggerExit(Platform::Collider& other) {
 
 void CarChild::CarHudun() {
     std::vector<Platform::MeshRenderer*> renderers = gameObject().GetComponentsInChildren<Platform::MeshRenderer>(true);
-    TimeCarHudun += GameEntry::Base->time().DeltaTime();
+    TimeCarHudun += GameEntry::Base->Time().DeltaTime();
     bool visible = std::fmod(static_cast<double>(TimeCarHudun), 0.6) > 0.2;
     for (Platform::MeshRenderer* renderer : renderers) renderer->SetEnabled(visible);
     if (TimeCarHudun >= 3.f) {

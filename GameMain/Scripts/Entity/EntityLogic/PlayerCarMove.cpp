@@ -51,7 +51,7 @@ void PlayerCarMove::OnUpdate(float elapseSeconds, float realElapseSeconds) {
     if (IsDie) Speed = 0.f;
     CameraLogic* rig = M_CameraLogic.Get();
     if (rig && Car_Mob) rig->Follow(Car_Mob->position());
-    const Platform::Input& input = GameEntry::Base->input();
+    const Platform::Input& input = GameEntry::Base->Input();
     if (rig && input.GetKeyDown("k")) rig->TestShake();
 
     if (NextWaypoint() > static_cast<int>(pathPoints.size()) - 1) {
