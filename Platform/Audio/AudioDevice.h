@@ -1,8 +1,8 @@
 #pragma once
 // The audio back-end: voices (one playing sound each, with its clip and settings) and one
 // listener. Audio sources and listeners talk to the current device; the engine sets it at
-// start-up. Back-ends: the null device (plays nothing, records every request) and, later, a
-// real one.
+// start-up. Back-ends: the null device (plays nothing, records every request) and the OpenAL
+// device.
 //
 // Playback position: Play starts a voice at an offset; Pause holds the position and Resume
 // continues from it; Stop rewinds. A non-looping voice stops by itself at the end of its clip.

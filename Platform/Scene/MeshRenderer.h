@@ -1,6 +1,6 @@
 #pragma once
 // How an object's mesh is to look: a colour, and optionally a texture and a material by asset
-// name. Data only for now; the renderer reads it. Disabling the component hides the object.
+// name. Data only: the renderer reads it. Disabling the component hides the object.
 
 #include <string>
 

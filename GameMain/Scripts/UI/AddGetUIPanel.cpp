@@ -35,8 +35,8 @@ void AddGetUIPanel::_But(bool IsBool) {
 }
 
 void AddGetUIPanel::Add_But() {
-    // The rewarded video is requested through the services layer's ad manager, which ends in one
-    // of the two actions below; until it is there no video can be had and the offer fails at once.
+    // A rewarded video ends in one of the two actions below; with no ad manager to show one,
+    // the offer fails at once.
     OnRewardFail("no rewarded video available");
 }
 

@@ -73,8 +73,8 @@ void GameUIPanel::SpeedUp() {
         return;
     }
     // No nitro left: the race freezes while a rewarded video is offered; the video ends in one
-    // of the two actions below. Until the services layer's ad manager is there to show one, no
-    // video can be had, and the offer fails at once (the race must never stay frozen).
+    // of the two actions below. With no ad manager to show one, the offer fails at once (the
+    // race never stays frozen).
     GameEntry::Base->Time().SetTimeScale(0.f);
     OnRewardVideoFail("no rewarded video available");
 }

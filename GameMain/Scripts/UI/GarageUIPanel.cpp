@@ -113,8 +113,6 @@ void GarageUIPanel::OnOpen(const Platform::UserData& userData) {
     UGuiForm::OnOpen(userData);
     m_ProcedureMenu = Platform::As<ProcedureMenu>(userData);
     if (!m_ProcedureMenu) return;
-    // The ad placements of this screen (template ads 7, 8 and 9, the banner and the optional
-    // interstitial) are requested here once the services layer is in.
     dtIDataTable = GameEntry::DataTable ? GameEntry::DataTable->GetDataTable<DRCarDate>() : nullptr;
     ShowMoney();
     GameData& data = GameData::Instance();

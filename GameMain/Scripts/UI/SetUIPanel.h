@@ -1,6 +1,6 @@
 #pragma once
-// The settings: the music, sound and vibration switches (their logic comes with the settings work). For now the screen opens over the main menu and its
-// button closes it again.
+// The settings screen: it opens over the main menu with its music, sound and vibration switches
+// shown, and its back button closes it; the switches do not act.
 
 #include "GameMain/Scripts/UI/UGuiForm.h"
 

@@ -1,6 +1,6 @@
 #pragma once
-// The daily sign-in (its claims come with the sign-in work). For now the screen opens over the main menu and its
-// button closes it again.
+// The daily sign-in screen: it opens over the main menu with its seven days shown, and its back
+// button closes it; claims do not act.
 
 #include "GameMain/Scripts/UI/UGuiForm.h"
 
