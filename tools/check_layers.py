@@ -31,6 +31,7 @@ SUBSYSTEMS = {
     "Framework": {"Core", "Scene", "Audio"},
     "Engine": {"Core", "Scene", "Audio", "Motion", "Physics", "UI", "Framework"},
     "Render": {"Core", "Scene", "Audio", "Motion", "Physics", "UI", "Framework", "Engine"},
+    "Host": {"Core"},
 }
 
 # The game's folders from the bottom up. Base/GameLauncher.cpp registers every procedure,

@@ -3,6 +3,7 @@
 // (VxToolNativeAndroid calls the Android host; VxToolDebug stands in for it in the editor and on
 // every other host). The facade makes the tool that fits the host and keeps it in VxUtils::vxTool.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 

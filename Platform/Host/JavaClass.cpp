@@ -1,0 +1,328 @@
+#include "Platform/Host/JavaClass.h"
+
+#include <array>
+#include <mutex>
+#include <utility>
+
+#include "Platform/Core/Trace.h"
+#include "Platform/Host/JniInternal.h"
+
+namespace Platform {
+
+namespace Jni {
+
+std::string BinaryName(std::string_view dottedName) {
+    std::string name(dottedName);
+    for (char& c : name)
+        if (c == '.') c = '/';
+    return name;
+}
+
+std::string ToUtf8(JNIEnv* env, jstring text) {
+    if (!text) return {};
+    jsize length = env->GetStringLength(text);
+    const jchar* units = env->GetStringChars(text, nullptr);
+    if (!units) return {};
+    std::string out;
+    out.reserve(static_cast<size_t>(length));
+    for (jsize i = 0; i < length; ++i) {
+        uint32_t c = units[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD;  // a lone surrogate
+        }
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    env->ReleaseStringChars(text, units);
+    return out;
+}
+
+// Java strings are UTF-16; NewStringUTF wants modified UTF-8, which differs from UTF-8 for
+// characters beyond the basic plane and for NUL, so texts are converted here instead.
+jstring FromUtf8(JNIEnv* env, std::string_view text) {
+    std::u16string units;
+    units.reserve(text.size());
+    size_t i = 0;
+    auto byte = [&](size_t at) { return static_cast<unsigned char>(text[at]); };
+    while (i < text.size()) {
+        unsigned char lead = byte(i);
+        int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : -1;
+        uint32_t c = extra == 0 ? lead : extra == 1 ? (lead & 0x1F) : extra == 2 ? (lead & 0x0F) : (lead & 0x07);
+        bool valid = extra >= 0;
+        for (int k = 1; valid && k <= extra; ++k) {
+            size_t at = i + static_cast<size_t>(k);
+            if (at >= text.size() || (byte(at) & 0xC0) != 0x80) valid = false;
+            else c = (c << 6) | (byte(at) & 0x3F);
+        }
+        static constexpr uint32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
+        if (valid && (c < kSmallest[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))) valid = false;
+        if (!valid) {
+            units += u'\uFFFD';
+            ++i;
+            continue;
+        }
+        i += static_cast<size_t>(extra) + 1;
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            units += static_cast<char16_t>(0xD800 + (c >> 10));
+            units += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+        } else {
+            units += static_cast<char16_t>(c);
+        }
+    }
+    return env->NewString(reinterpret_cast<const jchar*>(units.data()), static_cast<jsize>(units.size()));
+}
+
+std::string TakeException(JNIEnv* env) {
+    jthrowable thrown = env->ExceptionOccurred();
+    if (!thrown) return {};
+    env->ExceptionClear();
+    std::string text = "a Java exception";
+    jclass throwable = env->FindClass("java/lang/Throwable");
+    jmethodID toString = throwable ? env->GetMethodID(throwable, "toString", "()Ljava/lang/String;") : nullptr;
+    if (toString) {
+        auto description = static_cast<jstring>(env->CallObjectMethod(thrown, toString));
+        if (env->ExceptionCheck()) env->ExceptionClear();
+        else if (description) text = ToUtf8(env, description);
+        if (description) env->DeleteLocalRef(description);
+    } else {
+        env->ExceptionClear();
+    }
+    if (throwable) env->DeleteLocalRef(throwable);
+    env->DeleteLocalRef(thrown);
+    return text;
+}
+
+}  // namespace Jni
+
+namespace {
+
+// Native methods: JNI needs a distinct C function per registered method, so a fixed set of
+// trampolines per text count forwards to the handler registered in its slot.
+struct Slot {
+    std::string key;
+    int textCount = 0;
+    JavaClass::TextHandler handler;
+};
+
+std::mutex g_SlotMutex;
+std::array<Slot, JavaClass::kMaxTextMethods> g_Slots;
+
+void Dispatch(size_t slot, JNIEnv* env, std::initializer_list<jstring> texts) {
+    JavaClass::TextHandler handler;
+    {
+        std::lock_guard lock(g_SlotMutex);
+        handler = g_Slots[slot].handler;
+    }
+    if (!handler) return;
+    std::vector<std::string> values;
+    for (jstring text : texts) values.push_back(Jni::ToUtf8(env, text));
+    try {
+        handler(values);
+    } catch (...) {
+        // Nothing may unwind into the JVM; the handler's failure stays on this side.
+    }
+}
+
+template <size_t S>
+void JNICALL NativeText1(JNIEnv* env, jclass, jstring a) {
+    Dispatch(S, env, {a});
+}
+template <size_t S>
+void JNICALL NativeText2(JNIEnv* env, jclass, jstring a, jstring b) {
+    Dispatch(S, env, {a, b});
+}
+template <size_t S>
+void JNICALL NativeText3(JNIEnv* env, jclass, jstring a, jstring b, jstring c) {
+    Dispatch(S, env, {a, b, c});
+}
+
+template <size_t... S>
+std::array<std::array<void*, 3>, sizeof...(S)> MakeTrampolines(std::index_sequence<S...>) {
+    return {std::array<void*, 3>{reinterpret_cast<void*>(&NativeText1<S>), reinterpret_cast<void*>(&NativeText2<S>),
+                                 reinterpret_cast<void*>(&NativeText3<S>)}...};
+}
+
+const auto g_Trampolines = MakeTrampolines(std::make_index_sequence<JavaClass::kMaxTextMethods>());
+
+// Local references made by a call from native code live until the thread returns to Java,
+// which the main thread never does: every call opens and closes a frame of its own.
+class LocalFrame {
+public:
+    LocalFrame(JNIEnv* env, jint capacity) : m_Env(env), m_Open(env->PushLocalFrame(capacity) == 0) {}
+    ~LocalFrame() {
+        if (m_Open) m_Env->PopLocalFrame(nullptr);
+    }
+    bool IsOpen() const { return m_Open; }
+
+private:
+    JNIEnv* m_Env;
+    bool m_Open;
+};
+
+}  // namespace
+
+JavaClass::~JavaClass() {
+    if (JNIEnv* env = Jni::Env()) env->DeleteGlobalRef(static_cast<jobject>(m_Class));
+}
+
+std::shared_ptr<JavaClass> JavaClass::Find(std::string_view name, std::string& error) {
+    JNIEnv* env = Jni::Env();
+    std::string dotted(name);
+    for (char& c : dotted)
+        if (c == '/') c = '.';
+    if (!env) {
+        error = "no JVM runs in this process (class " + dotted + ")";
+        return nullptr;
+    }
+    LocalFrame frame(env, 4);
+    jclass local = env->FindClass(Jni::BinaryName(name).c_str());
+    if (!local) {
+        error = "class " + dotted + " not found (" + Jni::TakeException(env) + ")";
+        return nullptr;
+    }
+    jobject global = env->NewGlobalRef(local);
+    if (!global) {
+        error = "class " + dotted + " found but no global reference could be made";
+        return nullptr;
+    }
+    return std::shared_ptr<JavaClass>(new JavaClass(std::move(dotted), global));
+}
+
+JavaResult JavaClass::CallStatic(std::string_view method, std::span<const JavaArg> args, JavaType result) const {
+    JavaResult out = Call(method, args, result);
+    TraceHostCall(method, args, out.error);
+    return out;
+}
+
+void TraceHostCall(std::string_view method, std::span<const JavaArg> args, std::string_view error) {
+    if (!Trace::IsOpen()) return;
+    Trace::Fields fields = {{"method", std::string(method)}, {"args", JavaArgsJson(args)}};
+    if (!error.empty()) fields["error"] = std::string(error);
+    Trace::Emit("host.call", fields);
+}
+
+JavaResult JavaClass::Call(std::string_view method, std::span<const JavaArg> args, JavaType result) const {
+    JavaResult out;
+    std::string signature = JavaSignature(args, result);
+    std::string what = m_Name + "." + std::string(method) + signature;
+    JNIEnv* env = Jni::Env();
+    if (!env) {
+        out.error = "no JVM runs in this process (" + what + ")";
+        return out;
+    }
+    LocalFrame frame(env, static_cast<jint>(args.size()) + 8);
+    if (!frame.IsOpen()) {
+        out.error = "no room for local references (" + what + "): " + Jni::TakeException(env);
+        return out;
+    }
+    auto cls = static_cast<jclass>(m_Class);
+    jmethodID id = env->GetStaticMethodID(cls, std::string(method).c_str(), signature.c_str());
+    if (!id) {
+        out.error = "no static method " + what + " (" + Jni::TakeException(env) + ")";
+        return out;
+    }
+    std::vector<jvalue> values(args.size());
+    for (size_t i = 0; i < args.size(); ++i) {
+        const JavaArg& arg = args[i];
+        if (const auto* text = std::get_if<std::string>(&arg)) {
+            values[i].l = Jni::FromUtf8(env, *text);
+            if (!values[i].l) {
+                out.error = "cannot make a Java string for argument " + std::to_string(i + 1) + " of " + what + " (" +
+                            Jni::TakeException(env) + ")";
+                return out;
+            }
+        } else if (const auto* i32 = std::get_if<int32_t>(&arg)) {
+            values[i].i = *i32;
+        } else if (const auto* i64 = std::get_if<int64_t>(&arg)) {
+            values[i].j = *i64;
+        } else {
+            values[i].f = std::get<float>(arg);
+        }
+    }
+    const jvalue* a = values.data();
+    switch (result) {
+    case JavaType::Void: env->CallStaticVoidMethodA(cls, id, a); break;
+    case JavaType::Text: {
+        auto text = static_cast<jstring>(env->CallStaticObjectMethodA(cls, id, a));
+        if (!env->ExceptionCheck())
+            out.value = text ? std::optional<std::string>(Jni::ToUtf8(env, text)) : std::optional<std::string>();
+        break;
+    }
+    case JavaType::Int: out.value = static_cast<int32_t>(env->CallStaticIntMethodA(cls, id, a)); break;
+    case JavaType::Long: out.value = static_cast<int64_t>(env->CallStaticLongMethodA(cls, id, a)); break;
+    case JavaType::Bool: out.value = env->CallStaticBooleanMethodA(cls, id, a) == JNI_TRUE; break;
+    case JavaType::Float: out.value = static_cast<float>(env->CallStaticFloatMethodA(cls, id, a)); break;
+    }
+    if (std::string thrown = Jni::TakeException(env); !thrown.empty()) {
+        out.value = std::monostate{};
+        out.error = what + " threw " + thrown;
+        return out;
+    }
+    out.ok = true;
+    return out;
+}
+
+bool JavaClass::RegisterTextMethod(std::string_view method, int textCount, TextHandler handler, std::string& error) {
+    if (textCount < 1 || textCount > 3) {
+        error = "native text methods take 1 to 3 texts, not " + std::to_string(textCount);
+        return false;
+    }
+    std::string signature = "(";
+    for (int i = 0; i < textCount; ++i) signature += "Ljava/lang/String;";
+    signature += ")V";
+    std::string key = m_Name + "." + std::string(method) + signature;
+    JNIEnv* env = Jni::Env();
+    if (!env) {
+        error = "no JVM runs in this process (native " + key + ")";
+        return false;
+    }
+    size_t slot = g_Slots.size();
+    bool fresh = false;
+    {
+        std::lock_guard lock(g_SlotMutex);
+        for (size_t i = 0; i < g_Slots.size() && slot == g_Slots.size(); ++i)
+            if (g_Slots[i].key == key) slot = i;
+        for (size_t i = 0; i < g_Slots.size() && slot == g_Slots.size(); ++i) {
+            if (g_Slots[i].key.empty()) {
+                slot = i;
+                fresh = true;
+                g_Slots[i].key = key;
+                g_Slots[i].textCount = textCount;
+            }
+        }
+        if (slot == g_Slots.size()) {
+            error = "every one of the " + std::to_string(kMaxTextMethods) + " native method slots is taken (native " + key + ")";
+            return false;
+        }
+        g_Slots[slot].handler = std::move(handler);
+    }
+    std::string name(method);
+    JNINativeMethod native{const_cast<char*>(name.c_str()), const_cast<char*>(signature.c_str()),
+                           g_Trampolines[slot][static_cast<size_t>(textCount - 1)]};
+    if (env->RegisterNatives(static_cast<jclass>(m_Class), &native, 1) != JNI_OK) {
+        error = "cannot bind native " + key + " (" + Jni::TakeException(env) + ")";
+        std::lock_guard lock(g_SlotMutex);
+        if (fresh) g_Slots[slot] = Slot{};
+        else g_Slots[slot].handler = nullptr;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace Platform
