@@ -85,8 +85,8 @@ std::optional<Purchase> NextPurchase() {
 
 void ClickWidget(Platform::Transform& screen, const std::string& path) {
     Platform::Transform* widget = screen.Find(path);
-    Platform::EventSystem* events = Platform::EventSystem::Current();
-    if (widget && events) events->Click(widget->gameObject());
+    Platform::Engine* engine = Platform::Engine::Current();
+    if (widget && engine) engine->Events().Click(widget->gameObject());
 }
 }  // namespace
 
@@ -108,7 +108,7 @@ void AutoPlay::OnInput() {
         // A person reads the results for a moment, then takes the reward: doubled by a video on
         // some races (a seeded choice), plain otherwise, or plain once the video did not pay.
         auto* results = Zolvex::UIExtension::GetUIForm(Zolvex::UIFormId::GameOverUIPanel);
-        Platform::EventSystem* events = Platform::EventSystem::Current();
+        Platform::EventSystem* events = &m_Engine.Events();
         if (main->isbool && results && events && now - m_StateSince > 1.0) {
             bool twice = m_Random.Value() < 0.5f && !m_TriedDouble;
             Platform::Transform* button = results->transform().Find(twice ? "DoubleButton" : "GetButton");
@@ -463,7 +463,7 @@ void AutoPlay::Race(Zolvex::PlayerCarMove& car) {
         auto* menu = dynamic_cast<Zolvex::ProcedureMenu*>(m_Engine.Procedure().CurrentProcedure());
         Zolvex::GameUIPanel* hud = menu ? menu->m_GameUIPanel.Get() : nullptr;
         Platform::Transform* button = hud ? hud->transform().Find("SpeedUpButton") : nullptr;
-        if (button && Platform::EventSystem::Current()) Platform::EventSystem::Current()->Click(button->gameObject());
+        if (button) m_Engine.Events().Click(button->gameObject());
     }
 
     // The car heads for anchor offset + 2 × half-width × (pointer x − anchor x) ÷ half the screen.

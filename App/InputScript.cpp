@@ -108,7 +108,7 @@ void InputScriptPlayer::Play(const ScriptAction& action) {
     case ScriptAction::Kind::Key: input.KeyDown(action.name); break;
     case ScriptAction::Kind::Click: {
         Platform::GameObject* widget = FindTopmostWidget(action.name);
-        Platform::EventSystem* events = Platform::EventSystem::Current();
+        Platform::EventSystem* events = &m_Engine.Events();
         if (!widget || !events || !events->Click(*widget))
             Platform::Log::Warn("script line " + std::to_string(action.line) + ": no active widget '" + action.name +
                                 "' to click");

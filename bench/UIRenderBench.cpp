@@ -25,7 +25,7 @@ void BM_UIPassGarageScreen(benchmark::State& state) {
     GameWorld world(GameWorldDef{.seed = 1});
     world.RunUntil([] { return Zolvex::UIExtension::HasUIForm(Zolvex::UIFormId::MainUIPanel); }, 1200);
     Platform::GameObject* button = Platform::GameObject::Find("GarageButton");
-    if (!button || !Platform::EventSystem::Current()->Click(*button)) return state.SkipWithError("no garage button");
+    if (!button || !world.engine->Events().Click(*button)) return state.SkipWithError("no garage button");
     world.RunUntil([] { return Zolvex::UIExtension::HasUIForm(Zolvex::UIFormId::GarageUIPanel); }, 300);
     world.Step(30);  // faded in
 

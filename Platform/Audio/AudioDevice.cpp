@@ -6,19 +6,10 @@
 namespace Platform {
 
 namespace {
-AudioDevice* g_Current = nullptr;
 uint64_t g_NextSerial = 1;
 }  // namespace
 
 AudioDevice::AudioDevice() : m_Serial(g_NextSerial++) {}
-
-AudioDevice::~AudioDevice() {
-    if (g_Current == this) g_Current = nullptr;
-}
-
-AudioDevice* AudioDevice::Current() { return g_Current; }
-
-void AudioDevice::SetCurrent(AudioDevice* device) { g_Current = device; }
 
 bool AdvanceUnheardVoice(float& time, float deltaSeconds, float pitch, float length, bool loop) {
     time += deltaSeconds * std::max(pitch, 0.f);

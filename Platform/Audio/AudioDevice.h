@@ -1,8 +1,8 @@
 #pragma once
 // The audio back-end: voices (one playing sound each, with its clip and settings) and one
-// listener. Audio sources and listeners talk to the current device; the engine sets it at
-// start-up. Back-ends: the null device (plays nothing, records every request) and the OpenAL
-// device.
+// listener. Audio sources and listeners talk to the running engine's device
+// (Engine::Current()->Audio()). Back-ends: the null device (plays nothing, records every
+// request) and the OpenAL device.
 //
 // Playback position: Play starts a voice at an offset; Pause holds the position and Resume
 // continues from it; Stop rewinds. A non-looping voice stops by itself at the end of its clip.
@@ -22,14 +22,10 @@ using VoiceId = uint32_t;
 class AudioDevice {
 public:
     AudioDevice();
-    virtual ~AudioDevice();
+    virtual ~AudioDevice() = default;
     AudioDevice(const AudioDevice&) = delete;
     AudioDevice& operator=(const AudioDevice&) = delete;
 
-    /// The device sources and listeners use, or null (then they only keep their own state).
-    static AudioDevice* Current();
-    /// Makes `device` the current one (null for none). A device that dies stops being current.
-    static void SetCurrent(AudioDevice* device);
     /// A number no other device of this process has had; tells a new device from an old one
     /// that happened to live at the same address.
     uint64_t Serial() const { return m_Serial; }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Platform/Audio/AudioDevice.h"
+#include "Platform/Core/Engine.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Core/Log.h"
 
@@ -19,7 +20,7 @@ std::vector<AudioListener*>& Enabled() {
 
 AudioListener::~AudioListener() { Unregister(); }
 
-AudioListener* AudioListener::Current() { return Enabled().empty() ? nullptr : Enabled().back(); }
+AudioListener* AudioListener::Active() { return Enabled().empty() ? nullptr : Enabled().back(); }
 
 void AudioListener::OnEnable() {
     auto& enabled = Enabled();
@@ -32,20 +33,20 @@ void AudioListener::OnEnable() {
 }
 
 void AudioListener::OnDisable() {
-    bool wasCurrent = Current() == this;
+    bool wasActive = Active() == this;
     Unregister();
-    if (wasCurrent && Current()) Current()->PushPose();
+    if (wasActive && Active()) Active()->PushPose();
 }
 
 void AudioListener::Update() {
-    if (Current() == this) PushPose();
+    if (Active() == this) PushPose();
 }
 
 void AudioListener::PushPose() {
-    AudioDevice* device = AudioDevice::Current();
-    if (!device) return;
+    Engine* engine = Engine::Current();
+    if (!engine) return;
     const Transform& t = transform();
-    device->SetListener(t.position(), t.forward(), t.up());
+    engine->Audio().SetListener(t.position(), t.forward(), t.up());
 }
 
 void AudioListener::Unregister() {

@@ -4,23 +4,32 @@
 
 #include "Platform/Audio/AudioClip.h"
 #include "Platform/Audio/AudioListener.h"
+#include "Platform/Core/Engine.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Scene/Prefab.h"
 
 namespace Platform {
+
+namespace {
+// The running engine's device, or null when no engine runs (a source that outlives it).
+AudioDevice* Device() {
+    Engine* engine = Engine::Current();
+    return engine ? &engine->Audio() : nullptr;
+}
+}  // namespace
 
 AudioSource::~AudioSource() {
     if (AudioDevice* device = Bound()) device->DestroyVoice(m_Voice);
 }
 
 AudioDevice* AudioSource::Bound() const {
-    AudioDevice* device = AudioDevice::Current();
+    AudioDevice* device = Device();
     return device && m_Voice != 0 && device->Serial() == m_DeviceSerial ? device : nullptr;
 }
 
 AudioDevice* AudioSource::Bind() {
     if (AudioDevice* device = Bound()) return device;
-    AudioDevice* device = AudioDevice::Current();
+    AudioDevice* device = Device();
     if (!device || IsDestroyed()) return nullptr;
     // A voice on an earlier device is not ours to touch any more: that device may be gone.
     m_Voice = device->CreateVoice();

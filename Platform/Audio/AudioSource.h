@@ -1,7 +1,7 @@
 #pragma once
 // A sound emitter on a scene object: a clip and how to play it. It drives one voice of the
-// current audio device and moves that voice to its object's world position every frame. With no
-// device it still keeps its settings and whether it plays, so game logic runs the same.
+// running engine's audio device and moves that voice to its object's world position every frame.
+// Once no engine runs (an object kept past its engine) it keeps its settings and touches no device.
 //
 // Playback: Play starts the clip from `time` (0 unless set while stopped) and restarts a source
 // that plays already; Pause holds the position until UnPause; Stop rewinds. Disabling the source
@@ -70,7 +70,7 @@ public:
     /// Moves the playback position (negative values are taken as 0).
     void SetTime(float seconds);
 
-    /// The voice on the current device, or 0 when there is none.
+    /// The voice on the running engine's device, or 0 when there is none.
     VoiceId voice() const;
 
     void Awake() override;
@@ -86,9 +86,9 @@ public:
 private:
     enum class State { Stopped, Playing, Paused };
 
-    /// The current device with this source's voice on it (made and set up when missing), or null.
+    /// The running engine's device with this source's voice on it (made and set up when missing), or null.
     AudioDevice* Bind();
-    /// The current device when this source already has a voice on it, or null.
+    /// The running engine's device when this source already has a voice on it, or null.
     AudioDevice* Bound() const;
     void PushSettings(AudioDevice& device);
     void PushPosition(AudioDevice& device);

@@ -6,6 +6,12 @@
 // subsystems above it: the parts are only named here. Platform/Engine builds the engine and
 // runs its frame; a subsystem below it uses only these inline accessors.
 //
+// Engine::Current() is the one way to the running engine, and only the engine sets it: from the
+// start of its construction (the parts are built in an order where each reaches only those
+// built before it) until the game and every object have been taken down at its destruction.
+// While it is set, every accessor below answers a live part; the parts themselves go after it
+// is cleared, so a part's destructor sees no engine at all.
+//
 // One frame (single thread):
 //   1. Input        hooks feed the pointer and keys (window, script or bot); screen size;
 //                   then the UI event system handles the pointer (presses, drags, clicks)
@@ -70,7 +76,7 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    /// The running engine, or null.
+    /// The running engine, or null. While it is set, every part accessor answers a live part.
     static Engine* Current() { return s_Current; }
     /// The screen size in pixels: the running engine's, or the default portrait 540x960.
     static Vector2 ScreenSize() {

@@ -69,7 +69,6 @@ Engine::Engine(const EngineDef& def) : m_Random(def.seed) {
         device->SetRecording(def.recordAudio);
         m_AudioDevice = device;
     }
-    AudioDevice::SetCurrent(m_AudioDevice.get());
     m_Entity = std::make_unique<EntityManager>(*m_Resource, *m_Event);
     m_UI = std::make_unique<UIManager>(*m_Resource, *m_Event);
     m_EventSystem = std::make_unique<EventSystem>(m_Input);
@@ -77,22 +76,25 @@ Engine::Engine(const EngineDef& def) : m_Random(def.seed) {
 }
 
 Engine::~Engine() {
+    // The game takes its leave with every part in place: procedure, screens and entities close,
+    // tweens end quietly, then every object goes.
     m_Procedure->Shutdown();
     m_UI->Shutdown();
-    m_EventSystem.reset();
     m_Entity->Shutdown();
-    m_Sound.reset();
     m_Hooks.clear();
-    m_Tweens.reset();
+    m_Tweens->KillAll();
     m_Scene->Clear(true);
+    m_Event->Clear();
+    s_Current = nullptr;
+    // Then the parts, with no engine running.
+    m_Sound.reset();
+    m_EventSystem.reset();
     m_UI.reset();
     m_Entity.reset();
-    m_Event->Clear();
+    m_Tweens.reset();
     m_Routines.reset();
     m_Scene.reset();
     m_Physics.reset();
-    AudioDevice::SetCurrent(nullptr);
-    s_Current = nullptr;
 }
 
 void Engine::AddFrameHook(FramePhase phase, std::function<void(float)> hook) { m_Hooks.emplace_back(phase, std::move(hook)); }

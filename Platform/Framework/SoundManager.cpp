@@ -6,11 +6,11 @@
 #include "Platform/Audio/AudioClip.h"
 #include "Platform/Audio/AudioListener.h"
 #include "Platform/Audio/AudioSource.h"
+#include "Platform/Core/Engine.h"
 #include "Platform/Framework/EntityManager.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Core/Resource.h"
-#include "Platform/Scene/Scene.h"
 #include "Platform/Core/Time.h"
 #include "Platform/Core/Trace.h"
 
@@ -70,7 +70,7 @@ bool EntityGone(const Ref<EntityLogic>& binding) {
 
 SoundManager::SoundManager(ResourceManager& resources, const Time& time)
     : m_Resources(resources), m_Time(time), m_Alive(std::make_shared<SoundManager*>(this)) {
-    assert(Scene::Current() && "the sound manager needs a running scene");
+    assert(Engine::Current() && "the sound manager needs a running engine");
     auto root = GameObject::Create("Sound");
     GameObject::DontDestroyOnLoad(root.get());
     m_Listener = root->AddComponent<AudioListener>()->SelfRef<AudioListener>();

@@ -62,7 +62,7 @@ public:
         bool Loading = false;  ///< the clip is still loading (otherwise it is on an agent)
     };
 
-    /// Makes the "Sound" object in the current scene (which must exist).
+    /// Makes the "Sound" object in the running engine's scene (an engine must be running).
     SoundManager(ResourceManager& resources, const Time& time);
     ~SoundManager();
     SoundManager(const SoundManager&) = delete;

@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "Platform/Core/Engine.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Motion/PathManager.h"
@@ -62,8 +63,8 @@ void SplineMove::StartMove() {
     if (!moveToPath) transform().SetPosition(points[static_cast<size_t>(first)]->position());
     currentPoint = moveToPath ? first : first + 1;
 
-    TweenManager* manager = TweenManager::Current();
-    if (!manager) {
+    Engine* engine = Engine::Current();
+    if (!engine) {
         Log::Warn("SplineMove on '" + name() + "': no engine is running; not moving");
         return;
     }
@@ -82,7 +83,7 @@ void SplineMove::StartMove() {
                                     [this](Tween& movement) { BuildCurve(movement); });
     tween->timeScale = scale;
     tween->OnComplete([this] { OnArrived(); });
-    manager->Add(tween);
+    engine->Tweens().Add(tween);
 }
 
 void SplineMove::BuildCurve(Tween& movement) {

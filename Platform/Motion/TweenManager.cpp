@@ -4,18 +4,6 @@
 
 namespace Platform {
 
-namespace {
-TweenManager* g_Current = nullptr;
-}
-
-TweenManager::TweenManager() : m_Previous(g_Current) { g_Current = this; }
-
-TweenManager::~TweenManager() {
-    if (g_Current == this) g_Current = m_Previous;
-}
-
-TweenManager* TweenManager::Current() { return g_Current; }
-
 TweenHandle TweenManager::Add(TweenHandle tween) {
     if (tween) m_Tweens.push_back(tween);
     return tween;

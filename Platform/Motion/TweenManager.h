@@ -1,6 +1,6 @@
 #pragma once
 // Runs every tween of the engine, once a frame in the tween phase, by scaled game time.
-// One manager is current at a time (the engine's); the tween factories add to it.
+// The tween factories add to the running engine's (Engine::Current()->Tweens()).
 
 #include <cstddef>
 #include <vector>
@@ -13,14 +13,9 @@ class GameObject;
 
 class TweenManager {
 public:
-    /// Becomes the current manager until it is destroyed.
-    TweenManager();
-    ~TweenManager();
+    TweenManager() = default;
     TweenManager(const TweenManager&) = delete;
     TweenManager& operator=(const TweenManager&) = delete;
-
-    /// The manager of the running engine, or null.
-    static TweenManager* Current();
 
     /// Adopts a tween; its first update is the manager's next Update (a tween added from a
     /// callback during an update waits for the next one). Null is ignored.
@@ -41,7 +36,6 @@ private:
 
     std::vector<TweenHandle> m_Tweens;
     int m_UpdateDepth = 0;
-    TweenManager* m_Previous = nullptr;
 };
 
 }  // namespace Platform

@@ -15,8 +15,14 @@ namespace Platform::Tweens {
 
 namespace {
 
+// The running engine's tweens, or null when no engine runs.
+TweenManager* Manager() {
+    Engine* engine = Engine::Current();
+    return engine ? &engine->Tweens() : nullptr;
+}
+
 TweenHandle Schedule(TweenHandle tween, const char* kind) {
-    if (TweenManager* manager = TweenManager::Current()) return manager->Add(std::move(tween));
+    if (TweenManager* manager = Manager()) return manager->Add(std::move(tween));
     Log::Warn(std::string("Tween ") + kind + ": no engine is running; the tween does nothing");
     tween->Kill();
     return tween;
@@ -141,7 +147,7 @@ TweenHandle To(std::function<void(double t)> apply, double duration, GameObject*
 }
 
 int Kill(const GameObject& target, bool complete) {
-    TweenManager* manager = TweenManager::Current();
+    TweenManager* manager = Manager();
     return manager ? manager->Kill(target, complete) : 0;
 }
 

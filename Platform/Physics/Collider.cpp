@@ -1,5 +1,6 @@
 #include "Platform/Physics/Collider.h"
 
+#include "Platform/Core/Engine.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Physics/PhysicsInternal.h"
 #include "Platform/Scene/Prefab.h"
@@ -40,7 +41,7 @@ Bounds Collider::bounds() const {
 }
 
 void Collider::OnEnable() {
-    if (PhysicsWorld* world = PhysicsWorld::Current()) world->m_Impl->AddCollider(*this);
+    if (Engine* engine = Engine::Current()) engine->Physics().m_Impl->AddCollider(*this);
 }
 
 void Collider::OnDisable() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Platform/Core/Engine.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Scene/Mesh.h"
@@ -15,8 +16,6 @@
 namespace Platform {
 
 namespace {
-
-PhysicsWorld* g_Current = nullptr;
 
 constexpr float kHullMargin = 0.01f;
 
@@ -33,17 +32,9 @@ int Depth(const Transform& t) {
 // ---------------------------------------------------------------------------------------------
 // PhysicsWorld
 
-PhysicsWorld::PhysicsWorld() : m_Impl(std::make_unique<Impl>(*this)) {
-    m_Previous = g_Current;
-    g_Current = this;
-}
+PhysicsWorld::PhysicsWorld() : m_Impl(std::make_unique<Impl>(*this)) {}
 
-PhysicsWorld::~PhysicsWorld() {
-    m_Impl.reset();
-    if (g_Current == this) g_Current = m_Previous;
-}
-
-PhysicsWorld* PhysicsWorld::Current() { return g_Current; }
+PhysicsWorld::~PhysicsWorld() { m_Impl.reset(); }
 
 Vector3 PhysicsWorld::gravity() const { return m_Impl->gravity; }
 
@@ -524,7 +515,7 @@ void PhysicsWorld::Impl::Step() {
     std::vector<PhysicsEvent> events = GatherEvents();
     if (!events.empty()) {
         Deliver(events);
-        if (Scene* scene = Scene::Current()) scene->FlushDestroyed();
+        if (Engine* engine = Engine::Current()) engine->Scene().FlushDestroyed();
     }
     stepping = false;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The physics of the scene, over Bullet: rigid bodies, colliders, triggers, contact callbacks,
-// ray-cast wheels, queries. One world per engine, stepped in fixed steps of 0.02 s of game time.
+// ray-cast wheels, queries. One world per engine, stepped in fixed steps of 0.02 s of game time;
+// colliders and rigidbodies join the running engine's world (Engine::Current()->Physics()) when
+// they are enabled.
 //
 // One fixed step, in order:
 //   1. colliders find their rigidbody (the nearest enabled one on their object or above it);
@@ -54,9 +56,6 @@ public:
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-    /// The world colliders and rigidbodies join when they are enabled (the newest one alive), or null.
-    static PhysicsWorld* Current();
-
     /// Gravity (0, -9.81, 0) by default.
     Vector3 gravity() const;
     void SetGravity(const Vector3& gravity);
@@ -98,7 +97,6 @@ private:
     friend class Rigidbody;
     friend class WheelCollider;
     std::unique_ptr<Impl> m_Impl;
-    PhysicsWorld* m_Previous = nullptr;
 };
 
 }  // namespace Platform

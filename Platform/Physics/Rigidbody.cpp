@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Platform/Core/Engine.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Physics/PhysicsInternal.h"
@@ -167,7 +168,7 @@ void Rigidbody::WakeUp() {
 bool Rigidbody::IsSleeping() const { return m_State && m_State->rigid->getActivationState() == ISLAND_SLEEPING; }
 
 void Rigidbody::OnEnable() {
-    if (PhysicsWorld* world = PhysicsWorld::Current()) world->m_Impl->AddBody(*this);
+    if (Engine* engine = Engine::Current()) engine->Physics().m_Impl->AddBody(*this);
 }
 
 void Rigidbody::OnDisable() {

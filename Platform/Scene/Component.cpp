@@ -1,9 +1,17 @@
 #include "Platform/Scene/Component.h"
 
+#include "Platform/Core/Engine.h"
 #include "Platform/Scene/GameObject.h"
-#include "Platform/Scene/Scene.h"
 
 namespace Platform {
+
+namespace {
+// The running engine's scheduler, or null when no engine runs (a component that outlives it).
+RoutineScheduler* Scheduler() {
+    Engine* engine = Engine::Current();
+    return engine ? &engine->Routines() : nullptr;
+}
+}  // namespace
 
 Component::~Component() = default;
 
@@ -24,17 +32,17 @@ void Component::SetEnabled(bool enabled) {
 }
 
 RoutineId Component::StartRoutine(Routine routine) {
-    RoutineScheduler* scheduler = RoutineScheduler::Current();
+    RoutineScheduler* scheduler = Scheduler();
     if (!scheduler || m_Destroyed) return 0;
     return scheduler->Start(shared_from_this(), std::move(routine));
 }
 
 void Component::StopRoutine(RoutineId id) {
-    if (RoutineScheduler* scheduler = RoutineScheduler::Current()) scheduler->Stop(id);
+    if (RoutineScheduler* scheduler = Scheduler()) scheduler->Stop(id);
 }
 
 void Component::StopAllRoutines() {
-    if (RoutineScheduler* scheduler = RoutineScheduler::Current()) scheduler->StopAll(this);
+    if (RoutineScheduler* scheduler = Scheduler()) scheduler->StopAll(this);
 }
 
 }  // namespace Platform

@@ -3,17 +3,26 @@
 #include <algorithm>
 #include <cassert>
 
+#include "Platform/Core/Engine.h"
 #include "Platform/Scene/Scene.h"
 
 namespace Platform {
+
+namespace {
+// The running engine's scene, or null when no engine runs.
+Scene* EngineScene() {
+    Engine* engine = Engine::Current();
+    return engine ? &engine->Scene() : nullptr;
+}
+}  // namespace
 
 GameObject::GameObject(Scene& scene, std::string name) : m_Scene(scene), m_Name(std::move(name)), m_Transform(*this) {}
 
 GameObject::~GameObject() = default;
 
 std::shared_ptr<GameObject> GameObject::Create(std::string name, Transform* parent) {
-    Scene* scene = parent ? &parent->gameObject().scene() : Scene::Current();
-    assert(scene && "GameObject::Create needs a running scene");
+    Scene* scene = parent ? &parent->gameObject().scene() : EngineScene();
+    assert(scene && "GameObject::Create needs a running engine");
     auto object = std::make_shared<GameObject>(*scene, std::move(name));
     if (parent) {
         object->m_Transform.m_Parent = parent;
@@ -144,7 +153,7 @@ void GameObject::DontDestroyOnLoad(GameObject* object) {
 }
 
 GameObject* GameObject::Find(std::string_view name) {
-    Scene* scene = Scene::Current();
+    Scene* scene = EngineScene();
     if (!scene) return nullptr;
     GameObject* found = nullptr;
     std::function<bool(GameObject&)> walk = [&](GameObject& o) {
@@ -166,7 +175,7 @@ GameObject* GameObject::Find(std::string_view name) {
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
     std::vector<GameObject*> out;
-    Scene* scene = Scene::Current();
+    Scene* scene = EngineScene();
     if (!scene) return out;
     std::function<void(GameObject&)> walk = [&](GameObject& o) {
         if (!o.m_ActiveInHierarchy || o.m_PendingDestroy) return;

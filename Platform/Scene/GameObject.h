@@ -21,7 +21,7 @@ inline constexpr int kUILayer = 5;
 
 class GameObject : public Object {
 public:
-    /// Makes a new active object under `parent` (null: the top level of the current scene).
+    /// Makes a new active object under `parent` (null: the top level of the running engine's scene).
     static std::shared_ptr<GameObject> Create(std::string name = "GameObject", Transform* parent = nullptr);
 
     /// Destroys an object, its children and their components at the end of the current phase
@@ -34,9 +34,9 @@ public:
     /// Keeps a top-level object across scene changes.
     static void DontDestroyOnLoad(GameObject* object);
 
-    /// The first active object with this name anywhere in the current scene, or null.
+    /// The first active object with this name anywhere in the running engine's scene, or null.
     static GameObject* Find(std::string_view name);
-    /// Every active object with this tag in the current scene.
+    /// Every active object with this tag in the running engine's scene.
     static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
 
     explicit GameObject(Scene& scene, std::string name);

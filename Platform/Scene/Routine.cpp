@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include "Platform/Core/Engine.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Core/Object.h"
 #include "Platform/Core/Time.h"
@@ -11,10 +12,15 @@
 namespace Platform {
 
 namespace {
-RoutineScheduler* g_Current = nullptr;
-
-long long CurrentFrame() { return g_Current ? g_Current->Frame() : 0; }
-double CurrentGameTime() { return g_Current ? g_Current->GameTime() : 0.0; }
+// The running engine's clock, which waits are measured on; frame 0 and time 0 with no engine.
+long long FrameNow() {
+    Engine* engine = Engine::Current();
+    return engine ? engine->Time().FrameCount() : 0;
+}
+double GameTimeNow() {
+    Engine* engine = Engine::Current();
+    return engine ? engine->Time().GameTime() : 0.0;
+}
 }  // namespace
 
 void Routine::promise_type::unhandled_exception() {
@@ -80,20 +86,20 @@ bool Routine::ChildAwaiter::await_suspend(Handle parent) {
 
 void NextFrame::await_suspend(Routine::Handle h) const {
     h.promise().wait = Routine::WaitKind::NextFrame;
-    h.promise().frame = CurrentFrame();
+    h.promise().frame = FrameNow();
 }
 
 void WaitForSeconds::await_suspend(Routine::Handle h) const {
     h.promise().wait = Routine::WaitKind::Seconds;
-    h.promise().frame = CurrentFrame();
-    h.promise().until = CurrentGameTime() + seconds;
+    h.promise().frame = FrameNow();
+    h.promise().until = GameTimeNow() + seconds;
 }
 
 void WaitForEndOfFrame::await_suspend(Routine::Handle h) const { h.promise().wait = Routine::WaitKind::EndOfFrame; }
 
 void WaitUntil::await_suspend(Routine::Handle h) const {
     h.promise().wait = Routine::WaitKind::Until;
-    h.promise().frame = CurrentFrame();
+    h.promise().frame = FrameNow();
     h.promise().predicate = predicate;
 }
 
@@ -105,14 +111,9 @@ struct RoutineScheduler::Entry {
     bool dead = false;
 };
 
-RoutineScheduler::RoutineScheduler(const Time& time) : m_Time(time) { g_Current = this; }
+RoutineScheduler::RoutineScheduler(const Time& time) : m_Time(time) {}
 
-RoutineScheduler::~RoutineScheduler() {
-    m_Entries.clear();
-    if (g_Current == this) g_Current = nullptr;
-}
-
-RoutineScheduler* RoutineScheduler::Current() { return g_Current; }
+RoutineScheduler::~RoutineScheduler() { m_Entries.clear(); }
 
 long long RoutineScheduler::Frame() const { return m_Time.FrameCount(); }
 double RoutineScheduler::GameTime() const { return m_Time.GameTime(); }

@@ -105,16 +105,13 @@ struct WaitUntil : RoutineWait {
     void await_suspend(Routine::Handle h) const;
 };
 
-/// Runs every routine of the engine. One scheduler is current at a time (the engine's).
+/// Runs every routine of the engine; components reach it as Engine::Current()->Routines().
 class RoutineScheduler {
 public:
     explicit RoutineScheduler(const Time& time);
     ~RoutineScheduler();
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
-
-    /// The scheduler of the running engine, or null.
-    static RoutineScheduler* Current();
 
     /// Adopts a routine owned by `owner` and runs it up to its first wait; returns its id
     /// (0 when the routine is empty or already finished).

@@ -6,25 +6,15 @@
 namespace Platform {
 
 namespace {
-Scene* g_Current = nullptr;
-
 template <class T>
 void DropExpired(std::vector<std::weak_ptr<T>>& list) {
     list.erase(std::remove_if(list.begin(), list.end(), [](auto& w) { return w.expired(); }), list.end());
 }
 }  // namespace
 
-Scene::Scene() {
-    m_PreviousCurrent = g_Current;
-    g_Current = this;
-}
+Scene::Scene() = default;
 
-Scene::~Scene() {
-    Clear(true);
-    if (g_Current == this) g_Current = m_PreviousCurrent;
-}
-
-Scene* Scene::Current() { return g_Current; }
+Scene::~Scene() { Clear(true); }
 
 void Scene::AddRoot(std::shared_ptr<GameObject> object) { m_Roots.push_back(std::move(object)); }
 

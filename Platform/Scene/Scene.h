@@ -1,7 +1,7 @@
 #pragma once
 // The one scene: its top-level objects, the per-frame update of components, the start queue
 // and the destroy queue. Changes made while the tree is walked are safe: destroys wait for
-// FlushDestroyed, walks go over copies.
+// FlushDestroyed, walks go over copies. The running engine's scene is Engine::Current()->Scene().
 
 #include <memory>
 #include <string_view>
@@ -17,9 +17,6 @@ public:
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
-
-    /// The scene of the running engine (the one GameObject::Create uses), or null.
-    static Scene* Current();
 
     /// Top-level objects, in order.
     const std::vector<std::shared_ptr<GameObject>>& Roots() const { return m_Roots; }
@@ -51,7 +48,6 @@ private:
     std::vector<std::weak_ptr<Component>> m_PendingStart;
     std::vector<std::weak_ptr<GameObject>> m_DestroyObjects;
     std::vector<std::weak_ptr<Component>> m_DestroyComponents;
-    Scene* m_PreviousCurrent = nullptr;
 };
 
 }  // namespace Platform

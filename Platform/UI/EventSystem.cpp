@@ -13,8 +13,6 @@
 namespace Platform {
 
 namespace {
-EventSystem* g_Current = nullptr;
-
 struct WalkState {
     Canvas* canvas = nullptr;
     int sortingOrder = 0;
@@ -86,13 +84,7 @@ ScrollRect* FindScrollRect(GameObject& object) {
 }
 }  // namespace
 
-EventSystem::EventSystem(Input& input) : m_Input(input), m_Previous(g_Current) { g_Current = this; }
-
-EventSystem::~EventSystem() {
-    if (g_Current == this) g_Current = m_Previous;
-}
-
-EventSystem* EventSystem::Current() { return g_Current; }
+EventSystem::EventSystem(Input& input) : m_Input(input) {}
 
 std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screenPoint) const {
     std::vector<std::pair<std::vector<int>, Canvas*>> roots;

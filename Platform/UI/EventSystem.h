@@ -1,5 +1,6 @@
 #pragma once
 // The event system: routes the primary pointer to the UI once per frame, right after input.
+// The running engine's is Engine::Current()->Events().
 //
 // Hit tests look at every active, enabled, raycast-target graphic below every active canvas,
 // skipping canvas groups that do not block raycasts and parts clipped away by a RectMask2D,
@@ -43,12 +44,8 @@ public:
     static constexpr float kDragThreshold = 10.f;
 
     explicit EventSystem(Input& input);
-    ~EventSystem();
     EventSystem(const EventSystem&) = delete;
     EventSystem& operator=(const EventSystem&) = delete;
-
-    /// The running engine's event system, or null.
-    static EventSystem* Current();
 
     /// Handles this frame's pointer: press, drag, release and click (the frame loop calls it
     /// after the input hooks). Listeners run inside this call.
@@ -74,7 +71,6 @@ private:
     PointerEventData Event(Vector2 position) const;
 
     Input& m_Input;
-    EventSystem* m_Previous = nullptr;
     Ref<GameObject> m_Selected;
     Ref<Selectable> m_Pressed;
     Ref<ScrollRect> m_DragScroll;

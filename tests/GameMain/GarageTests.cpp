@@ -43,7 +43,7 @@ struct GarageWorld {
     void Click(Platform::Transform& screen, const std::string& path) {
         Platform::Transform* target = screen.Find(path);
         ASSERT_NE(target, nullptr) << path;
-        Platform::EventSystem::Current()->Click(target->gameObject());
+        world.engine->Events().Click(target->gameObject());
         world.Step(3);
     }
     /// Taps list entry `index` of `list` ("Car", "Car_T" or "Car_M").

@@ -38,7 +38,7 @@ TEST(MenuScreens, MainMenuShowsTheStocksAndRefreshesThemWhenRevealed) {
     EXPECT_EQ(menu->GamePass_Text->text(), "关卡：1");
 
     // The reward popup opens over it from its button, pays out, and goes back.
-    Platform::EventSystem::Current()->Click(menu->transform().Find("AddGetButton")->gameObject());
+    world.engine->Events().Click(menu->transform().Find("AddGetButton")->gameObject());
     ASSERT_TRUE(world.RunUntil([] { return UIExtension::HasUIForm(UIFormId::AddGetUIPanel); }, 5));
     EXPECT_FALSE(GameExtension::IsGame);  // a press on a button never starts a race
     auto* popup = dynamic_cast<AddGetUIPanel*>(UIExtension::GetUIForm(UIFormId::AddGetUIPanel));
@@ -98,12 +98,12 @@ TEST(MenuScreens, MainMenuButtonsOpenEveryScreenWithItsWidgetsAndBackCloses) {
     auto* menu = UIExtension::GetUIForm(UIFormId::MainUIPanel);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
-        Platform::EventSystem::Current()->Click(menu->transform().Find(c.button)->gameObject());
+        world.engine->Events().Click(menu->transform().Find(c.button)->gameObject());
         ASSERT_TRUE(world.RunUntil([&] { return UIExtension::HasUIForm(c.screen); }, 5));
         UGuiForm* screen = UIExtension::GetUIForm(c.screen);
         for (const std::string& path : c.widgets) EXPECT_NE(screen->transform().Find(path), nullptr) << path;
         EXPECT_FALSE(GameExtension::IsGame);
-        Platform::EventSystem::Current()->Click(screen->transform().Find(c.back)->gameObject());
+        world.engine->Events().Click(screen->transform().Find(c.back)->gameObject());
         world.Step();
         EXPECT_FALSE(UIExtension::HasUIForm(c.screen));
         EXPECT_TRUE(menu->Visible());

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "AudioTestFiles.h"
+#include "Platform/EngineWorld.h"
 #include "GameMain/Scripts/Base/GameData.h"
 #include "GameMain/Scripts/Base/GameEntry.h"
 #include "GameMain/Scripts/DataTable/DRAudioClip.h"
@@ -15,12 +16,8 @@
 #include "Platform/Framework/EntityManager.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Audio/NullAudioDevice.h"
-#include "Platform/Core/Resource.h"
-#include "Platform/Scene/Scene.h"
 #include "Platform/Framework/SettingStore.h"
 #include "Platform/Framework/SoundManager.h"
-#include "Platform/Core/Time.h"
-#include "TempDir.h"
 
 namespace Zolvex {
 namespace {
@@ -33,13 +30,11 @@ constexpr const char* kAudioClipTable =
     "\t10000\tmusic\tBGM\t1\tfalse\t0.3\t0.5\t300\n"
     "\t10001\tfinish\tFinish\t7\ttrue\t0.8\t1\t300\n";
 
-// A sound manager over a null device and an asset folder holding the two sounds, a sound table
-// built from text, and the saved progress on a fresh store with music and sound on.
+// A bare engine over a null device with the two sounds in its asset folder, its sound manager,
+// a sound table built from text, and the saved progress on a fresh store with music and sound on.
 class SoundExtensionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Platform::AudioDevice::SetCurrent(&device);
-        Platform::RegisterAudioLoaders(resources);
         std::filesystem::create_directories(dir.Path() / "Assets/GameMain/Sounds");
         WriteFileBytes(dir.File("Assets/GameMain/Sounds/BGM.ogg"), AudioTestFiles::OggSeconds(5.f));
         WriteFileBytes(dir.File("Assets/GameMain/Sounds/Finish.ogg"), AudioTestFiles::OggSeconds(1.f));
@@ -68,13 +63,7 @@ protected:
     }
 
     void Step(float dt = 0.1f, int frames = 1) {
-        for (int i = 0; i < frames; ++i) {
-            time.BeginFrame(dt);
-            resources.Update();
-            sound.Update(time.DeltaTime(), time.UnscaledDeltaTime());
-            scene.UpdateComponents();
-            device.Update(time.DeltaTime());
-        }
+        for (int i = 0; i < frames; ++i) world.engine.Frame(dt);
     }
 
     SoundManager::SoundInfo Info(std::optional<int> serial) {
@@ -84,12 +73,11 @@ protected:
         return info.value_or(SoundManager::SoundInfo{});
     }
 
-    TempDir dir;
-    Platform::Time time;
-    Platform::NullAudioDevice device;
-    Platform::Scene scene;
-    Platform::ResourceManager resources{dir.Path().string(), Platform::ResourceMode::Editor, time};
-    SoundManager sound{resources, time};
+    std::shared_ptr<Platform::NullAudioDevice> audio = std::make_shared<Platform::NullAudioDevice>();
+    EngineWorld world{Platform::ResourceMode::Editor, 1, audio};
+    const TempDir& dir = world.dir;
+    Platform::NullAudioDevice& device = *audio;
+    SoundManager& sound = world.engine.Sound();
     Platform::DataTableManager tables;
     Platform::SettingStore store;
 };

@@ -6,6 +6,10 @@
 #include <vector>
 
 #include "EngineWorld.h"
+#include "Platform/Audio/AudioDevice.h"
+#include "Platform/Framework/SoundManager.h"
+#include "Platform/Motion/TweenManager.h"
+#include "Platform/Physics/PhysicsWorld.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Scene/Prefab.h"
 #include "Platform/Scene/Scene.h"
@@ -14,6 +18,7 @@
 #include "Platform/Framework/Procedure.h"
 #include "Platform/Framework/EventPool.h"
 #include "Platform/Framework/EntityManager.h"
+#include "Platform/UI/EventSystem.h"
 
 using namespace Platform;
 
@@ -48,6 +53,28 @@ public:
 
 private:
     std::string m_Label;
+};
+
+// Reaches every part of the running engine when it is destroyed.
+class ShutdownProbe : public Component {
+public:
+    void OnDestroy() override {
+        Engine* engine = Engine::Current();
+        if (!engine) {
+            g_Journal.push_back("no engine");
+            return;
+        }
+        engine->Scene().ObjectCount();
+        engine->Routines().Count();
+        engine->Tweens().Count();
+        engine->Physics().ColliderCount();
+        engine->Sound().PlayingCount();
+        engine->Audio().IsPlaying(0);
+        engine->Events().currentSelectedGameObject();
+        engine->Entity().HasEntityGroup("none");
+        engine->UI().HasUIGroup("none");
+        g_Journal.push_back("every part reached");
+    }
 };
 
 Routine ResumeNextFrame() {
@@ -128,8 +155,6 @@ TEST(Engine, DefaultDefinitionKeepsSettingsInMemoryAndIsCurrentWhileItRuns) {
     {
         Engine engine(EngineDef{});
         EXPECT_EQ(Engine::Current(), &engine);
-        EXPECT_EQ(Scene::Current(), &engine.Scene());
-        EXPECT_EQ(RoutineScheduler::Current(), &engine.Routines());
         engine.Setting().SetInt("Money", 120);
         EXPECT_EQ(engine.Setting().GetInt("Money"), 120);
         EXPECT_TRUE(engine.Setting().Path().empty());
@@ -137,8 +162,20 @@ TEST(Engine, DefaultDefinitionKeepsSettingsInMemoryAndIsCurrentWhileItRuns) {
         engine.Frame(1.f / 60.f);
     }
     EXPECT_EQ(Engine::Current(), nullptr);
-    EXPECT_EQ(Scene::Current(), nullptr);
-    EXPECT_EQ(RoutineScheduler::Current(), nullptr);
+}
+
+TEST(Engine, ObjectsTakenDownAtShutdownStillReachEveryPart) {
+    g_Journal.clear();
+    {
+        EngineWorld w;
+        auto kept = GameObject::Create("Kept");
+        kept->AddComponent<ShutdownProbe>();
+        GameObject::DontDestroyOnLoad(kept.get());
+        GameObject::Create("Plain")->AddComponent<ShutdownProbe>();
+        w.Step();
+    }
+    EXPECT_EQ(g_Journal, (Journal{"every part reached", "every part reached"}));
+    EXPECT_EQ(Engine::Current(), nullptr);
 }
 
 TEST(Engine, SameSeedGivesTheSameRandomSequence) {

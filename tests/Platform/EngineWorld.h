@@ -1,9 +1,11 @@
 #pragma once
 // A bare engine for the engine-core suites: an asset root in a scratch folder, settings kept
-// in memory, fixed 1/60 s frames, and helpers to write assets and record trace events.
+// in memory, fixed 1/60 s frames, a given audio device or a silent one, and helpers to write
+// assets and record trace events.
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,8 +16,9 @@
 #include "TempDir.h"
 
 struct EngineWorld {
-    explicit EngineWorld(Platform::ResourceMode mode = Platform::ResourceMode::Editor, uint64_t seed = 1)
-        : engine(Def(dir, mode, seed)) {}
+    explicit EngineWorld(Platform::ResourceMode mode = Platform::ResourceMode::Editor, uint64_t seed = 1,
+                         std::shared_ptr<Platform::AudioDevice> audioDevice = nullptr)
+        : engine(Def(dir, mode, seed, std::move(audioDevice))) {}
 
     /// Runs `frames` frames of 1/60 s.
     void Step(int frames = 1) {
@@ -28,11 +31,13 @@ struct EngineWorld {
         WriteFileBytes(path.string(), text);
     }
 
-    static Platform::EngineDef Def(const TempDir& dir, Platform::ResourceMode mode, uint64_t seed) {
+    static Platform::EngineDef Def(const TempDir& dir, Platform::ResourceMode mode, uint64_t seed,
+                                   std::shared_ptr<Platform::AudioDevice> audioDevice) {
         Platform::EngineDef def;
         def.assetRoot = dir.Path().string();
         def.resourceMode = mode;
         def.seed = seed;
+        def.audioDevice = std::move(audioDevice);
         return def;
     }
 

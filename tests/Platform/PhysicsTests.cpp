@@ -31,7 +31,7 @@ struct Recorder : Component, PhysicsListener {
     std::function<void(const Collision&)> onHit;
 
     std::string At(const char* kind, const Collider& other) const {
-        return std::string(kind) + ":" + other.name() + "@" + std::to_string(PhysicsWorld::Current()->StepCount());
+        return std::string(kind) + ":" + other.name() + "@" + std::to_string(Engine::Current()->Physics().StepCount());
     }
     void OnTriggerEnter(Collider& other) override {
         events.push_back(At("enter", other));

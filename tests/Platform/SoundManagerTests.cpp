@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "AudioTestFiles.h"
+#include "EngineWorld.h"
 #include "Platform/Audio/AudioClip.h"
 #include "Platform/Audio/AudioListener.h"
 #include "Platform/Audio/AudioSource.h"
@@ -14,12 +15,9 @@
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Audio/NullAudioDevice.h"
-#include "Platform/Core/Resource.h"
-#include "Platform/Scene/Routine.h"
 #include "Platform/Scene/Scene.h"
 #include "Platform/Core/Time.h"
 #include "Platform/Core/Trace.h"
-#include "TempDir.h"
 
 namespace Platform {
 namespace {
@@ -42,13 +40,11 @@ struct TraceLines {
     }
 };
 
-// A scene with a sound manager over a null device and a scratch asset folder; groups "Music"
-// (2 agents) and "UISound" (3 agents).
+// A bare engine over a null device, its sound manager with groups "Music" (2 agents) and
+// "UISound" (3 agents), and sounds written to its asset folder.
 class SoundManagerTest : public ::testing::Test {
 protected:
     SoundManagerTest() {
-        AudioDevice::SetCurrent(&device);
-        RegisterAudioLoaders(resources);
         std::filesystem::create_directories(dir.Path() / "Sounds");
         sound.AddSoundGroup("Music", false, false, 1.f, 2);
         sound.AddSoundGroup("UISound", false, false, 1.f, 3);
@@ -60,17 +56,9 @@ protected:
         return "Sounds/" + name + ".wav";
     }
 
-    /// One frame in the engine's order: loads complete, the manager, components, then the device.
+    /// Runs engine frames of `dt` seconds.
     void Step(float dt = 0.1f, int frames = 1) {
-        for (int i = 0; i < frames; ++i) {
-            time.BeginFrame(dt);
-            resources.Update();
-            sound.Update(time.DeltaTime(), time.UnscaledDeltaTime());
-            scene.UpdateComponents();
-            scene.FlushDestroyed();
-            routines.Step(Routine::Pass::Update);
-            device.Update(time.DeltaTime());
-        }
+        for (int i = 0; i < frames; ++i) world.engine.Frame(dt);
     }
 
     /// The device's view of the voice a sound plays on (null when it is not on an agent).
@@ -79,13 +67,13 @@ protected:
         return source ? device.FindVoice(source->voice()) : nullptr;
     }
 
-    TempDir dir;
-    Time time;
-    NullAudioDevice device;
-    Scene scene;
-    RoutineScheduler routines{time};
-    ResourceManager resources{dir.Path().string(), ResourceMode::Editor, time};
-    SoundManager sound{resources, time};
+    std::shared_ptr<NullAudioDevice> audio = std::make_shared<NullAudioDevice>();
+    EngineWorld world{ResourceMode::Editor, 1, audio};
+    const TempDir& dir = world.dir;
+    NullAudioDevice& device = *audio;
+    Time& time = world.engine.Time();
+    Scene& scene = world.engine.Scene();
+    SoundManager& sound = world.engine.Sound();
 };
 
 TEST_F(SoundManagerTest, SoundPlaysInALaterFrameWithItsSettings) {
@@ -143,7 +131,7 @@ TEST_F(SoundManagerTest, NonLoopingSoundEndsWhenItsClipHasPlayedAtItsPitch) {
     const int once = sound.PlaySound(Wav("half", 0.5f), "UISound", 0, {});
     const int fast = sound.PlaySound(Wav("half", 0.5f), "UISound", 0, {.Pitch = 2.f});
     const int looped = sound.PlaySound(Wav("half", 0.5f), "UISound", 0, {.Loop = true});
-    Step(0.1f, 2);  // loads, then 0.2 s played
+    Step(0.1f, 3);  // loads at the end of the first frame, then 0.2 s played
     EXPECT_EQ(sound.PlayingCount(), 3);
     Step(0.1f, 1);  // the pitch-2 sound has played its 0.5 s
     EXPECT_FALSE(sound.GetSoundSource(fast));
@@ -159,9 +147,10 @@ TEST_F(SoundManagerTest, NonLoopingSoundEndsWhenItsClipHasPlayedAtItsPitch) {
 TEST_F(SoundManagerTest, FadesRunOnGameTimeAndFreezeAtTimeScaleZero) {
     TraceLines trace;
     const int serial = sound.PlaySound(Wav("music", 10.f), "Music", 0, {.Loop = true, .FadeInSeconds = 1.f});
-    Step();  // loads: the fade starts from 0 and runs this frame's 0.1 s
-    EXPECT_NEAR(VoiceOf(serial)->volume, 0.1f, 1e-4f);
+    Step();  // loads at the end of the frame: the fade starts from 0
     EXPECT_FLOAT_EQ(device.EventsOf(Kind::Play).at(0).state.volume, 0.f);
+    Step();
+    EXPECT_NEAR(VoiceOf(serial)->volume, 0.1f, 1e-4f);
     Step(0.1f, 4);
     EXPECT_NEAR(VoiceOf(serial)->volume, 0.5f, 1e-4f);
 
@@ -306,7 +295,7 @@ TEST_F(SoundManagerTest, BoundSoundFollowsItsEntityUntilItIsGone) {
 
 TEST_F(SoundManagerTest, PausedSoundHoldsItsPlaceUntilResumed) {
     const int serial = sound.PlaySound(Wav("half", 0.5f), "UISound", 0, {});
-    Step(0.1f, 2);
+    Step(0.1f, 3);  // loads, then 0.2 s played
     EXPECT_TRUE(sound.PauseSound(serial));
     Step(0.1f, 10);
     EXPECT_EQ(sound.PlayingCount(), 1);
@@ -321,7 +310,7 @@ TEST_F(SoundManagerTest, PausedSoundHoldsItsPlaceUntilResumed) {
 
 TEST_F(SoundManagerTest, DeviceListenerFollowsTheLastEnabledListener) {
     ASSERT_TRUE(sound.Listener());
-    EXPECT_EQ(AudioListener::Current(), sound.Listener());
+    EXPECT_EQ(AudioListener::Active(), sound.Listener());
     EXPECT_EQ(sound.Root()->name(), "Sound");
 
     auto car = GameObject::Create("PlayerCar");
@@ -332,24 +321,24 @@ TEST_F(SoundManagerTest, DeviceListenerFollowsTheLastEnabledListener) {
         carListener = car->AddComponent<AudioListener>();
         EXPECT_TRUE(cap.Contains({"several audio listeners", "PlayerCar", "Sound"}));
     }
-    EXPECT_EQ(AudioListener::Current(), carListener);
+    EXPECT_EQ(AudioListener::Active(), carListener);
     EXPECT_EQ(device.ListenerPosition(), Vector3(5.f, 0.f, 0.f));
     car->transform().SetPosition({6.f, 0.f, 1.f});
     Step();
     EXPECT_EQ(device.ListenerPosition(), Vector3(6.f, 0.f, 1.f));
 
     carListener->SetEnabled(false);
-    EXPECT_EQ(AudioListener::Current(), sound.Listener());
+    EXPECT_EQ(AudioListener::Active(), sound.Listener());
     EXPECT_EQ(device.ListenerPosition(), Vector3(0.f));
 
     LogCapture quiet;
     sound.Listener()->SetEnabled(false);
     carListener->SetEnabled(true);
     EXPECT_EQ(quiet.Count(LogLevel::Warn), 0u) << "one enabled listener at a time is no conflict";
-    EXPECT_EQ(AudioListener::Current(), carListener);
+    EXPECT_EQ(AudioListener::Active(), carListener);
     GameObject::Destroy(car.get());
     scene.FlushDestroyed();
-    EXPECT_EQ(AudioListener::Current(), nullptr);
+    EXPECT_EQ(AudioListener::Active(), nullptr);
 }
 
 TEST_F(SoundManagerTest, SoundObjectSurvivesSceneChanges) {
@@ -361,41 +350,40 @@ TEST_F(SoundManagerTest, SoundObjectSurvivesSceneChanges) {
     EXPECT_TRUE(sound.GetSoundSource(serial)->isPlaying());
 }
 
-TEST(AudioSource, KeepsItsStateWithoutADeviceAndCatchesUpWithOne) {
-    AudioDevice::SetCurrent(nullptr);
-    Scene scene;
-    auto clip = std::make_shared<AudioClip>("tone", AudioFormat::Wav, "", 1, 8000, 8000);
-    auto object = GameObject::Create("Speaker");
-    auto* source = object->AddComponent<AudioSource>();
-    source->SetClip(clip);
-    source->SetVolume(3.f);
-    EXPECT_FLOAT_EQ(source->volume(), 1.f);
-    source->SetLoop(true);
-    source->Play();
-    EXPECT_TRUE(source->isPlaying());
-    source->Pause();
-    EXPECT_FALSE(source->isPlaying());
-    EXPECT_TRUE(source->isPaused());
-    source->UnPause();
-    EXPECT_TRUE(source->isPlaying());
-    EXPECT_EQ(source->voice(), 0u);
-
+TEST(AudioSource, PlaysOnTheEnginesDeviceAndLeavesItAloneOnceTheEngineIsGone) {
+    auto audio = std::make_shared<NullAudioDevice>();
+    std::shared_ptr<GameObject> kept;
+    AudioSource* source = nullptr;
     {
-        NullAudioDevice device;
-        AudioDevice::SetCurrent(&device);
-        scene.UpdateComponents();
-        ASSERT_NE(source->voice(), 0u);
-        const auto* voice = device.FindVoice(source->voice());
+        EngineWorld world(ResourceMode::Editor, 1, audio);
+        kept = GameObject::Create("Speaker");
+        source = kept->AddComponent<AudioSource>();
+        source->SetClip(std::make_shared<AudioClip>("tone", AudioFormat::Wav, "", 1, 8000, 8000));
+        source->SetVolume(3.f);
+        EXPECT_FLOAT_EQ(source->volume(), 1.f);
+        source->SetLoop(true);
+        source->Play();
+        const auto* voice = audio->FindVoice(source->voice());
+        ASSERT_NE(voice, nullptr);
         EXPECT_EQ(voice->state, NullAudioDevice::VoiceState::Playing);
         EXPECT_EQ(voice->ClipName(), "tone");
         EXPECT_TRUE(voice->loop);
-        object->SetActive(false);
-        EXPECT_EQ(voice->state, NullAudioDevice::VoiceState::Stopped) << "disabling stops";
+        source->Pause();
+        EXPECT_TRUE(source->isPaused());
+        EXPECT_EQ(voice->state, NullAudioDevice::VoiceState::Paused);
+        source->UnPause();
+        EXPECT_TRUE(source->isPlaying());
     }
-    // The device is gone: the source must not reach for it.
+    // The object outlives its engine here; the device (kept alive by the test) hears nothing more.
+    EXPECT_EQ(audio->VoiceCount(), 0u);
+    const size_t requests = audio->Events().size();
     EXPECT_EQ(source->voice(), 0u);
+    source->SetVolume(0.5f);
+    EXPECT_FLOAT_EQ(source->volume(), 0.5f);
     source->Play();
-    EXPECT_FALSE(source->isPlaying()) << "an inactive source stays silent";
+    EXPECT_FALSE(source->isPlaying()) << "a destroyed source stays silent";
+    kept.reset();
+    EXPECT_EQ(audio->Events().size(), requests);
 }
 
 }  // namespace

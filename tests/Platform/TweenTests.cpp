@@ -8,7 +8,6 @@
 #include "Platform/Core/Engine.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Core/Log.h"
-#include "Platform/Scene/Scene.h"
 #include "Platform/Motion/TweenManager.h"
 #include "Platform/Motion/Tweens.h"
 #include "TempDir.h"
@@ -274,12 +273,12 @@ TEST_F(TweenTest, KillGotoAndCompleteControlTheTween) {
 
 TEST(TweenWithoutEngine, FactoriesWarnAndReturnAKilledTween) {
     LogCapture cap;
-    auto scene = std::make_unique<Scene>();
-    auto object = GameObject::Create("Loose");
-    TweenHandle tween = Tweens::DOMove(object->transform(), {1.f, 0.f, 0.f}, 1.f);
+    double applied = -1.0;
+    TweenHandle tween = Tweens::To([&applied](double t) { applied = t; }, 1.0);
     ASSERT_TRUE(tween);
     EXPECT_FALSE(tween->IsActive());
-    EXPECT_TRUE(cap.Contains({"Tween move", "no engine"}));
+    EXPECT_EQ(applied, -1.0);
+    EXPECT_TRUE(cap.Contains({"Tween to", "no engine"}));
 }
 
 }  // namespace

@@ -258,7 +258,7 @@ TEST(UIRenderer, SortingOrderPutsCanvasesOnTopAsTheEventSystemHitsThem) {
         {320, 320, {0, 0, 255}},
         {50, 50, {255, 0, 0}},
     };
-    EventSystem events(f.world.engine.Input());
+    EventSystem& events = f.world.engine.Events();
     for (const Probe& p : probes) {
         EXPECT_EQ(f.At(p.x, p.y), p.expected) << p.x << "," << p.y;
         auto hits = events.RaycastAll({p.x + 0.5f, p.y + 0.5f});

@@ -81,9 +81,9 @@ struct UIWorld : EngineWorld {
         return button;
     }
 
-    std::vector<std::string> HitNames(Vector2 p) const {
+    std::vector<std::string> HitNames(Vector2 p) {
         std::vector<std::string> names;
-        for (auto& hit : EventSystem::Current()->RaycastAll(p)) names.push_back(hit.gameObject->name());
+        for (auto& hit : engine.Events().RaycastAll(p)) names.push_back(hit.gameObject->name());
         return names;
     }
 
@@ -338,7 +338,7 @@ TEST(UIToolkitEvents, PointerOverAndSelectionFollowThePresses) {
     w.MakeBox("Picture", *canvas, {0.f, 300.f}, {100.f, 100.f});
     GameObject* label = w.MakeBox("Label", *canvas, {0.f, -300.f}, {100.f, 100.f});
     label->GetComponent<Image>()->SetRaycastTarget(false);
-    EventSystem& events = *EventSystem::Current();
+    EventSystem& events = w.engine.Events();
 
     w.Down(kCentre);
     EXPECT_TRUE(events.IsPointerOverGameObject());
@@ -576,7 +576,7 @@ TEST(UIToolkitTemplates, ExampleScreenLaysOutAndAnswersTaps) {
     buttonObject->gameObject().GetComponent<Button>()->onClick().AddListener([&clicks] { ++clicks; });
     w.Tap({540.f, 200.f});
     EXPECT_EQ(clicks, 1);
-    EXPECT_TRUE(EventSystem::Current()->Click(buttonObject->gameObject()));
+    EXPECT_TRUE(w.engine.Events().Click(buttonObject->gameObject()));
     EXPECT_EQ(clicks, 2);
     w.Tap({540.f, 1000.f});
     EXPECT_EQ(clicks, 2);

@@ -51,7 +51,7 @@ void MainUIPanel::OnUpdate(float elapseSeconds, float realElapseSeconds) {
     if (!m_ProcedureMenu || !GameEntry::Base) return;
     if (!GameEntry::Base->Input().GetMouseButtonDown(0)) return;
     // A press on any widget of any screen is the widget's, never the start of a race.
-    if (Platform::EventSystem* events = Platform::EventSystem::Current(); events && events->IsPointerOverGameObject()) return;
+    if (GameEntry::Base->Events().IsPointerOverGameObject()) return;
     // While the garage's replacement car is still loading there is no car to race with yet.
     auto procedure = m_ProcedureMenu;
     if (!procedure->CanStartGame()) return;

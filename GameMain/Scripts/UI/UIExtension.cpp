@@ -27,9 +27,9 @@ const DRUIPanel* FindRow(int id) {
     return table ? table->GetDataRow(id) : nullptr;
 }
 
-long long CurrentFrame() {
-    Platform::RoutineScheduler* scheduler = Platform::RoutineScheduler::Current();
-    return scheduler ? scheduler->Frame() : 0;
+long long FrameCount() {
+    Platform::Engine* engine = Platform::Engine::Current();
+    return engine ? engine->Time().FrameCount() : 0;
 }
 
 float ScaledFrameTime() {
@@ -52,10 +52,10 @@ Platform::Routine AnimateValue(Platform::Ref<T> target, float to, float duration
         }
         time += ScaledFrameTime();
         set(*current, from + std::clamp(time / duration, 0.f, 1.f) * (to - from));
-        long long steppedFrame = CurrentFrame();
+        long long steppedFrame = FrameCount();
         do {
             co_await Platform::WaitForEndOfFrame{};
-        } while (CurrentFrame() == steppedFrame);
+        } while (FrameCount() == steppedFrame);
     }
 }
 

@@ -167,9 +167,7 @@ void CarChild::OnCollisionEnter(const Platform::Collision& collision) {
         if (_PlayerCarMove && GameData::Instance().Shield >= 1) {
             _PlayerCarMove->IsBoolPoZhuang = true;
             if (TimeCarHudun >= 3.f) TimeCarHudun = 0.f;
-            if (Platform::PhysicsWorld* physics = Platform::PhysicsWorld::Current(); physics && collision.thisCollider) {
-                physics->IgnoreCollision(*collision.collider, *collision.thisCollider);
-            }
+            if (collision.thisCollider) GameEntry::Base->Physics().IgnoreCollision(*collision.collider, *collision.thisCollider);
             return;
         }
         if (!IsBaozha) return;
