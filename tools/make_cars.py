@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the seven car templates (Assets/GameMain/Entities/Car/Car01..Car07.prefab) and the
 twelve paint materials (Assets/GameMain/Material/100001..100012.mat), checks every template it
-wrote, and prints one line of figures per car.
+wrote, and prints one line of figures per car. --check compares with the committed files
+instead of writing them; see tools/asset_output.py.
 
 Output is deterministic: every float is rounded to 3 decimals, keys keep a fixed order and the
 only randomness (spark and smoke placement) comes from random.Random seeded per car, so running
@@ -33,10 +34,7 @@ import os
 import random
 import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-ASSETS = os.path.join(HERE, "..", "Assets", "GameMain")
-CAR_DIR = os.path.join(ASSETS, "Entities", "Car")
-MATERIAL_DIR = os.path.join(ASSETS, "Material")
+import asset_output
 
 RIDE = 0.5              # body origin above the tyre contact plane
 SUSPENSION = 0.25       # suspension travel of every wheel
@@ -697,23 +695,24 @@ def write(path, obj):
         f.write("\n")
 
 
-def main():
+def main(argv=None):
+    out = asset_output.Output("make_cars", asset_output.parse_args("make_cars", __doc__, argv))
     failed = False
     for i, spec in enumerate(CARS, start=1):
         template, car = car_template(i, spec)
-        path = os.path.join(CAR_DIR, car.name + ".prefab")
+        path = out.path("GameMain/Entities/Car/%s.prefab" % car.name)
         write(path, template)
         with open(path, encoding="utf-8") as f:
             faults = check(json.load(f))
         for fault in faults:
             print("%s: %s" % (car.name, fault), file=sys.stderr)
         failed = failed or bool(faults)
-        print("%s %-8s %.2f x %.2f m, roof %.2f, wheels %d x r %.2f, %4.0f kg, %d painted panels" % (
+        out.report("%s %-8s %.2f x %.2f m, roof %.2f, wheels %d x r %.2f, %4.0f kg, %d painted panels" % (
             car.name, spec["label"], car.L, car.W, car.roof + RIDE, len(car.wheels()), car.radius, spec["mass"],
             len(_component(template["children"][0], "CarChild")["Carrenderers"])))
     for n, entry in enumerate(PAINTS, start=100001):
-        write(os.path.join(MATERIAL_DIR, "%d.mat" % n), material(entry))
-    return 1 if failed else 0
+        write(out.path("GameMain/Material/%d.mat" % n), material(entry))
+    return out.finish(failed)
 
 
 if __name__ == "__main__":

@@ -8,8 +8,11 @@ Platform/, the .txt/.prefab/.json/.mat files under Assets/, and
 tools/font_extra_chars.txt). The output is byte-for-byte reproducible for the
 same inputs.
 
-Needs the Debian packages fonts-wqy-microhei and python3-fonttools.
-Run from anywhere: python3 tools/make_font.py
+Needs the Debian packages fonts-wqy-microhei (the source font) and
+python3-fonttools (the subsetter); tools/setup.sh installs both. Without them
+the script, --check included, stops with a line naming the missing package.
+Run from anywhere: python3 tools/make_font.py; --check compares with the
+committed font instead of writing it, see tools/asset_output.py.
 """
 
 import io
@@ -17,7 +20,11 @@ import os
 import sys
 import unicodedata
 
+import asset_output
+
+ARGS = asset_output.parse_args("make_font", __doc__)
 SYSTEM_PYTHON = "/usr/bin/python3"
+ACTION = "check" if ARGS.check else "write"
 
 try:
     from fontTools import subset
@@ -27,12 +34,13 @@ except ImportError:
     # python3 first on PATH (a virtualenv, pyenv) will not see it.
     if os.path.realpath(sys.executable) != os.path.realpath(SYSTEM_PYTHON) and os.path.exists(SYSTEM_PYTHON):
         os.execv(SYSTEM_PYTHON, [SYSTEM_PYTHON] + sys.argv)
-    sys.exit("make_font: fontTools not found; install it with: apt-get install -y python3-fonttools")
+    sys.exit(f"make_font: cannot {ACTION} the font: fontTools not found; install the Debian package "
+             "python3-fonttools (tools/setup.sh installs it)")
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+ROOT = asset_output.ROOT
 SOURCE_FONT = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"
 SOURCE_FONT_NUMBER = 0
-OUTPUT = os.path.join(ROOT, "Assets", "GameMain", "Fonts", "SIMHEI.TTF")
+OUTPUT = "GameMain/Fonts/SIMHEI.TTF"
 EXTRA_CHARS = os.path.join(ROOT, "tools", "font_extra_chars.txt")
 
 # Folders scanned in full (every file that decodes as UTF-8).
@@ -138,7 +146,8 @@ def subset_options():
 
 def main():
     if not os.path.exists(SOURCE_FONT):
-        sys.exit(f"make_font: {SOURCE_FONT} not found; install it with: apt-get install -y fonts-wqy-microhei")
+        sys.exit(f"make_font: cannot {ACTION} the font: {SOURCE_FONT} not found; install the Debian package "
+                 "fonts-wqy-microhei (tools/setup.sh installs it)")
 
     points = collect_code_points()
     font = TTFont(SOURCE_FONT, fontNumber=SOURCE_FONT_NUMBER, recalcTimestamp=False, lazy=False)
@@ -162,12 +171,14 @@ def main():
     font.save(buffer, reorderTables=True)
     data = buffer.getvalue()
 
-    os.makedirs(os.path.dirname(OUTPUT), exist_ok=True)
-    with open(OUTPUT, "wb") as f:
+    out = asset_output.Output("make_font", ARGS)
+    path = out.path(OUTPUT)
+    with open(path, "wb") as f:
         f.write(data)
     covered = len(points) - len(missing)
-    print(f"make_font: wrote {os.path.relpath(OUTPUT, ROOT)} ({len(data)} bytes, {covered} characters)")
+    out.report(f"make_font: wrote {asset_output.shown(path)} ({len(data)} bytes, {covered} characters)")
+    return out.finish()
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

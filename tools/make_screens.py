@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
-"""Writes the screen templates: loading, main menu, settings, race HUD, sign-in, garage, results
-and reward popup. Output
-is deterministic: running it again gives the same files byte for byte. The tracks and the camera
-rig come from tools/make_tracks.py, the cars and their paints from tools/make_cars.py."""
+"""Writes the screen templates (Assets/GameMain/Entities/UIPanel_CN/*_EN.prefab): loading, main
+menu, settings, race HUD, sign-in, garage, results and reward popup. --check compares with the
+committed files instead of writing them; see tools/asset_output.py.
+
+Output is deterministic: running it again gives the same files byte for byte. The tracks and the
+camera rig come from tools/make_tracks.py, the cars and their paints from tools/make_cars.py; the
+garage's paint entries take their colours from the project's paint materials."""
 import json
 import os
+import sys
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Assets", "GameMain", "Entities")
+import asset_output
 
 
 def write(path, obj):
@@ -216,7 +220,7 @@ def ink(background):
 
 def paint_colors(count):
     """The colour of each paint material (100001 + index), so every paint entry shows its paint."""
-    folder = os.path.join(ROOT, "..", "Material")
+    folder = os.path.join(asset_output.ASSETS, "GameMain", "Material")
     colors = []
     for i in range(count):
         with open(os.path.join(folder, "%d.mat" % (100001 + i)), encoding="utf-8") as f:
@@ -291,16 +295,24 @@ def garage():
     return root
 
 
-def main():
-    write(os.path.join(ROOT, "UIPanel_CN", "GameOverUIPanel_EN.prefab"), results())
-    write(os.path.join(ROOT, "UIPanel_CN", "LoadingUIPanel_EN.prefab"), loading())
-    write(os.path.join(ROOT, "UIPanel_CN", "MainUIPanel_EN.prefab"), main_menu())
-    write(os.path.join(ROOT, "UIPanel_CN", "AddGetUIPanel_EN.prefab"), reward_popup())
-    write(os.path.join(ROOT, "UIPanel_CN", "SettingUIPanel_EN.prefab"), settings())
-    write(os.path.join(ROOT, "UIPanel_CN", "SigninUIPanel_EN.prefab"), signin())
-    write(os.path.join(ROOT, "UIPanel_CN", "GarageUIPanel_EN.prefab"), garage())
-    write(os.path.join(ROOT, "UIPanel_CN", "GameUIPanel_EN.prefab"), hud())
+SCREENS = [
+    ("GameOverUIPanel", results),
+    ("LoadingUIPanel", loading),
+    ("MainUIPanel", main_menu),
+    ("AddGetUIPanel", reward_popup),
+    ("SettingUIPanel", settings),
+    ("SigninUIPanel", signin),
+    ("GarageUIPanel", garage),
+    ("GameUIPanel", hud),
+]
+
+
+def main(argv=None):
+    out = asset_output.Output("make_screens", asset_output.parse_args("make_screens", __doc__, argv))
+    for name, build in SCREENS:
+        write(out.path("GameMain/Entities/UIPanel_CN/%s_EN.prefab" % name), build())
+    return out.finish()
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -12,12 +12,17 @@ Everything is drawn at four times the size and scaled down once, which gives smo
 the corners and the badge. The PNGs carry no metadata, so running the script again writes the
 same bytes for the same font and Pillow version.
 
-Needs the Debian package python3-pil. Run from anywhere: python3 tools/make_toasts.py
+Needs the Debian package python3-pil (tools/setup.sh installs it). Run from anywhere:
+python3 tools/make_toasts.py; --check compares with the committed files instead of writing them,
+see tools/asset_output.py.
 """
 
 import os
 import sys
 
+import asset_output
+
+ARGS = asset_output.parse_args("make_toasts", __doc__)
 SYSTEM_PYTHON = "/usr/bin/python3"
 
 try:
@@ -27,11 +32,11 @@ except ImportError:
     # (a virtualenv, pyenv) will not see it.
     if os.path.realpath(sys.executable) != os.path.realpath(SYSTEM_PYTHON) and os.path.exists(SYSTEM_PYTHON):
         os.execv(SYSTEM_PYTHON, [SYSTEM_PYTHON] + sys.argv)
-    sys.exit("make_toasts: Pillow not found; install it with: apt-get install -y python3-pil")
+    sys.exit("make_toasts: cannot %s the toast pictures: Pillow not found; install the Debian package "
+             "python3-pil (tools/setup.sh installs it)" % ("check" if ARGS.check else "write"))
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-FONT = os.path.join(ROOT, "Assets", "GameMain", "Fonts", "SIMHEI.TTF")
-OUTPUT_DIR = os.path.join(ROOT, "Assets", "GameMain", "Image")
+ROOT = asset_output.ROOT
+FONT = os.path.join(asset_output.ASSETS, "GameMain", "Fonts", "SIMHEI.TTF")
 
 WIDTH, HEIGHT = 520, 140
 SCALE = 4  # supersampling factor
@@ -74,7 +79,7 @@ def check_font_covers(font_path, texts):
         from fontTools.ttLib import TTFont
     except ImportError:
         print("make_toasts: fontTools not found, font coverage not checked "
-              "(apt-get install -y python3-fonttools)", file=sys.stderr)
+              "(install the Debian package python3-fonttools)", file=sys.stderr)
         return
     cmap = TTFont(font_path, lazy=True).getBestCmap()
     missing = sorted({ch for text in texts for ch in text if ord(ch) not in cmap})
@@ -155,12 +160,14 @@ def main():
         sys.exit(f"make_toasts: {os.path.relpath(FONT, ROOT)} not found; run python3 tools/make_font.py")
     check_font_covers(FONT, [message for _, message, _, _ in TOASTS])
 
-    os.makedirs(OUTPUT_DIR, exist_ok=True)
+    out = asset_output.Output("make_toasts", ARGS)
+
     for name, message, accent, mark in TOASTS:
-        path = os.path.join(OUTPUT_DIR, name + ".png")
+        path = out.path(f"GameMain/Image/{name}.png")
         render(message, accent, mark).save(path, format="PNG", optimize=False)
-        print(f"make_toasts: wrote {os.path.relpath(path, ROOT)} ({message})")
+        out.report(f"make_toasts: wrote {asset_output.shown(path)} ({message})")
+    return out.finish()
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Writes the thirty race track templates (Assets/GameMain/Entities/Map/Map01..Map30.prefab)
-and the race camera rig (Assets/GameMain/Entities/Car/CameraRoot.prefab), then prints one line
-of figures per track.
+and the race camera rig (Assets/GameMain/Entities/Car/CameraRoot.prefab), prints one line of
+figures per track, then checks every track it wrote (markers, waypoints, road triggers under
+the path, hazards on the road) and exits 1 naming the problems of any unsound one.
+--check compares with the committed files instead of writing them; see tools/asset_output.py.
 
 Output is deterministic: each track draws from its own random.Random(level * 7919), every
 float is rounded to 3 decimals and keys keep a fixed order, so running the script again writes
@@ -24,8 +26,7 @@ import os
 import random
 import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-ENTITIES = os.path.join(HERE, "..", "Assets", "GameMain", "Entities")
+import asset_output
 
 LEVELS = 30
 ROAD_Y = 0.5            # base height of the road surface
@@ -1360,16 +1361,19 @@ def check_track(path):
     return problems
 
 
-def check_outputs():
+def check_outputs(out, paths):
+    """Checks the written tracks; True when one of them has problems."""
     failed = 0
-    for level in range(1, LEVELS + 1):
-        path = os.path.join(ENTITIES, "Map", "Map%02d.prefab" % level)
+    for level, path in enumerate(paths, start=1):
         problems = check_track(path)
         failed += bool(problems)
         for p in problems[:10]:
-            print("Map%02d: %s" % (level, p))
-    print("checked %d tracks: %s" % (LEVELS, "%d with problems" % failed if failed else "all sound"))
-    return 1 if failed else 0
+            print("Map%02d: %s" % (level, p), file=sys.stderr)
+    if failed:
+        print("make_tracks: %d of %d tracks with problems" % (failed, len(paths)), file=sys.stderr)
+    else:
+        out.report("checked %d tracks: all sound" % len(paths))
+    return failed > 0
 
 
 # ---------------------------------------------------------------------------- output
@@ -1381,19 +1385,22 @@ def write(path, obj):
         f.write("\n")
 
 
-def main():
-    print("level theme   length  wps gaps                      obst zones checkpoints(most wps apart) top  size")
+def main(argv=None):
+    out = asset_output.Output("make_tracks", asset_output.parse_args("make_tracks", __doc__, argv))
+    out.report("level theme   length  wps gaps                      obst zones checkpoints(most wps apart) top  size")
+    paths = []
     for level in range(1, LEVELS + 1):
         root, st = build_track(level)
-        path = os.path.join(ENTITIES, "Map", "Map%02d.prefab" % level)
+        path = out.path("GameMain/Entities/Map/Map%02d.prefab" % level)
         write(path, root)
+        paths.append(path)
         size = os.path.getsize(path)
-        print("%5d %-7s %6.0f %4d %-25s %4d %5d %4d (%2d)                 %4.1f %4dK" % (
+        out.report("%5d %-7s %6.0f %4d %-25s %4d %5d %4d (%2d)                 %4.1f %4dK" % (
             level, st["theme"], st["length"], st["waypoints"], ",".join("%g" % g for g in st["gaps"]) or "-",
             st["obstacles"], st["zones"], st["checkpoints"], st["cp_gap"], st["top"], size // 1024))
-    write(os.path.join(ENTITIES, "Car", "CameraRoot.prefab"), camera_rig())
-    return 0
+    write(out.path("GameMain/Entities/Car/CameraRoot.prefab"), camera_rig())
+    return out.finish(failed=check_outputs(out, paths))
 
 
 if __name__ == "__main__":
-    sys.exit(check_outputs() if sys.argv[1:] == ["--check"] else main())
+    sys.exit(main())

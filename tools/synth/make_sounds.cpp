@@ -1,6 +1,10 @@
 // Renders every sound the game loads and writes each as Ogg Vorbis.
 //
-//   make_sounds [output-directory]      (default: Assets/GameMain/Sounds, relative to the cwd)
+//   make_sounds            write Assets/GameMain/Sounds/*.ogg (Assets relative to the working directory)
+//   make_sounds --out DIR  write DIR/GameMain/Sounds/*.ogg instead (DIR stands for Assets; created as needed)
+//   make_sounds --check    render into a scratch folder and compare with the files under Assets (or --out DIR);
+//                          names each file that differs and exits 1, exits 0 when all match
+//   make_sounds --help     the usage; any other argument prints the usage line on stderr and exits 2
 //
 // All randomness comes from fixed seeds, the encoder runs with fixed settings and a fixed stream
 // serial per file, so a rerun produces byte-identical files. Loops (the engines and the music) are
@@ -14,7 +18,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -884,7 +890,7 @@ Sound Music()
 double ToDb(double value) { return value > 0.0 ? 20.0 * std::log10(value) : -999.0; }
 
 /// For a loop: the step across the seam must be no larger than the largest step inside the loop.
-bool CheckSeam(const std::string& name, const std::vector<Buffer>& channels)
+bool CheckSeam(const std::string& name, const std::vector<Buffer>& channels, bool verbose)
 {
     bool ok = true;
     for (const Buffer& channel : channels)
@@ -893,7 +899,8 @@ bool CheckSeam(const std::string& name, const std::vector<Buffer>& channels)
         for (size_t i = 1; i < channel.size(); ++i)
             largest = std::max(largest, std::abs(channel[i] - channel[i - 1]));
         const double seam = std::abs(channel.front() - channel.back());
-        std::printf("  %-13s seam step %.4f, largest inner step %.4f\n", name.c_str(), seam, largest);
+        if (verbose)
+            std::printf("  %-13s seam step %.4f, largest inner step %.4f\n", name.c_str(), seam, largest);
         ok = ok && seam <= largest;
     }
     return ok;
@@ -906,15 +913,94 @@ struct Recipe
     std::function<Sound()> make;
 };
 
+constexpr const char* kUsage = "usage: make_sounds [-h] [--check] [--out DIR]\n";
+
+/// What the command line asks for.
+struct Options
+{
+    bool check = false;
+    bool outGiven = false;
+    std::filesystem::path assets = "Assets"; ///< the folder that stands for Assets
+};
+
+/// Reads the command line into `options`; returns the status to exit with at once (0 after the
+/// help, 2 after a bad argument), or -1 to go on.
+int ParseArguments(int argc, char** argv, Options& options)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string arg = argv[i];
+        if (arg == "-h" || arg == "--help")
+        {
+            std::printf("%s\nRenders every sound the game loads and writes each as Ogg Vorbis into "
+                        "GameMain/Sounds under the output folder.\n\n"
+                        "options:\n"
+                        "  -h, --help  show this help message and exit\n"
+                        "  --check     render into a scratch folder and compare with the files under the output\n"
+                        "              folder; exit 1 naming each file that differs\n"
+                        "  --out DIR   the folder that stands for Assets (default: Assets in the working directory)\n",
+                        kUsage);
+            return 0;
+        }
+        if (arg == "--check")
+            options.check = true;
+        else if (arg == "--out" && i + 1 < argc)
+        {
+            options.assets = argv[++i];
+            options.outGiven = true;
+        }
+        else if (arg.starts_with("--out=") && arg.size() > 6)
+        {
+            options.assets = arg.substr(6);
+            options.outGiven = true;
+        }
+        else
+        {
+            const std::string why = arg == "--out" ? "argument --out: expected one argument" : "unrecognized argument " + arg;
+            std::fprintf(stderr, "%smake_sounds: error: %s\n", kUsage, why.c_str());
+            return 2;
+        }
+    }
+    return -1;
+}
+
+std::string ReadBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const std::filesystem::path outDir = argc > 1 ? argv[1] : "Assets/GameMain/Sounds";
+    Options options;
+    if (const int status = ParseArguments(argc, argv, options); status >= 0)
+        return status;
+
+    const std::filesystem::path target = options.assets / "GameMain" / "Sounds";
     std::error_code error;
-    if (!std::filesystem::is_directory(outDir, error))
+    if (!options.outGiven && !std::filesystem::is_directory(target, error))
     {
-        std::fprintf(stderr, "make_sounds: output directory %s does not exist\n", outDir.string().c_str());
+        std::fprintf(stderr, "make_sounds: %s does not exist; run from the repository root or give --out DIR\n",
+                     target.string().c_str());
+        return 1;
+    }
+    std::filesystem::path outDir = target;
+    if (options.check)
+    {
+        std::string scratch = (std::filesystem::temp_directory_path() / "make_sounds-XXXXXX").string();
+        if (mkdtemp(scratch.data()) == nullptr)
+        {
+            std::fprintf(stderr, "make_sounds: cannot make a scratch folder under %s\n",
+                         std::filesystem::temp_directory_path().string().c_str());
+            return 1;
+        }
+        outDir = scratch;
+    }
+    else if (!std::filesystem::create_directories(outDir, error) && error)
+    {
+        std::fprintf(stderr, "make_sounds: cannot make %s: %s\n", outDir.string().c_str(), error.message().c_str());
         return 1;
     }
 
@@ -931,6 +1017,7 @@ int main(int argc, char** argv)
     }};
 
     bool ok = true;
+    const bool verbose = !options.check;
     for (const Recipe& recipe : recipes)
     {
         Sound sound = recipe.make();
@@ -939,10 +1026,11 @@ int main(int argc, char** argv)
         double rms = 0.0;
         for (const Buffer& channel : sound.channels)
             rms = std::max(rms, Rms(channel));
-        std::printf("%-13s %6.3f s  %zu ch  %5.0f Hz  peak %5.1f dBFS  rms %5.1f dBFS%s\n", recipe.name, seconds,
-                    sound.channels.size(), sound.rate, ToDb(Peak(sound.channels)), ToDb(rms),
-                    sound.loop ? "  loop" : "");
-        if (sound.loop && !CheckSeam(recipe.name, sound.channels))
+        if (verbose)
+            std::printf("%-13s %6.3f s  %zu ch  %5.0f Hz  peak %5.1f dBFS  rms %5.1f dBFS%s\n", recipe.name, seconds,
+                        sound.channels.size(), sound.rate, ToDb(Peak(sound.channels)), ToDb(rms),
+                        sound.loop ? "  loop" : "");
+        if (sound.loop && !CheckSeam(recipe.name, sound.channels, verbose))
         {
             std::fprintf(stderr, "make_sounds: %s does not loop cleanly\n", recipe.name);
             ok = false;
@@ -951,5 +1039,27 @@ int main(int argc, char** argv)
         ok = WriteOggVorbis(path.string(), sound.channels, static_cast<long>(sound.rate), sound.quality,
                             recipe.serial) && ok;
     }
-    return ok ? 0 : 1;
+    if (!options.check)
+        return ok ? 0 : 1;
+
+    int differing = 0;
+    for (const Recipe& recipe : recipes)
+    {
+        const std::string file = std::string(recipe.name) + ".ogg";
+        const std::filesystem::path committed = target / file;
+        if (!std::filesystem::is_regular_file(committed, error))
+            std::fprintf(stderr, "make_sounds: %s missing\n", committed.string().c_str());
+        else if (ReadBytes(committed) != ReadBytes(outDir / file))
+            std::fprintf(stderr, "make_sounds: %s differs from what the generator writes\n", committed.string().c_str());
+        else
+            continue;
+        ++differing;
+    }
+    std::filesystem::remove_all(outDir, error);
+    if (differing > 0)
+        std::fprintf(stderr, "make_sounds: %d of %zu files differ; run make_sounds%s%s to rewrite them\n", differing,
+                     recipes.size(), options.outGiven ? " --out " : "", options.outGiven ? options.assets.string().c_str() : "");
+    else
+        std::printf("make_sounds: all %zu files match\n", recipes.size());
+    return ok && differing == 0 ? 0 : 1;
 }
