@@ -4,5 +4,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/tools/setup.sh"
 bash "$root/tools/build.sh"
+# The committed assets are what their generators write.
+bash "$root/tools/check_assets.sh"
 cd "$root/build"
 ctest --output-on-failure -j "$(nproc)"

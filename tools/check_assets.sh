@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Regenerates every committed asset in place with its generator, then fails, naming each file,
+# when anything under Assets/ differs from the commit (a changed, a new or a removed file).
+# Needs what tools/setup.sh installs: Python with python3-pil and python3-fonttools, the source
+# font fonts-wqy-microhei, and g++ with libvorbis-dev for the sound generator.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
+
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+
+run() {
+  echo "check_assets: $*"
+  "$@" >"$scratch/output" 2>&1 || { cat "$scratch/output"; echo "check_assets: $* failed" >&2; exit 1; }
+}
+
+# Order matters: the screens read the paints make_cars writes, the toasts are drawn with the font.
+run python3 tools/make_tracks.py
+run python3 tools/make_cars.py
+run python3 tools/make_screens.py
+run python3 tools/make_font.py
+run python3 tools/make_toasts.py
+# The flags of tools/synth/README.md: the sounds are reproducible only with this floating-point maths.
+run g++ -std=c++20 -O2 -Wall -Wextra -o "$scratch/make_sounds" tools/synth/make_sounds.cpp \
+  $(pkg-config --cflags --libs vorbisenc vorbis ogg)
+run "$scratch/make_sounds"
+
+changed="$(git status --porcelain --untracked-files=all -- Assets)"
+if [ -n "$changed" ]; then
+  echo "check_assets: regenerating changed these files (M changed, ?? new, D removed):" >&2
+  echo "$changed" >&2
+  echo "check_assets: commit the regenerated files, or fix the generator that wrote them" >&2
+  git diff --stat -- Assets >&2
+  exit 1
+fi
+echo "check_assets: every committed asset is what its generator writes"
