@@ -218,23 +218,86 @@ void TraceHostCall(std::string_view method, std::span<const JavaArg> args, std::
 }
 
 JavaResult JavaClass::Call(std::string_view method, std::span<const JavaArg> args, JavaType result) const {
-    JavaResult out;
     std::string signature = JavaSignature(args, result);
-    std::string what = m_Name + "." + std::string(method) + signature;
+    return Invoke(m_Class, nullptr, m_Name + "." + std::string(method), std::string(method), signature, args, result, nullptr);
+}
+
+std::shared_ptr<JavaObject> JavaClass::GetStaticObjectField(std::string_view field, std::string_view fieldClass,
+                                                            std::string& error) const {
+    std::string what = m_Name + "." + std::string(field);
     JNIEnv* env = Jni::Env();
     if (!env) {
-        out.error = "no JVM runs in this process (" + what + ")";
+        error = "no JVM runs in this process (" + what + ")";
+        return nullptr;
+    }
+    LocalFrame frame(env, 4);
+    std::string descriptor = "L" + Jni::BinaryName(fieldClass) + ";";
+    jfieldID id = env->GetStaticFieldID(static_cast<jclass>(m_Class), std::string(field).c_str(), descriptor.c_str());
+    if (!id) {
+        error = "no static field " + what + " of type " + std::string(fieldClass) + " (" + Jni::TakeException(env) + ")";
+        return nullptr;
+    }
+    jobject value = env->GetStaticObjectField(static_cast<jclass>(m_Class), id);
+    if (!value) {
+        error = "the static field " + what + " holds null";
+        return nullptr;
+    }
+    return JavaObject::Adopt(env, value, std::string(fieldClass));
+}
+
+JavaObject::~JavaObject() {
+    if (JNIEnv* env = Jni::Env()) env->DeleteGlobalRef(static_cast<jobject>(m_Object));
+}
+
+std::shared_ptr<JavaObject> JavaObject::Adopt(void* jniEnv, void* localRef, std::string className) {
+    auto* env = static_cast<JNIEnv*>(jniEnv);
+    jobject global = env->NewGlobalRef(static_cast<jobject>(localRef));
+    if (!global) return nullptr;
+    return std::shared_ptr<JavaObject>(new JavaObject(std::move(className), global));
+}
+
+JavaResult JavaObject::Call(std::string_view method, std::span<const JavaArg> args, JavaType result) const {
+    std::string signature = JavaSignature(args, result);
+    JavaResult out = JavaClass::Invoke(nullptr, m_Object, m_Name + "." + std::string(method), std::string(method), signature,
+                                       args, result, nullptr);
+    TraceHostCall(method, args, out.error);
+    return out;
+}
+
+std::shared_ptr<JavaObject> JavaObject::CallObject(std::string_view method, std::initializer_list<JavaArg> argList,
+                                                   std::string_view resultClass, std::string& error) const {
+    std::span<const JavaArg> args(argList.begin(), argList.size());
+    std::string signature = "(";
+    for (const JavaArg& arg : args) signature += JavaDescriptor(arg);
+    signature += ")L" + Jni::BinaryName(resultClass) + ";";
+    std::shared_ptr<JavaObject> answer;
+    JavaResult out = JavaClass::Invoke(nullptr, m_Object, m_Name + "." + std::string(method), std::string(method), signature,
+                                       args, JavaType::Void, &answer);
+    TraceHostCall(method, args, out.error);
+    if (!out.ok) error = out.error;
+    else if (!answer) error = m_Name + "." + std::string(method) + " answered null";
+    return answer;
+}
+
+JavaResult JavaClass::Invoke(void* cls, void* object, const std::string& what, const std::string& method, const std::string& signature,
+                  std::span<const JavaArg> args, JavaType result, std::shared_ptr<JavaObject>* objectResult) {
+    JavaResult out;
+    JNIEnv* env = Jni::Env();
+    if (!env) {
+        out.error = "no JVM runs in this process (" + what + signature + ")";
         return out;
     }
     LocalFrame frame(env, static_cast<jint>(args.size()) + 8);
     if (!frame.IsOpen()) {
-        out.error = "no room for local references (" + what + "): " + Jni::TakeException(env);
+        out.error = "no room for local references (" + what + signature + "): " + Jni::TakeException(env);
         return out;
     }
-    auto cls = static_cast<jclass>(m_Class);
-    jmethodID id = env->GetStaticMethodID(cls, std::string(method).c_str(), signature.c_str());
+    auto target = static_cast<jobject>(object);
+    auto owner = object ? env->GetObjectClass(target) : static_cast<jclass>(cls);
+    jmethodID id = object ? env->GetMethodID(owner, method.c_str(), signature.c_str())
+                          : env->GetStaticMethodID(owner, method.c_str(), signature.c_str());
     if (!id) {
-        out.error = "no static method " + what + " (" + Jni::TakeException(env) + ")";
+        out.error = std::string(object ? "no method " : "no static method ") + what + signature + " (" + Jni::TakeException(env) + ")";
         return out;
     }
     std::vector<jvalue> values(args.size());
@@ -243,7 +306,7 @@ JavaResult JavaClass::Call(std::string_view method, std::span<const JavaArg> arg
         if (const auto* text = std::get_if<std::string>(&arg)) {
             values[i].l = Jni::FromUtf8(env, *text);
             if (!values[i].l) {
-                out.error = "cannot make a Java string for argument " + std::to_string(i + 1) + " of " + what + " (" +
+                out.error = "cannot make a Java string for argument " + std::to_string(i + 1) + " of " + what + signature + " (" +
                             Jni::TakeException(env) + ")";
                 return out;
             }
@@ -256,22 +319,40 @@ JavaResult JavaClass::Call(std::string_view method, std::span<const JavaArg> arg
         }
     }
     const jvalue* a = values.data();
-    switch (result) {
-    case JavaType::Void: env->CallStaticVoidMethodA(cls, id, a); break;
-    case JavaType::Text: {
-        auto text = static_cast<jstring>(env->CallStaticObjectMethodA(cls, id, a));
-        if (!env->ExceptionCheck())
-            out.value = text ? std::optional<std::string>(Jni::ToUtf8(env, text)) : std::optional<std::string>();
-        break;
-    }
-    case JavaType::Int: out.value = static_cast<int32_t>(env->CallStaticIntMethodA(cls, id, a)); break;
-    case JavaType::Long: out.value = static_cast<int64_t>(env->CallStaticLongMethodA(cls, id, a)); break;
-    case JavaType::Bool: out.value = env->CallStaticBooleanMethodA(cls, id, a) == JNI_TRUE; break;
-    case JavaType::Float: out.value = static_cast<float>(env->CallStaticFloatMethodA(cls, id, a)); break;
+    if (objectResult) {
+        jobject answer = env->CallObjectMethodA(target, id, a);
+        if (!env->ExceptionCheck() && answer) *objectResult = JavaObject::Adopt(env, answer, "java.lang.Object");
+    } else if (object) {
+        switch (result) {
+        case JavaType::Void: env->CallVoidMethodA(target, id, a); break;
+        case JavaType::Text: {
+            auto text = static_cast<jstring>(env->CallObjectMethodA(target, id, a));
+            if (!env->ExceptionCheck()) out.value = text ? std::optional<std::string>(Jni::ToUtf8(env, text)) : std::nullopt;
+            break;
+        }
+        case JavaType::Int: out.value = static_cast<int32_t>(env->CallIntMethodA(target, id, a)); break;
+        case JavaType::Long: out.value = static_cast<int64_t>(env->CallLongMethodA(target, id, a)); break;
+        case JavaType::Bool: out.value = env->CallBooleanMethodA(target, id, a) == JNI_TRUE; break;
+        case JavaType::Float: out.value = static_cast<float>(env->CallFloatMethodA(target, id, a)); break;
+        }
+    } else {
+        switch (result) {
+        case JavaType::Void: env->CallStaticVoidMethodA(owner, id, a); break;
+        case JavaType::Text: {
+            auto text = static_cast<jstring>(env->CallStaticObjectMethodA(owner, id, a));
+            if (!env->ExceptionCheck()) out.value = text ? std::optional<std::string>(Jni::ToUtf8(env, text)) : std::nullopt;
+            break;
+        }
+        case JavaType::Int: out.value = static_cast<int32_t>(env->CallStaticIntMethodA(owner, id, a)); break;
+        case JavaType::Long: out.value = static_cast<int64_t>(env->CallStaticLongMethodA(owner, id, a)); break;
+        case JavaType::Bool: out.value = env->CallStaticBooleanMethodA(owner, id, a) == JNI_TRUE; break;
+        case JavaType::Float: out.value = static_cast<float>(env->CallStaticFloatMethodA(owner, id, a)); break;
+        }
     }
     if (std::string thrown = Jni::TakeException(env); !thrown.empty()) {
         out.value = std::monostate{};
-        out.error = what + " threw " + thrown;
+        if (objectResult) objectResult->reset();
+        out.error = what + signature + " threw " + thrown;
         return out;
     }
     out.ok = true;

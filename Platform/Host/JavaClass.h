@@ -21,6 +21,8 @@
 
 namespace Platform {
 
+class JavaObject;
+
 class JavaClass {
 public:
     /// Receives the texts a native method was called with (a Java null arrives as empty text).
@@ -54,13 +56,53 @@ public:
     /// False with `error` when the class has no such native method or every slot is taken.
     bool RegisterTextMethod(std::string_view method, int textCount, TextHandler handler, std::string& error);
 
+    /// The object in the class's static field `field`, declared of class `fieldClass`
+    /// ("aa.b.c.Activity"). Null, with `error` saying why, when there is no such field or it holds null.
+    std::shared_ptr<JavaObject> GetStaticObjectField(std::string_view field, std::string_view fieldClass, std::string& error) const;
+
 private:
-    JavaResult Call(std::string_view method, std::span<const JavaArg> args, JavaType result) const;
+    friend class JavaObject;
     JavaClass(std::string name, void* globalRef) : m_Name(std::move(name)), m_Class(globalRef) {}
+    JavaResult Call(std::string_view method, std::span<const JavaArg> args, JavaType result) const;
+    /// One call of a static method of `cls`, or of a method of `object` looked up on its own class.
+    /// With `objectResult` the method answers an object, kept there.
+    static JavaResult Invoke(void* cls, void* object, const std::string& what, const std::string& method,
+                             const std::string& signature, std::span<const JavaArg> args, JavaType result,
+                             std::shared_ptr<JavaObject>* objectResult);
 
     std::string m_Name;
     /// The class's JNI global reference (a jclass).
     void* m_Class = nullptr;
+};
+
+/// An object of the running JVM, held by a global reference. Its methods are looked up on its own
+/// class, so a method of a subclass is found whatever type the object was declared as.
+class JavaObject {
+public:
+    ~JavaObject();
+    JavaObject(const JavaObject&) = delete;
+    JavaObject& operator=(const JavaObject&) = delete;
+
+    /// Calls the object's method, as JavaClass::CallStatic calls a static one (traced the same way).
+    JavaResult Call(std::string_view method, std::span<const JavaArg> args, JavaType result) const;
+    JavaResult Call(std::string_view method, std::initializer_list<JavaArg> args, JavaType result) const {
+        return Call(method, std::span<const JavaArg>(args.begin(), args.size()), result);
+    }
+    /// Calls the object's method declared to answer an object of class `resultClass`
+    /// ("java.lang.Object"). Null, with `error`, on a failure or a Java null.
+    std::shared_ptr<JavaObject> CallObject(std::string_view method, std::initializer_list<JavaArg> args,
+                                           std::string_view resultClass, std::string& error) const;
+
+private:
+    friend class JavaClass;
+    JavaObject(std::string name, void* globalRef) : m_Name(std::move(name)), m_Object(globalRef) {}
+    /// A global reference to the local reference `localRef` (a jobject of `env`, a JNIEnv*).
+    static std::shared_ptr<JavaObject> Adopt(void* env, void* localRef, std::string className);
+
+    /// The declared class, for messages.
+    std::string m_Name;
+    /// The object's JNI global reference (a jobject).
+    void* m_Object = nullptr;
 };
 
 /// Writes the trace event "host.call" (method, args, and `error` when not empty): for every

@@ -8,6 +8,7 @@
 
 #include "JavaStandIn.h"
 #include "Platform/Core/Trace.h"
+#include "Platform/Host/HostActivity.h"
 #include "Platform/Host/HostMessageQueue.h"
 
 using namespace Platform;
@@ -150,6 +151,26 @@ TEST_F(JavaClassTest, NativeMethodsPostHostMessagesFromJavaThreads) {
     ASSERT_TRUE(standInClass);
     EXPECT_FALSE(standInClass->RegisterTextMethod("reset", 1, [](const auto&) {}, error));
     EXPECT_NE(error.find("StandIn.reset"), std::string::npos) << error;
+}
+
+TEST_F(JavaClassTest, ObjectsFromStaticFieldsAnswerTheirOwnMethods) {
+    std::string error;
+    auto activity = HostActivity::Current(error);
+    ASSERT_TRUE(activity) << error;
+    // getSystemService is declared to answer an Object; the answer's own class has vibrate(long).
+    auto vibrator = activity->CallObject("getSystemService", {std::string("vibrator")}, "java.lang.Object", error);
+    ASSERT_TRUE(vibrator) << error;
+    EXPECT_TRUE(vibrator->Call("vibrate", {int64_t{40}}, JavaType::Void).ok);
+    JavaResult wrong = vibrator->Call("vibrate", {int32_t{40}}, JavaType::Void);
+    EXPECT_FALSE(wrong.ok);
+    EXPECT_NE(wrong.error.find("vibrate(I)V"), std::string::npos) << wrong.error;
+
+    EXPECT_FALSE(activity->CallObject("getSystemService", {std::string("camera")}, "java.lang.Object", error));
+    EXPECT_NE(error.find("answered null"), std::string::npos) << error;
+    auto bridge = Find(HostActivity::kHolderClass);
+    ASSERT_TRUE(bridge);
+    EXPECT_FALSE(bridge->GetStaticObjectField("noSuchField", HostActivity::kClass, error));
+    EXPECT_NE(error.find("no static field aa.b.c.GameBridge.noSuchField"), std::string::npos) << error;
 }
 
 TEST(JavaVmTest, FindsTheLibraryThroughJavaHomeAndSaysWhenItIsWrong) {
