@@ -141,23 +141,22 @@ void MoveManager::CarMove(float xfloat, float Speed, float carPlace) {
     int count = static_cast<int>(pathPoints.size());
     if (n + 1 > count || !Car_Mob) return;
     ISMove = Speed != 0.f;
-    float a = pathPoints[n]->localScale().x * 0.5f;
+    float a = CarMotion::HalfRoadWidth(pathPoints[n]->localScale().x);
     Map_breadth = a;
 
     Platform::Quaternion bodyRotation = Car_Mob->localRotation();
     Vector3 bodyAngles = Car_Mob->localEulerAngles();
     if (IsAI) {
         if (AI_leftOrright != carPlace) AI_leftOrright = carPlace;
-        if (std::abs(Car_pos.x - AI_leftOrright) > 0.3f) {
+        if (std::abs(Car_pos.x - AI_leftOrright) > CarMotion::kRivalLaneReached) {
             bool above = Car_pos.x > AI_leftOrright;
-            static constexpr float kStep[2] = {0.2f, -0.2f};
-            Car_pos.x += kStep[above ? 1 : 0];
-            SpinCoefficient = above ? -30.f : 30.f;
+            Car_pos.x += above ? -CarMotion::kRivalLaneStep : CarMotion::kRivalLaneStep;
+            SpinCoefficient = above ? -CarMotion::kTiltAngle : CarMotion::kTiltAngle;
             // The pitch and roll of the target are the rotation's raw x and z components read as degrees.
-            Car_Mob->SetLocalRotation(
-                Platform::Math::Lerp(bodyRotation, Euler(bodyRotation.x, SpinCoefficient, bodyRotation.z), 0.05f));
+            Car_Mob->SetLocalRotation(Platform::Math::Lerp(bodyRotation, Euler(bodyRotation.x, SpinCoefficient, bodyRotation.z),
+                                                           CarMotion::kRivalTiltBlend));
         } else {
-            Car_Mob->SetLocalRotation(Platform::Math::Lerp(bodyRotation, Euler(0.f, 0.f, bodyAngles.z), 0.1f));
+            Car_Mob->SetLocalRotation(Platform::Math::Lerp(bodyRotation, Euler(0.f, 0.f, bodyAngles.z), CarMotion::kTiltBlend));
         }
         Car_pos.x += xfloat;
         Car_pos.y = Car_Mob->localPosition().y;
@@ -167,19 +166,22 @@ void MoveManager::CarMove(float xfloat, float Speed, float carPlace) {
             if (Car_pos.x > a || xfloat <= t) {
                 IsUpdatePos = true;
             } else {
-                Car_pos.x += 0.1f;
-                Car_Mob->SetLocalRotation(Platform::Math::Lerp(bodyRotation, Euler(bodyAngles.x, 30.f, bodyAngles.z), 0.1f));
+                Car_pos.x += CarMotion::kLaneStep;
+                Car_Mob->SetLocalRotation(Platform::Math::Lerp(
+                    bodyRotation, Euler(bodyAngles.x, CarMotion::kTiltAngle, bodyAngles.z), CarMotion::kTiltBlend));
             }
         } else if (xfloat < 0.f) {
             if (Car_pos.x < -a || xfloat >= t) {
                 IsUpdatePos = true;
             } else {
-                Car_pos.x -= 0.1f;
-                Car_Mob->SetLocalRotation(Platform::Math::Lerp(bodyRotation, Euler(bodyAngles.x, -30.f, bodyAngles.z), 0.1f));
+                Car_pos.x -= CarMotion::kLaneStep;
+                Car_Mob->SetLocalRotation(Platform::Math::Lerp(
+                    bodyRotation, Euler(bodyAngles.x, -CarMotion::kTiltAngle, bodyAngles.z), CarMotion::kTiltBlend));
             }
         } else {
             CarMpvebili = Car_pos.x;
-            Car_Mob->SetLocalRotation(Platform::Math::Lerp(bodyRotation, Euler(bodyAngles.x, 0.f, bodyAngles.z), 0.1f));
+            Car_Mob->SetLocalRotation(
+                Platform::Math::Lerp(bodyRotation, Euler(bodyAngles.x, 0.f, bodyAngles.z), CarMotion::kTiltBlend));
         }
         Car_pos.y = Car_Mob->localPosition().y;
     }
@@ -197,7 +199,7 @@ void MoveManager::CarMove(float xfloat, float Speed, float carPlace) {
     }
 
     Vector3 local = Car_Mob->localPosition();
-    local.x += (Car_pos.x - local.x) * 0.05f;
+    local.x += (Car_pos.x - local.x) * CarMotion::kBodyFollow;
     local.y = std::min(local.y, 4.f);
     local.z = 0.f;
     Car_Mob->SetLocalPosition(local);

@@ -11,6 +11,7 @@
 
 #include "GameMain/Scripts/Entity/Entity.h"
 #include "GameMain/Scripts/Entity/EntityData/CarData.h"
+#include "GameMain/Scripts/Entity/EntityLogic/CarMotion.h"
 #include "Platform/Scene/Routine.h"
 
 namespace Platform {
@@ -68,7 +69,7 @@ public:
     std::shared_ptr<CarData> carData;
     std::vector<Platform::Transform*> pathPoints;
     Platform::SplineMove* splineMove_ = nullptr;
-    float Map_breadth = 4.5f;
+    float Map_breadth = CarMotion::kDefaultHalfWidth;
     Platform::Transform* Car_Mob = nullptr;
     bool ISMove = false;
     Platform::Ref<MapLogic> m_MapLogic;

@@ -1,0 +1,88 @@
+#pragma once
+// The autoplay bot's line through the race: which lateral target to hold, whether to lift the
+// finger, whether to spend nitro.
+//
+// Steering is planned, not reacted: the car answers a drag slowly (its lateral target moves one
+// lane step a frame, the body glides after it and yaws while it moves; `CarMotion.h`), so the
+// planner groups the hazards ahead into rows and searches lane sequences for the next rows by
+// simulating that response frame by frame. It keeps its plan while the plan stays safe and
+// asks to coast when no lane can be reached in time at speed.
+
+#include <vector>
+
+#include "Platform/Core/Math.h"
+#include "Platform/Core/Object.h"
+#include "Platform/Core/Random.h"
+
+namespace Zolvex {
+class MapLogic;
+class PlayerCarMove;
+}  // namespace Zolvex
+
+namespace App {
+
+/// What the planner asks of the finger in one frame.
+struct LaneChoice {
+    float lane = 0.f;    // the lateral target to hold, from the road's centre line
+    bool coast = false;  // lift the finger and let the car slow down
+    bool nitro = false;  // tap the nitro button
+};
+
+class LanePlanner {
+public:
+    /// Reads the road (waypoints, their widths) and the explosive obstacles and zones on it;
+    /// does nothing when `map` is the track read last and still alive.
+    void ReadTrack(Zolvex::MapLogic& map);
+    /// Whether the track read has a road of at least two waypoints to plan on.
+    bool HasRoad() const { return m_Points.size() >= 2; }
+    /// Drops the plan held and leans toward lines at `bias` times the half width (−1 … 1).
+    void PreferLine(float bias);
+    /// The line, the finger and the nitro for `car` this frame (`dt`: the frame time, 1/60 s
+    /// when 0); `nitroStock` is what the player owns, `random` decides when to spend it.
+    /// Needs a road and a car with its data and body.
+    LaneChoice Choose(const Zolvex::PlayerCarMove& car, float dt, int nitroStock, Platform::Random& random);
+
+private:
+    struct Hazard {
+        float s0, s1;  // its extent along the road (arc length from waypoint 0)
+        float lo, hi;  // its extent across the road, from the path's centre line
+    };
+    struct Sim {
+        float arc, speed, target, body, yaw, bias;
+    };
+    struct Plan {
+        float firstLane = 0.f;
+        int depth = -1;  // rows it passes safely
+        float cost = 1e30f;
+        float reach = 0.f;  // road covered before the first hit, for plans that hit
+    };
+    /// The driven car as the simulation sees it.
+    struct Car {
+        float maxSpeed, accel, nitroSpeed, dt;
+        bool nitro;
+        float halfWidth, halfLength;  // half its body's footprint, across and along the road
+    };
+    using Row = std::vector<const Hazard*>;
+
+    /// Arc length and lateral offset of a world point, against the nearest path segment.
+    void Locate(const Platform::Vector3& p, float& arc, float& lateral) const;
+    /// Half the road's width where the road is at `arc`.
+    float HalfWidthAt(float arc) const;
+    /// One simulated frame of the car's response to a lateral target and the finger.
+    static void Step(Sim& s, float lane, bool held, const Car& car);
+    /// Smallest lateral clearance to the hazards the car overlaps along the road (<0: a hit).
+    static float Clearance(const Sim& s, const Row& near, const Car& car);
+    /// The best first lane over `rows`, the finger held or (first row only) lifted.
+    Plan Search(const Sim& start, const std::vector<Row>& rows, const Row& near, bool held, const Car& car) const;
+
+    Platform::Ref<Zolvex::MapLogic> m_Track;
+    std::vector<Hazard> m_Hazards;            // by their start along the road
+    std::vector<Platform::Vector3> m_Points;  // the path's waypoints
+    std::vector<float> m_Arc;                 // arc length at each waypoint
+    std::vector<float> m_Half;                // half the road width at each waypoint
+    float m_LaneBias = 0.f;
+    float m_PlanLane = 0.f;
+    bool m_HasPlan = false;
+};
+
+}  // namespace App
