@@ -6,11 +6,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "App/AutoPlay.h"
 #include "App/Display.h"
+#include "App/HostSelection.h"
 #include "App/InputScript.h"
 #include "GameMain/Scripts/Base/GameData.h"
 #include "GameMain/Scripts/Base/GameLauncher.h"
@@ -22,6 +26,7 @@
 #include "Platform/Core/Trace.h"
 #include "Platform/Framework/Procedure.h"
 #include "Platform/Framework/EntityManager.h"
+#include "vxAdCompent/Scripts/Tools/VxHostMessages.h"
 
 namespace App {
 
@@ -34,11 +39,6 @@ bool HasDisplay() {
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (display && *display) || (wayland && *wayland);
 }
-
-// Windowed frames never step more than this, so a stall (a dragged window, a breakpoint) does
-// not launch the cars through the road.
-constexpr float kMaxWindowedDelta = 0.1f;
-constexpr double kFrameCap = 1.0 / 60.0;
 
 bool ReadScript(const std::string& path, std::vector<ScriptAction>& actions) {
     std::ifstream file(path, std::ios::binary);
@@ -117,26 +117,200 @@ private:
     bool m_Over = false;
 };
 
+/// Opens the trace file when `path` names one; false, said on stderr, when it cannot be written.
+bool OpenTrace(const std::string& path) {
+    if (path.empty()) return true;
+    std::string error;
+    if (Platform::Trace::Open(path, &error)) return true;
+    std::fprintf(stderr, "zolvex: %s\n", error.c_str());
+    return false;
+}
+
+// How the run shows itself and who plays.
+struct Mode {
+    bool windowed = false;
+    bool autoplay = false;
+};
+
+/// The mode the options ask for; with no display to show a window on, a headless autoplay race (said in one line).
+Mode ChooseMode(const Options& options) {
+    Mode mode{.windowed = !options.headless, .autoplay = options.autoplay};
+    if (mode.windowed && !HasDisplay()) {
+        std::printf("zolvex: no display found; playing a headless autoplay race instead.\n");
+        mode = Mode{.windowed = false, .autoplay = true};
+    }
+    return mode;
+}
+
+/// The window, else an offscreen one for screenshots, else null; no window: headless autoplay; no screenshots: status 1.
+std::unique_ptr<Display> OpenDisplay(Platform::Engine& engine, const Options& options, Mode& mode, int& status) {
+    bool shots = !options.screenshots.empty();
+    if (!mode.windowed && !shots) return nullptr;
+    std::string error;
+    std::unique_ptr<Display> display = Display::Open(engine, !mode.windowed, error);
+    if (!display && mode.windowed) {
+        std::printf("zolvex: cannot open a window (%s); playing a headless autoplay race instead.\n", error.c_str());
+        mode = Mode{.windowed = false, .autoplay = true};
+        if (shots) display = Display::Open(engine, true, error);
+    }
+    if (!display && shots) {
+        std::fprintf(stderr, "zolvex: cannot take screenshots: %s\n", error.c_str());
+        status = 1;
+    }
+    return display;
+}
+
+/// Takes the window's events into the input phase of every frame; `closed` turns true once the window is closed.
+void PumpWindowEvents(Platform::Engine& engine, Display* display, bool& closed) {
+    if (!display) return;
+    engine.AddFrameHook(Platform::FramePhase::Input, [display, &closed](float) {
+        if (!display->PumpEvents()) closed = true;
+    });
+}
+
+// How long the run goes.
+struct RunLength {
+    int races = 0;         // races for the bot to finish (0: no count)
+    long long frames = 0;  // frames at most (-1: until the window closes or the game quits)
+};
+
+/// The options' frame or race count; a headless autoplay run with neither plays one race.
+RunLength ChooseLength(const Options& options, const Mode& mode) {
+    RunLength length;
+    length.races = options.races > 0 ? options.races : (mode.autoplay && !mode.windowed && options.frames == 0 ? 1 : 0);
+    // A race runs well under ten minutes of game time; past that the run is stopped as stuck.
+    length.frames = options.frames > 0 ? options.frames
+                    : length.races > 0 ? static_cast<long long>(length.races) * static_cast<long long>(600.f / options.dt)
+                    : mode.windowed    ? -1
+                                       : 600;
+    return length;
+}
+
+/// Draws the frames shown (all windowed; headless, those with a screenshot due) and writes each screenshot as it falls due.
+class ScreenshotSchedule {
+public:
+    ScreenshotSchedule(Platform::Engine& engine, Display* display, std::vector<Screenshot> shots, bool windowed)
+        : m_Display(display), m_Pending(std::move(shots)), m_Windowed(windowed) {
+        if (m_Display) engine.AddFrameHook(Platform::FramePhase::Render, [this](float) { Draw(); });
+    }
+    ScreenshotSchedule(const ScreenshotSchedule&) = delete;
+    ScreenshotSchedule& operator=(const ScreenshotSchedule&) = delete;
+
+    /// Counts the frame time of the frame about to run.
+    void Advance(float dt) { m_Elapsed += dt; }
+    /// Writes the screenshots still pending (without a time, or timed past the end) from the last frame.
+    void Finish() {
+        if (!m_Display) return;
+        for (const Screenshot& shot : m_Pending) {
+            m_Display->Render();
+            Write(shot.path);
+        }
+        m_Pending.clear();
+    }
+    /// False once a screenshot could not be written (each failure is said on stderr).
+    bool Ok() const { return m_Ok; }
+
+private:
+    bool Due(const Screenshot& shot) const { return shot.at && *shot.at <= m_Elapsed + 1e-9; }
+
+    void Draw() {
+        bool due = std::any_of(m_Pending.begin(), m_Pending.end(), [&](const Screenshot& s) { return Due(s); });
+        if (!m_Windowed && !due) return;
+        m_Display->Render();
+        for (auto it = m_Pending.begin(); it != m_Pending.end();) {
+            if (Due(*it)) {
+                Write(it->path);
+                it = m_Pending.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        m_Display->Present();
+    }
+
+    void Write(const std::string& path) {
+        std::string error;
+        if (m_Display->Capture(path, error)) {
+            std::printf("  screenshot %s\n", path.c_str());
+        } else {
+            std::fprintf(stderr, "zolvex: %s\n", error.c_str());
+            m_Ok = false;
+        }
+    }
+
+    Display* m_Display;
+    std::vector<Screenshot> m_Pending;
+    bool m_Windowed;
+    double m_Elapsed = 0.0;
+    bool m_Ok = true;
+};
+
+/// Each frame's time step (windowed: the real time, at most 0.1 s; else the fixed one) and the waits of paced runs.
+class FramePacer {
+public:
+    FramePacer(float fixedDt, bool windowed, bool paced, const Display* display)
+        : m_FixedDt(fixedDt), m_Windowed(windowed), m_Sleeps(paced && !(display && display->HasVsync())) {}
+
+    /// The time step of the frame about to run; marks its start.
+    float Begin() {
+        float dt = m_FixedDt;
+        if (m_Windowed) {
+            Clock::time_point now = Clock::now();
+            dt = std::clamp(std::chrono::duration<float>(now - m_Last).count(), 0.f, kMaxWindowedDelta);
+            m_Last = now;
+        }
+        m_FrameStart = Clock::now();
+        return dt;
+    }
+    /// Paced without vsync, sleeps out the frame's budget: 1/60 s windowed, the fixed step headless.
+    void End() const {
+        if (!m_Sleeps) return;
+        double budget = m_Windowed ? kFrameCap : m_FixedDt;
+        std::this_thread::sleep_until(m_FrameStart + std::chrono::duration<double>(budget));
+    }
+
+private:
+    // Windowed frames never step more than this, so a stall (a dragged window, a breakpoint) does
+    // not launch the cars through the road.
+    static constexpr float kMaxWindowedDelta = 0.1f;
+    static constexpr double kFrameCap = 1.0 / 60.0;
+
+    float m_FixedDt;
+    bool m_Windowed;
+    bool m_Sleeps;
+    Clock::time_point m_Last = Clock::now();
+    Clock::time_point m_FrameStart;
+};
+
+/// Whether the bot has played its races: the next level's main menu is open (its opening saved the last reward).
+bool RacesDone(const AutoPlay* bot, int races, const ProgressPrinter& progress) {
+    return bot && races > 0 && bot->RacesCompleted() >= races && progress.Procedure() == "ProcedureMenu" &&
+           Zolvex::UIExtension::HasUIForm(Zolvex::UIFormId::MainUIPanel);
+}
+
+/// Prints how the run ended (races left unfinished, frames, game time, level, entities); false when races were left.
+bool Report(Platform::Engine& engine, const AutoPlay* bot, int races) {
+    bool finished = !(bot && races > 0 && bot->RacesCompleted() < races);
+    if (!finished) {
+        std::printf("zolvex: the autoplay run stopped after %d of %d races: a race did not finish in time\n",
+                    bot->RacesCompleted(), races);
+    }
+    std::printf("ran %lld frames (%.2f s of game time); level %d; %zu entities shown\n", engine.Time().FrameCount(),
+                engine.Time().GameTime(), Zolvex::GameData::Instance().Gamepass, engine.Entity().GetAllLoadedEntities().size());
+    return finished;
+}
+
 }  // namespace
 
 int Run(const Options& options) {
-    bool windowed = !options.headless;
-    bool autoplay = options.autoplay;
-    if (windowed && !HasDisplay()) {
-        std::printf("zolvex: no display found; playing a headless autoplay race instead.\n");
-        windowed = false;
-        autoplay = true;
-    }
-
+    Mode mode = ChooseMode(options);
     std::vector<ScriptAction> script;
     if (!options.scriptPath.empty() && !ReadScript(options.scriptPath, script)) return 2;
-    if (!options.tracePath.empty()) {
-        std::string error;
-        if (!Platform::Trace::Open(options.tracePath, &error)) {
-            std::fprintf(stderr, "zolvex: %s\n", error.c_str());
-            return 1;
-        }
+    if (std::string hostError; !SelectHost(options.host, hostError)) {
+        std::fprintf(stderr, "zolvex: %s\n", hostError.c_str());
+        return 1;
     }
+    if (!OpenTrace(options.tracePath)) return 1;
 
     std::string dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
     Platform::EngineDef def;
@@ -146,108 +320,34 @@ int Run(const Options& options) {
     int status = 0;
     {
         Platform::Engine engine(def);
-        std::unique_ptr<Display> display;
-        if (windowed || !options.screenshots.empty()) {
-            std::string error;
-            display = Display::Open(engine, !windowed, error);
-            if (!display && windowed) {
-                std::printf("zolvex: cannot open a window (%s); playing a headless autoplay race instead.\n", error.c_str());
-                windowed = false;
-                autoplay = true;
-                if (!options.screenshots.empty()) display = Display::Open(engine, true, error);
-            }
-            if (!display && !options.screenshots.empty()) {
-                std::fprintf(stderr, "zolvex: cannot take screenshots: %s\n", error.c_str());
-                status = 1;
-            }
-        }
-        int races = options.races > 0 ? options.races : (autoplay && !windowed && options.frames == 0 ? 1 : 0);
+        std::unique_ptr<Display> display = OpenDisplay(engine, options, mode, status);
+        RunLength length = ChooseLength(options, mode);
 
+        Vx::VxHostMessages::Install(engine);
         Zolvex::GameLauncher::Boot(engine);
         if (options.level) Zolvex::GameData::Instance().Gamepass = *options.level;
-        std::unique_ptr<AutoPlay> bot = autoplay ? std::make_unique<AutoPlay>(engine, options.seed) : nullptr;
+        std::unique_ptr<AutoPlay> bot = mode.autoplay ? std::make_unique<AutoPlay>(engine, options.seed) : nullptr;
         std::unique_ptr<InputScriptPlayer> scriptPlayer =
             script.empty() ? nullptr : std::make_unique<InputScriptPlayer>(engine, std::move(script));
-
-        // Screenshots come due by frame time; each is drawn and written in its frame's render phase.
-        std::vector<Screenshot> pending = options.screenshots;
-        double elapsed = 0.0;
         bool closed = false;
-        auto writeShot = [&](const std::string& path) {
-            std::string error;
-            if (display->Capture(path, error)) {
-                std::printf("  screenshot %s\n", path.c_str());
-            } else {
-                std::fprintf(stderr, "zolvex: %s\n", error.c_str());
-                status = 1;
-            }
-        };
-        if (display) {
-            engine.AddFrameHook(Platform::FramePhase::Input, [&](float) {
-                if (!display->PumpEvents()) closed = true;
-            });
-            engine.AddFrameHook(Platform::FramePhase::Render, [&](float) {
-                bool due = std::any_of(pending.begin(), pending.end(),
-                                       [&](const Screenshot& s) { return s.at && *s.at <= elapsed + 1e-9; });
-                if (!windowed && !due) return;
-                display->Render();
-                for (auto it = pending.begin(); it != pending.end();) {
-                    if (it->at && *it->at <= elapsed + 1e-9) {
-                        writeShot(it->path);
-                        it = pending.erase(it);
-                    } else {
-                        ++it;
-                    }
-                }
-                display->Present();
-            });
-        }
+        PumpWindowEvents(engine, display.get(), closed);
+        ScreenshotSchedule shots(engine, display.get(), options.screenshots, mode.windowed);
 
-        // A race runs well under ten minutes of game time; past that the run is stopped as stuck.
-        long long frames = options.frames > 0 ? options.frames
-                           : races > 0         ? static_cast<long long>(races) * static_cast<long long>(600.f / options.dt)
-                           : windowed          ? -1
-                                               : 600;
         // Windowed runs and runs with real sound keep to the wall clock.
-        bool paced = windowed || (def.audioDevice != nullptr);
+        FramePacer pacer(options.dt, mode.windowed, mode.windowed || def.audioDevice != nullptr, display.get());
         ProgressPrinter progress;
-        Clock::time_point last = Clock::now();
-        for (long long i = 0; (frames < 0 || i < frames) && !engine.QuitRequested() && !closed; ++i) {
-            float dt = options.dt;
-            if (windowed) {
-                Clock::time_point now = Clock::now();
-                dt = std::clamp(std::chrono::duration<float>(now - last).count(), 0.f, kMaxWindowedDelta);
-                last = now;
-            }
-            elapsed += dt;
-            Clock::time_point frameStart = Clock::now();
+        for (long long i = 0; (length.frames < 0 || i < length.frames) && !engine.QuitRequested() && !closed; ++i) {
+            float dt = pacer.Begin();
+            shots.Advance(dt);
             engine.Frame(dt);
             progress.Frame(engine);
-            // Done once the next level's main menu is open: its opening saved the last reward.
-            if (bot && races > 0 && bot->RacesCompleted() >= races && progress.Procedure() == "ProcedureMenu" &&
-                Zolvex::UIExtension::HasUIForm(Zolvex::UIFormId::MainUIPanel)) {
-                break;
-            }
-            if (paced && !(display && display->HasVsync())) {
-                double budget = windowed ? kFrameCap : options.dt;
-                std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(budget));
-            }
+            if (RacesDone(bot.get(), length.races, progress)) break;
+            pacer.End();
         }
-        if (display) {
-            // Screenshots without a time (or past the end) show the last frame.
-            for (const Screenshot& shot : pending) {
-                display->Render();
-                writeShot(shot.path);
-            }
-        }
-        if (bot && races > 0 && bot->RacesCompleted() < races) {
-            std::printf("zolvex: the autoplay run stopped after %d of %d races: a race did not finish in time\n",
-                        bot->RacesCompleted(), races);
-            status = 1;
-        }
-        std::printf("ran %lld frames (%.2f s of game time); level %d; %zu entities shown\n", engine.Time().FrameCount(),
-                    engine.Time().GameTime(), Zolvex::GameData::Instance().Gamepass,
-                    engine.Entity().GetAllLoadedEntities().size());
+        shots.Finish();
+        if (!shots.Ok()) status = 1;
+        if (!Report(engine, bot.get(), length.races)) status = 1;
+
         bot.reset();
         scriptPlayer.reset();
         Zolvex::GameLauncher::Shutdown(engine);
