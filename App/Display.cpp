@@ -31,7 +31,15 @@ Display::~Display() {
     m_Window.reset();
 }
 
-bool Display::PumpEvents() { return m_Window->PumpEvents(m_Engine->Input()); }
+bool Display::PumpEvents() {
+    bool open = m_Window->PumpEvents(m_Engine->Input());
+    // Only the window's changes are reported, so a script's background line holds in a window too.
+    if (m_Window->InBackground() != m_WindowInBackground) {
+        m_WindowInBackground = m_Window->InBackground();
+        m_Engine->SetInBackground(m_WindowInBackground);
+    }
+    return open;
+}
 
 void Display::Render() { m_Renderer->Render(m_Window->Width(), m_Window->Height()); }
 

@@ -20,7 +20,8 @@ public:
     static std::unique_ptr<Display> Open(Platform::Engine& engine, bool offscreen, std::string& error);
     ~Display();
 
-    /// Takes the window's events into the engine's input; false once the window was closed.
+    /// Takes the window's events into the engine's input, and its changes of background state
+    /// (minimised, restored) into the engine; false once the window was closed.
     bool PumpEvents();
     /// Draws the current frame.
     void Render();
@@ -36,6 +37,7 @@ private:
     Platform::Engine* m_Engine = nullptr;
     std::unique_ptr<Platform::Window> m_Window;
     std::unique_ptr<Platform::Renderer> m_Renderer;
+    bool m_WindowInBackground = false;
 };
 
 }  // namespace App

@@ -68,6 +68,9 @@ bool ParseInputScript(const std::string& text, std::vector<ScriptAction>& action
         } else if (verb == "up") {
             if (!rest.empty()) return fail("'up' takes nothing after it");
             action.kind = ScriptAction::Kind::Up;
+        } else if (verb == "background" || verb == "foreground") {
+            if (!rest.empty()) return fail("'" + verb + "' takes nothing after it");
+            action.kind = verb == "background" ? ScriptAction::Kind::Background : ScriptAction::Kind::Foreground;
         } else if (verb == "key" || verb == "click") {
             if (rest.size() != 1) return fail("'" + verb + "' needs one name");
             action.kind = verb == "key" ? ScriptAction::Kind::Key : ScriptAction::Kind::Click;
@@ -106,6 +109,8 @@ void InputScriptPlayer::Play(const ScriptAction& action) {
     case ScriptAction::Kind::Move: input.PointerMove(action.position); break;
     case ScriptAction::Kind::Up: input.PointerUp(); break;
     case ScriptAction::Kind::Key: input.KeyDown(action.name); break;
+    case ScriptAction::Kind::Background: m_Engine.SetInBackground(true); break;
+    case ScriptAction::Kind::Foreground: m_Engine.SetInBackground(false); break;
     case ScriptAction::Kind::Click: {
         Platform::GameObject* widget = FindTopmostWidget(action.name);
         Platform::EventSystem* events = &m_Engine.Events();

@@ -6,6 +6,8 @@
 //   3.0 key K            press a key
 //   4.0 click NAME       click the topmost active widget of that name
 //   5.0 hostmsg NAME TEXT  a message from the host application
+//   6.0 background       the application goes to the background (a minimised window)
+//   7.0 foreground       it comes back
 // Times are seconds of frame time since the start, in increasing order.
 
 #include <string>
@@ -21,7 +23,7 @@ class GameObject;
 namespace App {
 
 struct ScriptAction {
-    enum class Kind { Down, Move, Up, Key, Click, HostMessage };
+    enum class Kind { Down, Move, Up, Key, Click, HostMessage, Background, Foreground };
     double time = 0.0;
     Kind kind = Kind::Up;
     Platform::Vector2 position{0.f};

@@ -115,7 +115,14 @@ bool Window::PumpEvents(Input& input) {
         case SDL_QUIT: m_CloseRequested = true; break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateSize();
+            if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) m_InBackground = true;
+            if (event.window.event == SDL_WINDOWEVENT_RESTORED || event.window.event == SDL_WINDOWEVENT_MAXIMIZED)
+                m_InBackground = false;
             break;
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND: m_InBackground = true; break;
+        case SDL_APP_WILLENTERFOREGROUND:
+        case SDL_APP_DIDENTERFOREGROUND: m_InBackground = false; break;
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT)
                 input.PointerDown(fromWindow(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));

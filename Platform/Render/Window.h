@@ -42,6 +42,9 @@ public:
     bool Offscreen() const { return m_Offscreen; }
     /// Whether the context waits for the display refresh at Present.
     bool HasVsync() const { return m_Vsync; }
+    /// Whether the application is in the background: the window minimised (until it is restored
+    /// or maximised), or the system moved the application away (phones). PumpEvents updates it.
+    bool InBackground() const { return m_InBackground; }
 
     /// Takes every pending event: the primary pointer (mouse button 0 or the first touch) and
     /// key presses go to `input` (which must have begun its frame), and the screen size is set.
@@ -65,6 +68,7 @@ private:
     bool m_Offscreen = false;
     bool m_Vsync = false;
     bool m_CloseRequested = false;
+    bool m_InBackground = false;
     int64_t m_PrimaryFinger = -1;
 };
 

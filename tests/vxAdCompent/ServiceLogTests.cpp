@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include "Platform/Core/Log.h"
+#include "ServicesWorld.h"
+#include "vxAdCompent/Scripts/VxUtils.h"
+
+using Vx::VxLogType;
+using Vx::VxUtils;
+
+namespace {
+
+struct ServiceLogTest : ::testing::Test {
+    ServiceLogTest() { VxUtils::ResetForTests(); }
+    ~ServiceLogTest() override { VxUtils::ResetForTests(); }
+    ServicesTrace trace;
+    Platform::LogCapture console;
+};
+
+}  // namespace
+
+TEST_F(ServiceLogTest, StartUpLinesWaitForTheOnScreenConsoleThenComeFirstInOrder) {
+    VxUtils::showLog("a");
+    VxUtils::showLog("b", VxLogType::Error);
+    EXPECT_EQ(VxUtils::logArray, (std::vector<std::string>{"a", "b"}));
+    EXPECT_TRUE(VxUtils::logViewTexts.empty());
+
+    VxUtils::is_show_log_view = true;
+    VxUtils::showLog("c");
+    EXPECT_EQ(VxUtils::logViewTexts, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_TRUE(VxUtils::logArray.empty());
+    VxUtils::showLog("d");
+    EXPECT_EQ(VxUtils::logViewTexts.back(), "d");
+    EXPECT_EQ(VxUtils::logViewTexts.size(), 4u) << "the held lines are handed over once";
+}
+
+TEST_F(ServiceLogTest, AfterInitialisationWithBothSwitchesOffOnlyTheTraceSeesALine) {
+    VxUtils::commonIsInit = true;
+    VxUtils::showLog("after start", VxLogType::Warn);
+    EXPECT_TRUE(VxUtils::logArray.empty()) << "not buffered after initialisation";
+    EXPECT_TRUE(VxUtils::logViewTexts.empty());
+    EXPECT_TRUE(console.Entries().empty());
+    ASSERT_EQ(trace.events.size(), 1u);
+    EXPECT_EQ(trace.events[0]["event"], "vx.log");
+    EXPECT_EQ(trace.events[0]["type"], "Warn");
+    EXPECT_EQ(trace.events[0]["message"], "after start");
+}
+
+TEST_F(ServiceLogTest, TheEngineConsoleGetsPrefixedLinesErrorEntriesForWarnAndError) {
+    VxUtils::show_log_to_console = true;
+    struct Case {
+        VxLogType type;
+        Platform::LogLevel level;
+    };
+    for (Case c : {Case{VxLogType::Info, Platform::LogLevel::Info}, Case{VxLogType::Warn, Platform::LogLevel::Error},
+                   Case{VxLogType::Error, Platform::LogLevel::Error}}) {
+        console.Clear();
+        VxUtils::showLog("展示Banner广告 #location=3", c.type);
+        ASSERT_EQ(console.Entries().size(), 1u);
+        EXPECT_EQ(console.Entries()[0].message, "[VxCommon]:展示Banner广告 #location=3");
+        EXPECT_EQ(console.Entries()[0].level, c.level) << Vx::ToString(c.type);
+        EXPECT_EQ(console.Entries()[0].source, Platform::LogSource::Services);
+    }
+    EXPECT_EQ(trace.VxMessages().size(), 3u) << "the trace gets every line whatever the switches";
+}

@@ -1,0 +1,147 @@
+#pragma once
+// A headless engine for the services suites: assets and the preferences database in a scratch
+// folder, the services' class-wide state fresh, the scene holding the services' holder object
+// "VxUtilsPar" as the game's scene does, and a trace recorder.
+//
+//   ServicesWorld world({.config = R"({"other":{"qm_app_id":"a"},"test":{"k":1}})"});
+//   world.Launch();   // VxUtils::LaunchAdCompent()
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "Platform/Core/Engine.h"
+#include "Platform/Core/Trace.h"
+#include "Platform/Scene/GameObject.h"
+#include "Platform/Scene/Prefab.h"
+#include "TempDir.h"
+#include "vxAdCompent/Scripts/Tools/PlatUtils.h"
+#include "vxAdCompent/Scripts/VxUtils.h"
+
+/// Collects trace events while it lives.
+class ServicesTrace {
+public:
+    ServicesTrace() {
+        Platform::Trace::SetListener(
+            [this](const std::string& line) { events.push_back(nlohmann::ordered_json::parse(line, nullptr, false)); });
+    }
+    ~ServicesTrace() { Platform::Trace::SetListener(nullptr); }
+
+    /// The messages of the "vx.log" events, in order.
+    std::vector<std::string> VxMessages() const {
+        std::vector<std::string> out;
+        for (auto& e : events) {
+            if (e.value("event", "") == "vx.log") out.push_back(e.value("message", ""));
+        }
+        return out;
+    }
+    /// Whether some "vx.log" message equals `message`.
+    bool Logged(const std::string& message) const {
+        for (const std::string& m : VxMessages()) {
+            if (m == message) return true;
+        }
+        return false;
+    }
+    /// Index of the first "vx.log" message equal to `message`, or -1.
+    int IndexOf(const std::string& message) const {
+        std::vector<std::string> all = VxMessages();
+        for (size_t i = 0; i < all.size(); ++i) {
+            if (all[i] == message) return static_cast<int>(i);
+        }
+        return -1;
+    }
+
+    std::vector<nlohmann::ordered_json> events;
+};
+
+struct ServicesWorldDef {
+    /// Text of the resource "VxConfig/configs"; none: the configuration the game ships.
+    std::optional<std::string> config;
+    /// Write no configuration resource at all.
+    bool noConfigFile = false;
+    Vx::VxHost host = Vx::VxHost::Editor;
+    bool openAd = true;
+    /// Put the holder "VxUtilsPar" into the scene.
+    bool holder = false;
+};
+
+class ServicesWorld {
+public:
+    explicit ServicesWorld(ServicesWorldDef def = {}) : m_Def(std::move(def)) {
+        Start();
+    }
+    ~ServicesWorld() {
+        engine.reset();
+        Vx::VxUtils::ResetForTests();
+    }
+
+    /// Ends the engine and starts a new one on the same folder: the application launched again.
+    void Relaunch() {
+        engine.reset();
+        Start();
+    }
+
+    /// VxUtils::LaunchAdCompent().
+    void Launch() { Vx::VxUtils::LaunchAdCompent(); }
+
+    /// Runs `frames` frames of `dt` seconds.
+    void Step(int frames = 1, float dt = 1.f / 60.f) {
+        for (int i = 0; i < frames; ++i) engine->Frame(dt);
+    }
+
+    /// Reports background or foreground in the input phase of the next frame, as the window and
+    /// the input script do.
+    void ReportBackground(bool inBackground) { m_PendingBackground = inBackground; }
+
+    /// Puts another copy of the holder into the scene (a later scene bringing its own).
+    Platform::GameObject* AddHolder() {
+        std::string error;
+        std::shared_ptr<Platform::GameObject> holder =
+            Platform::Prefab::Instantiate(m_HolderTemplate, nullptr, "Assets/vxAdCompent/VxUtilsPar.prefab", error);
+        EXPECT_TRUE(holder) << error;
+        if (!holder) return nullptr;
+        holder->SetName("VxUtilsPar");
+        return holder.get();
+    }
+
+    const std::string& DbPath() const { return m_DbPath; }
+
+    ServicesTrace trace;
+    TempDir dir;
+    std::unique_ptr<Platform::Engine> engine;
+
+private:
+    void Start() {
+        Vx::VxUtils::ResetForTests();
+        Vx::PlatUtils::SetHost(m_Def.host);
+        Vx::VxUtils::openAd = m_Def.openAd;
+        std::string source = std::string(ZOLVEX_SOURCE_DIR) + "/Assets/";
+        if (!m_Def.noConfigFile) {
+            std::filesystem::create_directories(dir.Path() / "Assets/VxConfig");
+            WriteFileBytes(dir.File("Assets/VxConfig/configs.json"),
+                           m_Def.config ? *m_Def.config : ReadFileBytes(source + "VxConfig/configs.json"));
+        }
+        m_HolderTemplate = nlohmann::ordered_json::parse(ReadFileBytes(source + "vxAdCompent/VxUtilsPar.prefab"), nullptr, false);
+        m_DbPath = dir.File("zolvex.db");
+        Platform::EngineDef def;
+        def.assetRoot = dir.Path().string();
+        def.settingsPath = m_DbPath;
+        engine = std::make_unique<Platform::Engine>(def);
+        engine->AddFrameHook(Platform::FramePhase::Input, [this](float) {
+            if (m_PendingBackground) engine->SetInBackground(*m_PendingBackground);
+            m_PendingBackground.reset();
+        });
+        if (m_Def.holder) AddHolder();
+    }
+
+    ServicesWorldDef m_Def;
+    nlohmann::ordered_json m_HolderTemplate;
+    std::optional<bool> m_PendingBackground;
+    std::string m_DbPath;
+};

@@ -1,0 +1,43 @@
+#include "vxAdCompent/Scripts/VxAdManager.h"
+
+#include <string>
+
+#include "vxAdCompent/Scripts/VxUtils.h"
+
+namespace Vx {
+
+VxAdManager::VxAdManager() {
+    bannerHeight = 315.f;
+    if (VxUtils::openAd) init();
+}
+
+void VxAdManager::init() { VxUtils::showLog("VxAdManager init!"); }
+
+void VxAdManager::initAdConfig() {}
+
+void VxAdManager::showBannerAd(int location) {
+    if (!VxUtils::openAd) return;
+    VxUtils::showLog("展示Banner广告 #location=" + std::to_string(location));
+    if (!VxUtils::checkCommonIsInit()) return;
+}
+
+void VxAdManager::showIntersititialAd(int location) {
+    if (!VxUtils::openAd) return;
+    VxUtils::showLog("展示插屏广告 #location=" + std::to_string(location));
+    if (!VxUtils::checkCommonIsInit()) return;
+}
+
+void VxAdManager::showReardVideoAd(std::optional<RewardVideoCallBack> callback) {
+    if (!VxUtils::openAd) {
+        if (callback && callback->onSuccess) callback->onSuccess();
+        return;
+    }
+    VxUtils::showLog("展示激励视频广告");
+    if (!VxUtils::checkCommonIsInit()) {
+        if (callback && callback->onFail) callback->onFail("激励视频加载失败！");
+        return;
+    }
+    if (callback) rewardVideoCallBackObj = std::move(callback);
+}
+
+}  // namespace Vx

@@ -1,0 +1,172 @@
+#pragma once
+// The services facade: the class-wide state and operations of the publisher services layer.
+//
+// Start. The scene carries a holder object "VxUtilsPar" whose child "VxUtils", authored
+// inactive, carries this component. LaunchAdCompent activates the child, so init runs inside the
+// launch: it loads the configuration (the Android host's "getLocalConfig" answer, or the "test"
+// object of the resource "VxConfig/configs" elsewhere), validates the host's record, makes the ad
+// manager and the host tool, and starts the tool, which raises the server-init event (at once on
+// Android and in the editor). Handlers registered before the event wait for it in order, the ad
+// configuration handler first; handlers registered after it run at once.
+//
+// States: Down (no instance) → Ads-off (openAd false: no event ever, getters answer defaults),
+// or Starting → Invalid (no configuration or a rejected record: never ready) or Waiting (tool
+// starting) → Ready (commonIsInit).
+//
+// Configuration getters read the configuration at each call (nothing is cached) and fall back
+// to the caller's default, each with its log line. A value outside its getter's form gives the
+// default with an error line naming key and value.
+//
+// Logging. Every services line goes through showLog: to the trace as "vx.log" (type, message)
+// always; to the engine console as "[VxCommon]:" + message when show_log_to_console is on (an
+// error entry for Warn and Error); to the on-screen console when is_show_log_view is on, after
+// the lines held back in logArray; and, while the services are not yet initialised and the
+// on-screen console is off, into logArray.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "Platform/Scene/Component.h"
+#include "vxAdCompent/Scripts/Entity/VxAdParame.h"
+#include "vxAdCompent/Scripts/Enums/VxLogType.h"
+
+namespace Vx {
+
+using Json = nlohmann::ordered_json;
+class VxAdManager;
+class VxCommonConfig;
+class VxTool;
+
+class VxUtils : public Platform::Component {
+public:
+    // ---- Facade state ----
+
+    /// Version of the services layer, printed at start.
+    static inline const std::string version = "2.2.6";
+    /// Master switch; false selects ads-off mode.
+    static inline bool openAd = true;
+    /// The one live facade; a later copy does nothing.
+    static inline Platform::Ref<VxUtils> instance;
+    static inline std::shared_ptr<VxAdManager> adManager;
+    /// The host tool.
+    static inline std::shared_ptr<VxTool> vxTool;
+    /// The local configuration records.
+    static inline std::shared_ptr<VxCommonConfig> config;
+    /// The configuration every getter reads; none before it is loaded or when it is missing.
+    static inline std::optional<Json> configJsonData;
+    /// True once the server-init event has been raised.
+    static inline bool commonIsInit = false;
+    /// Start time of the facade, milliseconds since 1970-01-01 00:00 UTC.
+    static inline int64_t luanch_time = 0;
+    /// Handlers waiting for the server-init event, in registration order.
+    static inline std::vector<std::function<void()>> serverInitEvents;
+    /// Last show data delivered by the host.
+    static inline std::optional<Json> onShowDate;
+    /// Quick-game connect callback; nothing in this system sets it.
+    static inline std::function<void(bool ok, const std::string& result)> connectEvent;
+
+    // ---- Start and the server-init event ----
+
+    /// Brings the services layer up (see the top of this file). A holder found while a facade
+    /// lives (a later scene's copy) is destroyed. A missing holder or child is logged.
+    static void LaunchAdCompent();
+    /// Runs `action` when the server-init event is raised, at once (inside this call) if it was.
+    /// Dropped in ads-off mode, and with a log line before the host tool exists.
+    static void registerServerInitEvent(std::function<void()> action);
+    /// Raises the server-init event: commonIsInit, then every waiting handler in order.
+    void emitServerInit();
+    /// commonIsInit; when false it first logs "组件未初始化成功！".
+    static bool checkCommonIsInit();
+
+    /// The facade's start: runs when its object is first activated.
+    void Awake() override { init(); }
+    void init();
+    /// The configuration of the running host, or none (missing, not JSON, not an object).
+    static std::optional<Json> loadConfig();
+
+    // ---- Configuration getters ----
+
+    /// True when a configuration exists and has `key`.
+    static bool checkConfigHashKey(const std::string& key);
+    /// The value's text form ("True"/"False" for booleans), or `defaultValue`.
+    static std::string getConfigStrValue(const std::string& key, const std::string& defaultValue);
+    /// The value's text form as a decimal 32-bit integer ("30" and 30 read 30), or `defaultValue`.
+    static int32_t getConfigIntValue(const std::string& key, int32_t defaultValue);
+    /// The value's text form as a number with '.', or `defaultValue`.
+    static float getConfigFloatValue(const std::string& key, float defaultValue);
+    /// The value's text form as "true"/"false" in any case, or `defaultValue`.
+    static bool getConfigBooleanValue(const std::string& key, bool defaultValue);
+    /// The value itself (null stays null), or an empty JSON value (null), never none.
+    static Json getConfigJsonArryValue(const std::string& key);
+
+    // ---- Privacy and sidebar ----
+
+    /// Asks for the privacy panel; logs the request.
+    static void showPrivacyPanel(bool isPrivacyWidgetClick);
+    /// Asks for the sidebar widget placed by `parame`, with the claim handler `callback`; logs the request.
+    static void showSidebarWidget(const VxAdParame& parame, std::function<void()> callback);
+
+    // ---- Quick-game entry points: inert here, no quick-game host is served ----
+
+    static void showKyxRewardVideo() {}
+    static void showKyxBannerAd(const VxAdParame& param) {}
+    static void showKyxIntersititialAd(const VxAdParame& param) {}
+    static void hideKyxBannerAd() {}
+    static void showKyxCustomAd(const VxAdParame& param) {}
+    static void hideKyxCustomAd(int location) {}
+    static void showKyxSidebar() {}
+    static void kyxConnectLogin(const std::string& url, const std::string& data, std::function<void(bool, const std::string&)> action) {}
+    static std::string kyxSystemInfo() { return ""; }
+    /// Host messages of the quick-game hosts: accepted and ignored.
+    void KyxEventAd(const std::string& _jsonData) {}
+    void KyxEventAdWithObj(const std::string& _jsonData) {}
+    /// Host message: `result` parsed as JSON with "code" 0 answers connectEvent (true, result),
+    /// anything else (false, result); connectEvent is cleared either way.
+    void kyxConnectCall(const std::string& result);
+
+    // ---- Host forwarding: defined with the host bridge, in vxAdCompent/Scripts/VxUtilsHost.cpp ----
+
+    static void exitGame();
+    static void showVxRealNameAuthPanel();
+    static void Vibrate(int64_t milliseconds);
+    static bool isShowGoodReview();
+    static void GoToAppShopGoodReview();
+    static float GetSystemTotalMemorySize();
+    /// Host message: the host's show data, kept in onShowDate.
+    void onShowCallBack(const std::string& result);
+    /// Host message: the rewarded-video result {"code": integer, "msg": text}.
+    void rewardVideoAdCallBack(const std::string& result);
+
+    // ---- Service log ----
+
+    /// Writes to the engine console; the build option show_log_to_console sets it.
+    static inline bool show_log_to_console = VX_SHOW_LOG_TO_CONSOLE;
+    /// Writes to the on-screen console; set from the configuration after the analytics log-in.
+    static inline bool is_show_log_view = false;
+    /// Lines logged before the services finished initialising, for the on-screen console.
+    static inline std::vector<std::string> logArray;
+    /// The texts handed to the on-screen console, in order.
+    static inline std::vector<std::string> logViewTexts;
+
+    /// The one logging operation of the services layer (see the top of this file).
+    static void showLog(const std::string& message, VxLogType logType = VxLogType::Info);
+    /// showLog, as an operation of the facade's component.
+    void showLogCall(const std::string& message, VxLogType logType = VxLogType::Info) { showLog(message, logType); }
+    /// Appends one text to the on-screen console.
+    static void printLogsToView(const std::string& str);
+
+    // ---- Set-up ----
+
+    /// Registers the services' component types ("VxUtils", "ProjectStart") for templates.
+    static void RegisterComponents();
+    /// Puts every class-wide value of the services back to its start (a fresh process).
+    static void ResetForTests();
+};
+
+}  // namespace Vx
