@@ -30,6 +30,9 @@ std::string Usage() {
            "  --trace FILE        write the trace (JSON lines) to FILE\n"
            "  --script FILE       play timed input from FILE (see docs/DESIGN.md)\n"
            "  --audio null|openal sound device (default null: silent); openal plays through OpenAL\n"
+           "  --host editor|other|android\n"
+           "                      host of the services (default editor); android runs the Java\n"
+           "                      stand-in of the host in a JVM (needs a Java runtime)\n"
            "  --screenshot FILE   write a PNG of the frame to FILE (repeatable)\n"
            "  --screenshot-at T   take the matching screenshot at T seconds of frame time\n"
            "                      (default: after the last frame)\n"
@@ -106,6 +109,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (v == "null") o.audio = AudioBackend::Null;
             else if (v == "openal") o.audio = AudioBackend::OpenAL;
             else result.error = "--audio needs 'null' or 'openal', not '" + v + "'";
+        } else if (arg == "--host") {
+            if (!value(v)) return result;
+            if (v == "editor") o.host = HostKind::Editor;
+            else if (v == "other") o.host = HostKind::Other;
+            else if (v == "android") o.host = HostKind::Android;
+            else result.error = "--host needs 'editor', 'other' or 'android', not '" + v + "'";
         } else if (arg == "--screenshot") {
             if (!value(v)) return result;
             if (v.empty()) result.error = "--screenshot needs a file name";

@@ -9,6 +9,9 @@
 namespace App {
 
 enum class AudioBackend { Null, OpenAL };
+/// The host the services run on: the engine's editor, another host, or Android (the Java stand-in
+/// of the host in a JVM started in process).
+enum class HostKind { Editor, Other, Android };
 
 struct Screenshot {
     std::string path;
@@ -35,6 +38,7 @@ struct Options {
     /// Timed input file; empty: none.
     std::string scriptPath;
     AudioBackend audio = AudioBackend::Null;
+    HostKind host = HostKind::Editor;
     /// Pictures to take, in the order given (the n-th --screenshot-at times the n-th --screenshot).
     std::vector<Screenshot> screenshots;
     bool help = false;

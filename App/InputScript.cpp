@@ -13,10 +13,14 @@
 #include "Platform/Core/Log.h"
 #include "Platform/UI/Selectable.h"
 #include "Platform/Core/Trace.h"
+#include "Platform/Host/HostMessageQueue.h"
 
 namespace App {
 
 namespace {
+
+// The scene object the host addresses: the services facade's.
+constexpr const char* kHostMessageObject = "VxUtils";
 
 bool ReadNumber(const std::string& word, double& out) {
     if (word.empty()) return false;
@@ -120,9 +124,9 @@ void InputScriptPlayer::Play(const ScriptAction& action) {
         break;
     }
     case ScriptAction::Kind::HostMessage:
-        // Host messages reach the services object once the services layer is built.
-        Platform::Log::Warn("script line " + std::to_string(action.line) + ": host message '" + action.name +
-                            "' has no receiver in this build");
+        // Queued as the host queues its own: delivered to the services object in this frame's
+        // host-message phase, which follows the input phase.
+        Platform::HostMessageQueue::Post({.object = kHostMessageObject, .operation = action.name, .text = action.text});
         break;
     }
 }

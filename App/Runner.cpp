@@ -14,6 +14,7 @@
 
 #include "App/AutoPlay.h"
 #include "App/Display.h"
+#include "App/HostSelection.h"
 #include "App/InputScript.h"
 #include "GameMain/Scripts/Base/GameData.h"
 #include "GameMain/Scripts/Base/GameLauncher.h"
@@ -25,6 +26,7 @@
 #include "Platform/Core/Trace.h"
 #include "Platform/Framework/Procedure.h"
 #include "Platform/Framework/EntityManager.h"
+#include "vxAdCompent/Scripts/Tools/VxHostMessages.h"
 
 namespace App {
 
@@ -304,6 +306,10 @@ int Run(const Options& options) {
     Mode mode = ChooseMode(options);
     std::vector<ScriptAction> script;
     if (!options.scriptPath.empty() && !ReadScript(options.scriptPath, script)) return 2;
+    if (std::string hostError; !SelectHost(options.host, hostError)) {
+        std::fprintf(stderr, "zolvex: %s\n", hostError.c_str());
+        return 1;
+    }
     if (!OpenTrace(options.tracePath)) return 1;
 
     std::string dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
@@ -317,6 +323,7 @@ int Run(const Options& options) {
         std::unique_ptr<Display> display = OpenDisplay(engine, options, mode, status);
         RunLength length = ChooseLength(options, mode);
 
+        Vx::VxHostMessages::Install(engine);
         Zolvex::GameLauncher::Boot(engine);
         if (options.level) Zolvex::GameData::Instance().Gamepass = *options.level;
         std::unique_ptr<AutoPlay> bot = mode.autoplay ? std::make_unique<AutoPlay>(engine, options.seed) : nullptr;

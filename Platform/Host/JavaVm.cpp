@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -73,23 +74,17 @@ std::string JavaVm::FindLibrary(std::string& error) {
                 " (point JAVA_HOME at a Java runtime or unset it to use the system's)";
         return {};
     }
-    std::vector<std::filesystem::path> candidates = {std::filesystem::path("/usr/lib/jvm/default-java") / server};
-    std::vector<std::filesystem::path> versions;
+    // The Debian default, then the installed OpenJDKs, newest first ("java-21-..." before "java-17-...").
+    std::vector<std::pair<int, std::filesystem::path>> homes = {{INT_MAX, "/usr/lib/jvm/default-java"}};
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator("/usr/lib/jvm", ec)) {
         std::string name = entry.path().filename().string();
-        if (name.starts_with("java-") && name.find("-openjdk") != std::string::npos) versions.push_back(entry.path() / server);
+        if (name.starts_with("java-") && name.find("-openjdk") != std::string::npos)
+            homes.emplace_back(std::atoi(name.c_str() + 5), entry.path());
     }
-    // The newest runtime first: "java-21-..." before "java-17-...".
-    std::sort(versions.begin(), versions.end(), [](const auto& a, const auto& b) {
-        auto number = [](const std::filesystem::path& p) {
-            return std::atoi(p.parent_path().parent_path().parent_path().filename().string().c_str() + 5);
-        };
-        return number(a) > number(b);
-    });
-    candidates.insert(candidates.end(), versions.begin(), versions.end());
-    for (const auto& candidate : candidates) {
-        if (IsFile(candidate)) return candidate.string();
+    std::stable_sort(homes.begin(), homes.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [version, home] : homes) {
+        if (IsFile(home / server)) return (home / server).string();
     }
     error = "no Java runtime found: JAVA_HOME is not set and neither /usr/lib/jvm/default-java nor "
             "/usr/lib/jvm/java-*-openjdk-* has " + server.string() + " (install openjdk-17-jdk-headless or set JAVA_HOME)";
