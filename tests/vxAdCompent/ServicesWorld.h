@@ -17,28 +17,20 @@
 #include <nlohmann/json.hpp>
 
 #include "Platform/Core/Engine.h"
-#include "Platform/Core/Trace.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Scene/Prefab.h"
 #include "TempDir.h"
+#include "Trace.h"
 #include "vxAdCompent/Scripts/Tools/PlatUtils.h"
 #include "vxAdCompent/Scripts/VxUtils.h"
 
-/// Collects trace events while it lives.
-class ServicesTrace {
+/// The trace recorder, with queries over the services' "vx.log" lines.
+class ServicesTrace : public TraceRecorder {
 public:
-    ServicesTrace() {
-        Platform::Trace::SetListener(
-            [this](const std::string& line) { events.push_back(nlohmann::ordered_json::parse(line, nullptr, false)); });
-    }
-    ~ServicesTrace() { Platform::Trace::SetListener(nullptr); }
-
     /// The messages of the "vx.log" events, in order.
     std::vector<std::string> VxMessages() const {
         std::vector<std::string> out;
-        for (auto& e : events) {
-            if (e.value("event", "") == "vx.log") out.push_back(e.value("message", ""));
-        }
+        for (const TraceEvent& e : Named("vx.log")) out.push_back(e.value("message", ""));
         return out;
     }
     /// Whether some "vx.log" message equals `message`.
@@ -56,8 +48,6 @@ public:
         }
         return -1;
     }
-
-    std::vector<nlohmann::ordered_json> events;
 };
 
 struct ServicesWorldDef {
@@ -68,7 +58,7 @@ struct ServicesWorldDef {
     Vx::VxHost host = Vx::VxHost::Editor;
     bool openAd = true;
     /// Put the holder "VxUtilsPar" into the scene.
-    bool holder = false;
+    bool holder = true;
 };
 
 class ServicesWorld {
@@ -119,6 +109,7 @@ public:
 private:
     void Start() {
         Vx::VxUtils::ResetForTests();
+        Vx::VxUtils::RegisterComponents();
         Vx::PlatUtils::SetHost(m_Def.host);
         Vx::VxUtils::openAd = m_Def.openAd;
         std::string source = std::string(ZOLVEX_SOURCE_DIR) + "/Assets/";
