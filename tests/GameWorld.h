@@ -7,16 +7,14 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "GameMain/Scripts/Base/GameData.h"
 #include "GameMain/Scripts/Base/GameLauncher.h"
 #include "GameMain/Scripts/Entity/EntityExtension.h"
 #include "GameMain/Scripts/Procedure/GameExtension.h"
 #include "GameMain/Scripts/Sound/SoundExtension.h"
 #include "Platform/Core/Engine.h"
-#include "Platform/Core/Trace.h"
 #include "TempDir.h"
+#include "Trace.h"
 
 /// Puts every process-wide game value back to its start (a test is a fresh launch).
 inline void ResetGameStatics() {
@@ -27,28 +25,6 @@ inline void ResetGameStatics() {
     Zolvex::GameExtension::GameOver = false;
     Zolvex::GameExtension::Ranking = 0;
 }
-
-/// Collects trace events while it lives.
-class TraceRecorder {
-public:
-    TraceRecorder() {
-        Platform::Trace::SetListener([this](const std::string& line) {
-            events.push_back(nlohmann::ordered_json::parse(line, nullptr, false));
-        });
-    }
-    ~TraceRecorder() { Platform::Trace::SetListener(nullptr); }
-
-    /// Every event with that name, in order.
-    std::vector<nlohmann::ordered_json> Named(const std::string& name) const {
-        std::vector<nlohmann::ordered_json> out;
-        for (auto& e : events) {
-            if (e.value("event", "") == name) out.push_back(e);
-        }
-        return out;
-    }
-
-    std::vector<nlohmann::ordered_json> events;
-};
 
 struct GameWorldDef {
     std::string assetRoot;  // empty: the project's assets

@@ -6,10 +6,8 @@
 #include <map>
 #include <sys/wait.h>
 
-#include <nlohmann/json.hpp>
-
 #include "TempDir.h"
-#include "TraceFile.h"
+#include "Trace.h"
 
 namespace {
 
@@ -40,7 +38,8 @@ void CheckTrace(int level, const std::string& path) {
     std::map<int, std::pair<double, double>> lastGain;  // id -> (time of the last gain, best progress)
     std::map<int, bool> arrived, reported;
     size_t progressEvents = 0;
-    for (const nlohmann::json& e : ReadTraceFile(path)) {
+    TraceFile trace(path);
+    for (const TraceEvent& e : trace.Events()) {
         std::string event = e.value("event", "");
         double time = e.value("time", 0.0);
         if (event == "race.start") {
@@ -54,7 +53,7 @@ void CheckTrace(int level, const std::string& path) {
             results = true;
         } else if (event == "bot.progress") {
             ++progressEvents;
-            for (const nlohmann::json& car : e["cars"]) {
+            for (const TraceEvent& car : e["cars"]) {
                 int id = car.value("id", 0);
                 double progress = car.value("progress", 0.0);
                 if (car.value("arrived", false)) arrived[id] = true;

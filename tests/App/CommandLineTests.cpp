@@ -6,13 +6,11 @@
 #include <set>
 #include <sys/wait.h>
 
-#include <nlohmann/json.hpp>
-
 #include "App/CommandLine.h"
 #include "Platform/Scene/Texture.h"
 #include "Platform/GLContext.h"
 #include "TempDir.h"
-#include "TraceFile.h"
+#include "Trace.h"
 
 namespace {
 
@@ -83,18 +81,16 @@ TEST(CommandLine, HeadlessRunTracesTheSpineFromTheGivenLevel) {
     std::string trace = dir.File("t.jsonl");
     RunResult run = RunZolvex("--headless --frames 120 --level 31 --seed 3 --data-dir " + dir.File("data") + " --trace " + trace);
     ASSERT_EQ(run.status, 0) << run.output;
-    auto events = ReadTraceFile(trace);
+    TraceFile events(trace);
     std::vector<std::string> procedures;
-    int firstShowType = 0;
-    for (auto& e : events) {
-        if (e["event"] == "procedure.enter") procedures.push_back(e["name"]);
-        if (e["event"] == "entity.show" && firstShowType == 0) firstShowType = e["type"];
-    }
+    for (const TraceEvent& e : events.Named("procedure.enter")) procedures.push_back(e["name"]);
     EXPECT_EQ(procedures, (std::vector<std::string>{"ProcedureLaunch", "ProcedurePreload", "ProcedureChangeScene",
                                                     "ProcedureMenu"}));
-    EXPECT_EQ(firstShowType, 30001);
+    std::vector<TraceEvent> shows = events.Named("entity.show");
+    ASSERT_FALSE(shows.empty());
+    EXPECT_EQ(shows[0]["type"], 30001);
     // Frames and game time are stamped on every event.
-    EXPECT_EQ(events.back()["frame"], 120);
+    EXPECT_EQ(events.Events().back()["frame"], 120);
 }
 
 TEST(CommandLine, UnwritableTraceFileIsReported) {

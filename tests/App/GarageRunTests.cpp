@@ -9,11 +9,9 @@
 #include <fstream>
 #include <sys/wait.h>
 
-#include <nlohmann/json.hpp>
-
 #include "Platform/Framework/SettingStore.h"
 #include "TempDir.h"
-#include "TraceFile.h"
+#include "Trace.h"
 
 TEST(GarageRun, ScriptedPurchasesAreSavedAndTheNextRaceUsesTheNewCar) {
     TempDir dir;
@@ -48,9 +46,10 @@ TEST(GarageRun, ScriptedPurchasesAreSavedAndTheNextRaceUsesTheNewCar) {
     EXPECT_EQ(saved.GetInt("NowCar_M", -1), 4);
 
     // The first player car (type 10001) is hidden, type 10003 takes its start, then the race.
-    std::vector<nlohmann::json> players, starts;
+    std::vector<TraceEvent> players, starts;
     int hiddenFirst = 0, raceAfterNewCar = 0;
-    for (const nlohmann::json& e : ReadTraceFile(dir.File("t.jsonl"))) {
+    TraceFile trace(dir.File("t.jsonl"));
+    for (const TraceEvent& e : trace.Events()) {
         std::string name = e.value("event", "");
         if (name == "entity.show" && e.value("logic", "") == "PlayerCarMove") players.push_back(e);
         if (name == "entity.hide" && !players.empty() && e["id"] == players[0]["id"]) ++hiddenFirst;
@@ -89,10 +88,11 @@ BotRun RunBotFrom(TempDir& dir, int money, const std::function<void(Platform::Se
     int raw = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
     BotRun run;
-    for (const nlohmann::json& e : ReadTraceFile(dir.File("t.jsonl"))) {
-        if (e.value("event", "") == "ui.open" && e.value("id", 0) == 105) ++run.garageOpens;
-        if (e.value("event", "") == "race.finish") ++run.finishes;
-        if (e.value("event", "") == "entity.show" && e.value("logic", "") == "PlayerCarMove") run.playerTypes.push_back(e["type"]);
+    TraceFile trace(dir.File("t.jsonl"));
+    for (const TraceEvent& e : trace.Named("ui.open")) run.garageOpens += e.value("id", 0) == 105;
+    run.finishes = static_cast<int>(trace.Named("race.finish").size());
+    for (const TraceEvent& e : trace.Named("entity.show")) {
+        if (e.value("logic", "") == "PlayerCarMove") run.playerTypes.push_back(e["type"]);
     }
     return run;
 }

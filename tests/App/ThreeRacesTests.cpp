@@ -6,11 +6,9 @@
 #include <cstdlib>
 #include <sys/wait.h>
 
-#include <nlohmann/json.hpp>
-
 #include "Platform/Framework/SettingStore.h"
 #include "TempDir.h"
-#include "TraceFile.h"
+#include "Trace.h"
 
 TEST(ThreeRaces, RewardsAndLevelsAreSavedAtTheMainMenu) {
     TempDir dir;
@@ -21,17 +19,16 @@ TEST(ThreeRaces, RewardsAndLevelsAreSavedAtTheMainMenu) {
 
     static constexpr int kRange[7][2] = {{0, 0}, {100, 119}, {80, 99}, {70, 79}, {50, 59}, {30, 39}, {20, 29}};
     int low = 0, high = 0, races = 0, hudOpens = 0;
-    for (const nlohmann::json& e : ReadTraceFile(dir.File("t.jsonl"))) {
-        if (e.value("event", "") == "race.finish") {
-            int rank = e.value("rank", 0);
-            ASSERT_GE(rank, 1);
-            ASSERT_LE(rank, 6);
-            low += kRange[rank][0];
-            high += kRange[rank][1];
-            ++races;
-        }
-        if (e.value("event", "") == "ui.open" && e.value("id", 0) == 103) ++hudOpens;
+    TraceFile trace(dir.File("t.jsonl"));
+    for (const TraceEvent& e : trace.Named("race.finish")) {
+        int rank = e.value("rank", 0);
+        ASSERT_GE(rank, 1);
+        ASSERT_LE(rank, 6);
+        low += kRange[rank][0];
+        high += kRange[rank][1];
+        ++races;
     }
+    for (const TraceEvent& e : trace.Named("ui.open")) hudOpens += e.value("id", 0) == 103;
     EXPECT_EQ(races, 3);
     EXPECT_EQ(hudOpens, 3);  // one race per tap: the HUD opened once a race
 

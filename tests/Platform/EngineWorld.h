@@ -9,11 +9,9 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "Platform/Core/Engine.h"
-#include "Platform/Core/Trace.h"
 #include "TempDir.h"
+#include "Trace.h"
 
 struct EngineWorld {
     explicit EngineWorld(Platform::ResourceMode mode = Platform::ResourceMode::Editor, uint64_t seed = 1,
@@ -43,26 +41,4 @@ struct EngineWorld {
 
     TempDir dir;  // made before the engine and removed after it
     Platform::Engine engine;
-};
-
-/// Collects trace events while it lives.
-class TraceEvents {
-public:
-    TraceEvents() {
-        Platform::Trace::SetListener(
-            [this](const std::string& line) { m_Events.push_back(nlohmann::ordered_json::parse(line, nullptr, false)); });
-    }
-    ~TraceEvents() { Platform::Trace::SetListener(nullptr); }
-
-    /// Every event with that name, in order.
-    std::vector<nlohmann::ordered_json> Named(const std::string& name) const {
-        std::vector<nlohmann::ordered_json> out;
-        for (auto& e : m_Events) {
-            if (e.value("event", "") == name) out.push_back(e);
-        }
-        return out;
-    }
-
-private:
-    std::vector<nlohmann::ordered_json> m_Events;
 };

@@ -105,7 +105,7 @@ struct EntityWorld : EngineWorld {
     EventPool& events = engine.Event();
     std::vector<Event> successes, failures;
     std::vector<int> hidden;
-    TraceEvents trace;
+    TraceRecorder trace;
 };
 
 }  // namespace

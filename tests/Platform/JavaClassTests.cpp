@@ -7,9 +7,9 @@
 #include <thread>
 
 #include "JavaStandIn.h"
-#include "Platform/Core/Trace.h"
 #include "Platform/Host/HostActivity.h"
 #include "Platform/Host/HostMessageQueue.h"
+#include "Trace.h"
 
 using namespace Platform;
 
@@ -116,15 +116,17 @@ TEST_F(JavaClassTest, CallsFromAnotherThreadAttachIt) {
 TEST_F(JavaClassTest, EveryCallIsTracedWithItsArgumentsAndAnyError) {
     auto integer = Find("java.lang.Integer");
     ASSERT_TRUE(integer);
-    std::vector<nlohmann::json> events;
-    Trace::SetListener([&](const std::string& line) { events.push_back(nlohmann::json::parse(line)); });
-    integer->CallStatic("parseInt", {std::string("3"), int32_t{10}}, JavaType::Int);
-    integer->CallStatic("parseInt", {std::string("z")}, JavaType::Int);
-    Trace::SetListener(nullptr);
+    std::vector<TraceEvent> events;
+    {
+        TraceRecorder trace;
+        integer->CallStatic("parseInt", {std::string("3"), int32_t{10}}, JavaType::Int);
+        integer->CallStatic("parseInt", {std::string("z")}, JavaType::Int);
+        events = trace.Events();
+    }
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0]["event"], "host.call");
     EXPECT_EQ(events[0]["method"], "parseInt");
-    EXPECT_EQ(events[0]["args"], nlohmann::json::parse(R"(["3", 10])"));
+    EXPECT_EQ(events[0]["args"], TraceEvent::parse(R"(["3", 10])"));
     EXPECT_FALSE(events[0].contains("error"));
     EXPECT_NE(events[1].value("error", "").find("NumberFormatException"), std::string::npos) << events[1];
 }

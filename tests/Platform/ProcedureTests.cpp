@@ -57,7 +57,7 @@ struct ProcedureWorld : JournalHolder, EngineWorld {
     ProcedureWorld() {
         engine.Procedure().Initialize({std::make_shared<ProcedureLaunch>(journal), std::make_shared<ProcedureRace>(journal)});
     }
-    TraceEvents trace;
+    TraceRecorder trace;
 };
 
 }  // namespace

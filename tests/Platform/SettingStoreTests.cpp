@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "Platform/Core/Log.h"
-#include "Platform/Core/Trace.h"
 #include "TempDir.h"
+#include "Trace.h"
 
 namespace fs = std::filesystem;
 using Platform::LogCapture;
@@ -130,18 +130,18 @@ TEST_F(SettingStoreTest, OnlySavedChangesReachTheFile) {
 }
 
 TEST_F(SettingStoreTest, SaveEmitsTraceEventWithKeyCount) {
-    std::vector<std::string> lines;
-    Platform::Trace::SetListener([&](const std::string& line) { lines.push_back(line); });
+    TraceRecorder trace;
     SettingStore store;
     store.Load(DbPath());
     store.SetInt("a", 1);
     store.SetInt("b", 2);
-    bool saved = store.Save();
-    Platform::Trace::SetListener({});
+    ASSERT_TRUE(store.Save());
 
-    ASSERT_TRUE(saved);
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find(R"("event":"save","store":"settings","keys":2)"), std::string::npos) << lines[0];
+    ASSERT_EQ(trace.Events().size(), 1u);
+    const TraceEvent& save = trace.Events()[0];
+    EXPECT_EQ(save["event"], "save") << save;
+    EXPECT_EQ(save["store"], "settings");
+    EXPECT_EQ(save["keys"], 2);
 }
 
 TEST_F(SettingStoreTest, TypeMismatchReturnsDefaultAndWarnsButIntFloatConvert) {

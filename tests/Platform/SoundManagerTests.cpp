@@ -17,28 +17,11 @@
 #include "Platform/Audio/NullAudioDevice.h"
 #include "Platform/Scene/Scene.h"
 #include "Platform/Core/Time.h"
-#include "Platform/Core/Trace.h"
 
 namespace Platform {
 namespace {
 
 using Kind = NullAudioDevice::EventKind;
-
-// Collects the trace lines of one test.
-struct TraceLines {
-    std::vector<nlohmann::ordered_json> events;
-    TraceLines() {
-        Trace::SetListener([this](const std::string& line) { events.push_back(nlohmann::ordered_json::parse(line)); });
-    }
-    ~TraceLines() { Trace::SetListener({}); }
-    std::vector<nlohmann::ordered_json> Named(const std::string& name) const {
-        std::vector<nlohmann::ordered_json> out;
-        for (const auto& e : events) {
-            if (e["event"] == name) out.push_back(e);
-        }
-        return out;
-    }
-};
 
 // A bare engine over a null device, its sound manager with groups "Music" (2 agents) and
 // "UISound" (3 agents), and sounds written to its asset folder.
@@ -77,7 +60,7 @@ protected:
 };
 
 TEST_F(SoundManagerTest, SoundPlaysInALaterFrameWithItsSettings) {
-    TraceLines trace;
+    TraceRecorder trace;
     const std::string asset = Wav("beep", 2.f);
     PlaySoundParams params{.Time = 0.5f, .Loop = true, .Priority = 5, .VolumeInSoundGroup = 0.5f, .Pitch = 1.5f,
                            .PanStereo = -0.5f, .SpatialBlend = 1.f, .MaxDistance = 30.f};
@@ -145,7 +128,7 @@ TEST_F(SoundManagerTest, NonLoopingSoundEndsWhenItsClipHasPlayedAtItsPitch) {
 }
 
 TEST_F(SoundManagerTest, FadesRunOnGameTimeAndFreezeAtTimeScaleZero) {
-    TraceLines trace;
+    TraceRecorder trace;
     const int serial = sound.PlaySound(Wav("music", 10.f), "Music", 0, {.Loop = true, .FadeInSeconds = 1.f});
     Step();  // loads at the end of the frame: the fade starts from 0
     EXPECT_FLOAT_EQ(device.EventsOf(Kind::Play).at(0).state.volume, 0.f);
@@ -174,7 +157,7 @@ TEST_F(SoundManagerTest, FadesRunOnGameTimeAndFreezeAtTimeScaleZero) {
 }
 
 TEST_F(SoundManagerTest, StoppedWhileLoadingNeverPlays) {
-    TraceLines trace;
+    TraceRecorder trace;
     const std::string asset = Wav("beep", 1.f);
     const int a = sound.PlaySound(asset, "UISound", 0, {});
     const int b = sound.PlaySound(asset, "UISound", 0, {});

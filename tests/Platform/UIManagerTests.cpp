@@ -88,7 +88,7 @@ struct UIWorld : EngineWorld {
     std::vector<int> opened;
     std::vector<OpenUIFormFailureEventArgs> failures;
     Journal closed;
-    TraceEvents trace;
+    TraceRecorder trace;
 };
 
 }  // namespace

@@ -39,10 +39,10 @@ TEST_F(ServiceLogTest, AfterInitialisationWithBothSwitchesOffOnlyTheTraceSeesALi
     EXPECT_TRUE(VxUtils::logArray.empty()) << "not buffered after initialisation";
     EXPECT_TRUE(VxUtils::logViewTexts.empty());
     EXPECT_TRUE(console.Entries().empty());
-    ASSERT_EQ(trace.events.size(), 1u);
-    EXPECT_EQ(trace.events[0]["event"], "vx.log");
-    EXPECT_EQ(trace.events[0]["type"], "Warn");
-    EXPECT_EQ(trace.events[0]["message"], "after start");
+    ASSERT_EQ(trace.Events().size(), 1u);
+    EXPECT_EQ(trace.Events()[0]["event"], "vx.log");
+    EXPECT_EQ(trace.Events()[0]["type"], "Warn");
+    EXPECT_EQ(trace.Events()[0]["message"], "after start");
 }
 
 TEST_F(ServiceLogTest, TheEngineConsoleGetsPrefixedLinesErrorEntriesForWarnAndError) {
