@@ -1,17 +1,18 @@
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <functional>
+
+#include <gtest/gtest.h>
 
 #include "Platform/Core/Log.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Scene/Scene.h"
-#include "ServicesWorld.h"
 #include "vxAdCompent/Scripts/Entity/VxCommonConfig.h"
 #include "vxAdCompent/Scripts/Interfaces/VxTool.h"
 #include "vxAdCompent/Scripts/Tools/VxToolDebug.h"
 #include "vxAdCompent/Scripts/VxAdManager.h"
 #include "vxAdCompent/Scripts/VxUtils.h"
+
+#include "ServicesWorld.h"
 
 using Vx::VxUtils;
 
@@ -203,26 +204,39 @@ TEST(Facade, GettersReadTheTextFormOfEachValue) {
     world.Launch();
     ASSERT_TRUE(VxUtils::commonIsInit);
 
-    struct StrCase { const char* key; const char* expected; };
+    struct StrCase {
+        const char* key;
+        const char* expected;
+    };
     for (StrCase c : {StrCase{"json_true", "True"}, StrCase{"text_true", "true"}, StrCase{"int_30", "30"},
                       StrCase{"real_30", "30"}, StrCase{"half", "0.5"}, StrCase{"null", ""}, StrCase{"absent", "dflt"}}) {
         EXPECT_EQ(VxUtils::getConfigStrValue(c.key, "dflt"), c.expected) << c.key;
     }
     EXPECT_NE(VxUtils::getConfigStrValue("json_true", ""), "true") << "a JSON boolean does not enable a \"true\" switch";
 
-    struct IntCase { const char* key; int expected; };
+    struct IntCase {
+        const char* key;
+        int expected;
+    };
     for (IntCase c : {IntCase{"text_30", 30}, IntCase{"int_30", 30}, IntCase{"real_30", 30}, IntCase{"half", -1},
                       IntCase{"abc", -1}, IntCase{"big", -1}, IntCase{"json_true", -1}, IntCase{"absent", -1}}) {
         EXPECT_EQ(VxUtils::getConfigIntValue(c.key, -1), c.expected) << c.key;
     }
 
-    struct FloatCase { const char* key; float expected; };
-    for (FloatCase c : {FloatCase{"text_half", 0.5f}, FloatCase{"half", 0.5f}, FloatCase{"text_30", 30.f},
-                        FloatCase{"abc", 2.f}, FloatCase{"absent", 2.f}}) {
+    struct FloatCase {
+        const char* key;
+        float expected;
+    };
+    for (FloatCase c : {FloatCase{"text_half", 0.5f}, FloatCase{"half", 0.5f}, FloatCase{"text_30", 30.f}, FloatCase{"abc", 2.f},
+                        FloatCase{"absent", 2.f}}) {
         EXPECT_EQ(VxUtils::getConfigFloatValue(c.key, 2.f), c.expected) << c.key;
     }
 
-    struct BoolCase { const char* key; bool defaultValue; bool expected; };
+    struct BoolCase {
+        const char* key;
+        bool defaultValue;
+        bool expected;
+    };
     for (BoolCase c : {BoolCase{"TRUE", false, true}, BoolCase{"text_false", true, false}, BoolCase{"spaced", true, false},
                        BoolCase{"json_true", false, true}, BoolCase{"int_30", true, true}, BoolCase{"int_30", false, false},
                        BoolCase{"absent", true, true}}) {

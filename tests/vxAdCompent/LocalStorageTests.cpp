@@ -1,14 +1,14 @@
-#include <gtest/gtest.h>
-
-#include <sqlite3.h>
-
 #include <climits>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "Platform/Core/Log.h"
 #include "Platform/Framework/SettingStore.h"
-#include "ServicesWorld.h"
 #include "vxAdCompent/Scripts/Tools/VXLocalStorage.h"
 #include "vxAdCompent/Scripts/Tools/VxConstant.h"
+
+#include "ServicesWorld.h"
 
 using Vx::VXLocalStorage;
 
@@ -91,14 +91,15 @@ TEST(LocalStorage, LongTextThatIsNotADecimalIntegerReadsTheDefaultWithALine) {
         int64_t expected;
         bool logged;
     };
-    for (const Case& c : {Case{"", 7, false}, Case{"12", 12, false}, Case{" -12 ", -12, false}, Case{"+5", 5, false},
-                          Case{"abc", 7, true}, Case{"1.5", 7, true}, Case{"12abc", 7, true},
-                          Case{"99999999999999999999", 7, true}, Case{"1,000", 7, true}}) {
+    for (const Case& c :
+         {Case{"", 7, false}, Case{"12", 12, false}, Case{" -12 ", -12, false}, Case{"+5", 5, false}, Case{"abc", 7, true},
+          Case{"1.5", 7, true}, Case{"12abc", 7, true}, Case{"99999999999999999999", 7, true}, Case{"1,000", 7, true}}) {
         VXLocalStorage::setStringItem("uid", c.text);
         size_t before = world.trace.VxMessages().size();
         EXPECT_EQ(VXLocalStorage::getLongItem("uid", 7), c.expected) << "'" << c.text << "'";
         std::vector<std::string> lines = world.trace.VxMessages();
-        bool logged = lines.size() > before && lines.back() == "本地存储数据不是整数：#key=uid #value=" + c.text + "，返回默认值: 7";
+        bool logged =
+            lines.size() > before && lines.back() == "本地存储数据不是整数：#key=uid #value=" + c.text + "，返回默认值: 7";
         EXPECT_EQ(logged, c.logged) << "'" << c.text << "'";
     }
 }

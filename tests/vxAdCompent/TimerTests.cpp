@@ -1,13 +1,14 @@
-#include <gtest/gtest.h>
-
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "App/InputScript.h"
 #include "Platform/Core/Engine.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Scene/Scene.h"
-#include "ServicesWorld.h"
 #include "vxAdCompent/Scripts/Tools/VxTimer.h"
+
+#include "ServicesWorld.h"
 
 using Vx::VxAction;
 using Vx::VxTimer;
@@ -60,7 +61,8 @@ TEST_F(TimerTest, AnIntervalRunsItsCountOrEndlessly) {
     for (Case c : {Case{2, 2}, Case{1, 1}, Case{0, 10}, Case{-1, 10}, Case{12, 10}}) {
         VxTimer::ResetForTests();
         int runs = 0;
-        int tag = VxTimer::SetInterval(3.f, [&] { ++runs; }, c.times);
+        int tag = VxTimer::SetInterval(
+            3.f, [&] { ++runs; }, c.times);
         for (int i = 0; i < 30; ++i) VxTimer::Step(1.f);
         EXPECT_EQ(runs, c.expectedRuns) << "times " << c.times;
         VxTimer::ClearTimer(tag);
@@ -71,7 +73,8 @@ TEST_F(TimerTest, AnIntervalRunsItsCountOrEndlessly) {
 
 TEST_F(TimerTest, ALongFrameFiresOnceAndTheExcessCatchesUpOneFiringAFrame) {
     int runs = 0;
-    VxTimer::SetInterval(1.f, [&] { ++runs; }, -1);
+    VxTimer::SetInterval(
+        1.f, [&] { ++runs; }, -1);
     VxTimer::Step(3.5f);
     EXPECT_EQ(runs, 1);
     VxTimer::Step(0.f);
@@ -118,12 +121,17 @@ TEST_F(TimerTest, ClearingACallerLateTimerLeavesItsActionWaiting) {
 
 TEST_F(TimerTest, AnActionThatClearsAnEarlierTimerMakesThePassSkipTheNextOneForThatFrame) {
     std::vector<int> fired;
-    int first = VxTimer::SetInterval(1.f, [&] { fired.push_back(1); }, -1);
-    VxTimer::SetInterval(1.f, [&] {
-        fired.push_back(2);
-        VxTimer::ClearTimer(first);
-    }, 1);
-    VxTimer::SetInterval(1.f, [&] { fired.push_back(3); }, -1);
+    int first = VxTimer::SetInterval(
+        1.f, [&] { fired.push_back(1); }, -1);
+    VxTimer::SetInterval(
+        1.f,
+        [&] {
+            fired.push_back(2);
+            VxTimer::ClearTimer(first);
+        },
+        1);
+    VxTimer::SetInterval(
+        1.f, [&] { fired.push_back(3); }, -1);
     VxTimer::Step(1.f);
     EXPECT_EQ(fired, (std::vector<int>{1, 2})) << "timer 3 slid into the current index and was skipped";
     fired.clear();
@@ -140,8 +148,10 @@ TEST_F(TimerTest, TimersAddedByAnActionAdvanceInTheSamePass) {
 
 TEST_F(TimerTest, AFailingActionIsLoggedAndThePassGoesOn) {
     int runs = 0;
-    VxTimer::SetInterval(1.f, [] { throw std::runtime_error("boom"); }, -1);
-    VxTimer::SetInterval(1.f, [&] { ++runs; }, -1);
+    VxTimer::SetInterval(
+        1.f, [] { throw std::runtime_error("boom"); }, -1);
+    VxTimer::SetInterval(
+        1.f, [&] { ++runs; }, -1);
     VxTimer::Step(1.f);
     VxTimer::Step(1.f);
     EXPECT_EQ(runs, 2);
@@ -153,7 +163,8 @@ TEST_F(TimerTest, AFailingActionIsLoggedAndThePassGoesOn) {
 TEST(TimerHost, RunsOnTheEnginesFrameInScaledGameTime) {
     ServicesWorld world;
     int runs = 0;
-    VxTimer::SetInterval(0.5f, [&] { ++runs; }, -1);
+    VxTimer::SetInterval(
+        0.5f, [&] { ++runs; }, -1);
     ASSERT_NE(Platform::GameObject::Find("TimerNode"), nullptr);
     world.Step(2, 0.25f);
     EXPECT_EQ(runs, 1);
@@ -190,7 +201,8 @@ TEST(TimerHost, TimersFreezeInTheBackgroundAndGoOnFromWhereTheyStood) {
 TEST(TimerHost, AForegroundReportWithoutABackgroundOneKeepsOnePass) {
     ServicesWorld world;
     int runs = 0;
-    VxTimer::SetInterval(0.f, [&] { ++runs; }, -1);
+    VxTimer::SetInterval(
+        0.f, [&] { ++runs; }, -1);
     world.Step(1);
     auto* host = Platform::GameObject::Find("TimerNode")->GetComponent<Vx::VxTimerHost>();
     ASSERT_NE(host, nullptr);
@@ -204,7 +216,8 @@ TEST(TimerHost, AForegroundReportWithoutABackgroundOneKeepsOnePass) {
 TEST(TimerHost, AHostThatRunsInTheBackgroundIgnoresTheReports) {
     ServicesWorld world;
     int runs = 0;
-    VxTimer::SetInterval(0.f, [&] { ++runs; }, -1);
+    VxTimer::SetInterval(
+        0.f, [&] { ++runs; }, -1);
     world.Step(1);
     Platform::GameObject::Find("TimerNode")->GetComponent<Vx::VxTimerHost>()->isBackground = true;
     world.ReportBackground(true);
@@ -220,7 +233,8 @@ TEST(TimerHost, TheInputScriptsBackgroundLinesFreezeTheTimers) {
     ASSERT_TRUE(App::ParseInputScript("0.5 background\n2.5 foreground\n", actions, error)) << error;
     App::InputScriptPlayer player(*world.engine, actions);
     int runs = 0;
-    VxTimer::SetInterval(0.25f, [&] { ++runs; }, -1);
+    VxTimer::SetInterval(
+        0.25f, [&] { ++runs; }, -1);
     world.Step(12, 0.25f);  // 3 s, of which 2 in the background
     EXPECT_EQ(runs, 4);
 }

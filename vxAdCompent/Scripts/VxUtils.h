@@ -121,7 +121,8 @@ public:
     static void showKyxCustomAd(const VxAdParame& param) {}
     static void hideKyxCustomAd(int location) {}
     static void showKyxSidebar() {}
-    static void kyxConnectLogin(const std::string& url, const std::string& data, std::function<void(bool, const std::string&)> action) {}
+    static void kyxConnectLogin(const std::string& url, const std::string& data,
+                                std::function<void(bool, const std::string&)> action) {}
     static std::string kyxSystemInfo() { return ""; }
     /// Host messages of the quick-game hosts: accepted and ignored.
     void KyxEventAd(const std::string& _jsonData) {}

@@ -12,7 +12,9 @@ void BadForm(const std::string& key, const std::string& text, const std::string&
     VxUtils::showLog("配置字段格式错误：#key=" + key + " #value=" + text + "，返回本地默认值: " + defaultText, VxLogType::Error);
 }
 
-void Present(const std::string& key, const std::string& text) { VxUtils::showLog("服务器包含字段: " + key + "，返回值: " + text); }
+void Present(const std::string& key, const std::string& text) {
+    VxUtils::showLog("服务器包含字段: " + key + "，返回值: " + text);
+}
 
 void Absent(const std::string& key) { VxUtils::showLog("配置中没有" + key + "参数！"); }
 

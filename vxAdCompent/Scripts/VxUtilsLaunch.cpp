@@ -127,7 +127,8 @@ void VxUtils::LaunchAdCompent() {
     Platform::Transform* child = holder->transform().Find(kFacadeName);
     VxUtils* facade = child ? child->gameObject().GetComponent<VxUtils>() : nullptr;
     if (!facade) {
-        showLog(std::string(kHolderName) + "对象没有带VxUtils组件的子对象" + kFacadeName + "，组件不执行初始化！", VxLogType::Error);
+        showLog(std::string(kHolderName) + "对象没有带VxUtils组件的子对象" + kFacadeName + "，组件不执行初始化！",
+                VxLogType::Error);
         return;
     }
     Platform::GameObject::DontDestroyOnLoad(holder);

@@ -48,8 +48,9 @@ int64_t VXLocalStorage::getLongItem(const std::string& key, int64_t default_valu
     if (text.empty()) return default_value;
     std::optional<int64_t> value = ParseInteger<int64_t>(text);
     if (!value) {
-        VxUtils::showLog("本地存储数据不是整数：#key=" + key + " #value=" + text + "，返回默认值: " + std::to_string(default_value),
-                         VxLogType::Error);
+        VxUtils::showLog(
+            "本地存储数据不是整数：#key=" + key + " #value=" + text + "，返回默认值: " + std::to_string(default_value),
+            VxLogType::Error);
         return default_value;
     }
     return *value;

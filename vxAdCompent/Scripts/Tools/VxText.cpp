@@ -76,13 +76,20 @@ std::string ShortestText(float value) {
 
 std::string TextForm(const nlohmann::ordered_json& value) {
     switch (value.type()) {
-        case nlohmann::ordered_json::value_t::string: return value.get_ref<const std::string&>();
-        case nlohmann::ordered_json::value_t::number_integer: return std::to_string(value.get<int64_t>());
-        case nlohmann::ordered_json::value_t::number_unsigned: return std::to_string(value.get<uint64_t>());
-        case nlohmann::ordered_json::value_t::number_float: return ShortestText(value.get<double>());
-        case nlohmann::ordered_json::value_t::boolean: return value.get<bool>() ? "True" : "False";
-        case nlohmann::ordered_json::value_t::null: return "";
-        default: return JsonText(value);
+        case nlohmann::ordered_json::value_t::string:
+            return value.get_ref<const std::string&>();
+        case nlohmann::ordered_json::value_t::number_integer:
+            return std::to_string(value.get<int64_t>());
+        case nlohmann::ordered_json::value_t::number_unsigned:
+            return std::to_string(value.get<uint64_t>());
+        case nlohmann::ordered_json::value_t::number_float:
+            return ShortestText(value.get<double>());
+        case nlohmann::ordered_json::value_t::boolean:
+            return value.get<bool>() ? "True" : "False";
+        case nlohmann::ordered_json::value_t::null:
+            return "";
+        default:
+            return JsonText(value);
     }
 }
 

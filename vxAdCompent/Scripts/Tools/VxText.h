@@ -2,10 +2,11 @@
 // Numbers, booleans and JSON values to and from text by fixed rules, the same under every locale:
 // the forms configuration values and stored values are read in.
 
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include <nlohmann/json.hpp>
 
 namespace Vx {
 

@@ -104,8 +104,10 @@ void VxTimerHost::OnDestroy() {
 
 void VxTimerHost::OnApplicationPause(bool paused) {
     if (isBackground) return;
-    if (paused) StopPass();
-    else StartPass();
+    if (paused)
+        StopPass();
+    else
+        StartPass();
 }
 
 bool VxTimerHost::PassRunning() const {
