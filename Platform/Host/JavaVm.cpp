@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -18,7 +19,8 @@ using CreateVmFn = jint (*)(JavaVM**, void**, void*);
 using CreatedVmsFn = jint (*)(JavaVM**, jsize, jsize*);
 
 std::mutex g_StartMutex;
-JavaVM* g_Vm = nullptr;
+// Read without the lock: handles released during the process's exit still reach the JVM.
+std::atomic<JavaVM*> g_Vm = nullptr;
 std::string g_ClassPath;
 
 std::string Join(const std::vector<std::string>& parts, char separator) {
@@ -39,15 +41,7 @@ bool IsFile(const std::filesystem::path& path) {
 
 namespace Jni {
 
-JavaVM* Vm() {
-    std::lock_guard lock(g_StartMutex);
-    return g_Vm;
-}
-
-void SetVm(JavaVM* vm) {
-    std::lock_guard lock(g_StartMutex);
-    g_Vm = vm;
-}
+JavaVM* Vm() { return g_Vm.load(); }
 
 JNIEnv* Env() {
     JavaVM* vm = Vm();

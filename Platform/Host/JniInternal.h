@@ -10,8 +10,6 @@ namespace Platform::Jni {
 
 /// The running JVM, or null.
 JavaVM* Vm();
-/// Sets the running JVM (JavaVm::Start).
-void SetVm(JavaVM* vm);
 /// The calling thread's JNI environment, attaching the thread as a daemon on first use; null when
 /// no JVM runs or the thread cannot attach.
 JNIEnv* Env();
