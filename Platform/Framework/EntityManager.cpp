@@ -149,7 +149,7 @@ void EntityManager::OnLoaded(int entityId, int serial, const std::shared_ptr<Ass
                                 {"group", loading.groupName}});
     auto e = std::make_shared<ShowEntitySuccessEventArgs>();
     e->EntityLogicType = loading.logicType;
-    e->Entity = logic.get();
+    e->Entity = logic;
     e->Duration = duration;
     e->UserData = loading.userData;
     m_Events.Fire(this, std::move(e));

@@ -80,9 +80,11 @@ private:
     Transform* m_GroupRoot = nullptr;
 };
 
+/// Delivered in the frame after the show: the entity may have been hidden since, and then
+/// `Entity` is empty.
 struct ShowEntitySuccessEventArgs : GameEvent<ShowEntitySuccessEventArgs> {
     const Platform::EntityLogicType* EntityLogicType = nullptr;
-    EntityLogic* Entity = nullptr;
+    Ref<EntityLogic> Entity;
     float Duration = 0.f;
     Platform::UserData UserData;
 };

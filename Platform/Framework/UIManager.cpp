@@ -247,7 +247,7 @@ void UIManager::OnLoaded(int serialId, const std::shared_ptr<Asset>& asset, floa
     if (m_Open.count(serialId)) group->Refresh();  // the screen may have closed itself in OnOpen
 
     auto e = std::make_shared<OpenUIFormSuccessEventArgs>();
-    e->UIForm = form;
+    e->UIForm = instance.logic;
     e->Duration = duration;
     e->UserData = loading.userData;
     m_Events.Fire(this, std::move(e));

@@ -104,8 +104,10 @@ private:
     std::list<UIFormLogic*> m_Forms;
 };
 
+/// Delivered in the frame after the open: the screen may have been destroyed since, and then
+/// `UIForm` is empty (a screen closed since is kept for reuse, so it is there but not Available).
 struct OpenUIFormSuccessEventArgs : GameEvent<OpenUIFormSuccessEventArgs> {
-    UIFormLogic* UIForm = nullptr;
+    Ref<UIFormLogic> UIForm;
     float Duration = 0.f;
     Platform::UserData UserData;
 };

@@ -239,6 +239,8 @@ TEST(EntityManager, HideCallsOnHideReportsAndRemovesTheObject) {
     EXPECT_EQ(g_Journal, (Journal{"1.OnHide", "lamp.OnDisable", "1.OnDisable"}));
     EXPECT_EQ(w.hidden, std::vector<int>{1});
     EXPECT_FALSE(ref);
+    ASSERT_EQ(w.successes.size(), 1u);  // the show's event comes after the hide, with an empty handle
+    EXPECT_EQ(w.successes[0].id, 0);
     EXPECT_EQ(w.engine.Scene().ObjectCount(), objects - 2);
     ASSERT_EQ(w.trace.Named("entity.hide").size(), 1u);
     EXPECT_EQ(w.trace.Named("entity.hide")[0]["id"], 1);

@@ -66,7 +66,8 @@ struct UIWorld : EngineWorld {
         UI().AddUIGroup("Default", 0);
         UI().AddUIGroup("Top", 10);
         engine.Event().Subscribe(OpenUIFormSuccessEventArgs::EventId(), [this](Object*, const GameEventArgs& e) {
-            opened.push_back(static_cast<const OpenUIFormSuccessEventArgs&>(e).UIForm->SerialId());
+            UIFormLogic* form = static_cast<const OpenUIFormSuccessEventArgs&>(e).UIForm.Get();
+            opened.push_back(form ? form->SerialId() : 0);
         });
         engine.Event().Subscribe(OpenUIFormFailureEventArgs::EventId(), [this](Object*, const GameEventArgs& e) {
             auto& f = static_cast<const OpenUIFormFailureEventArgs&>(e);
@@ -246,6 +247,16 @@ TEST(UIManager, ClosedScreenIsReusedWithoutASecondInit) {
     ASSERT_NE(w.Screen(third), nullptr);
     EXPECT_NE(w.Screen(third), screen);
     EXPECT_EQ(std::count(g_Journal.begin(), g_Journal.end(), "Menu.OnInit"), 1);
+}
+
+TEST(UIManager, ScreenGoneBeforeItsOpenIsDeliveredComesAsAnEmptyHandle) {
+    UIWorld w;
+    int serial = w.Open("Menu");
+    w.Step();  // open; the success event waits for the next frame
+    GameObject::Destroy(&w.Screen(serial)->gameObject());
+    w.UI().CloseUIForm(serial);  // a destroyed screen is not kept for reuse
+    w.Step();
+    EXPECT_EQ(w.opened, std::vector<int>{0});
 }
 
 TEST(UIManager, ClosingWhileLoadingNeverOpens) {

@@ -58,8 +58,10 @@ void ProcedureMenu::GenerateGame() {
 
 void ProcedureMenu::OnShowEntitySuccess(Platform::Object*, const Platform::GameEventArgs& e) {
     auto& args = static_cast<const Platform::ShowEntitySuccessEventArgs&>(e);
+    Platform::EntityLogic* entity = args.Entity.Get();
+    if (!entity) return;  // hidden before the event was delivered
     if (args.EntityLogicType == Platform::LogicTypeOf<MapLogic>()) {
-        auto* map = static_cast<MapLogic*>(args.Entity);
+        auto* map = static_cast<MapLogic*>(entity);
         _map = map->SelfRef<MapLogic>();
         m_LoadedFlag["Map"] = true;
         m_LoadedFlag["PlayerCar"] = false;
@@ -75,7 +77,7 @@ void ProcedureMenu::OnShowEntitySuccess(Platform::Object*, const Platform::GameE
         }
     }
     if (args.EntityLogicType == Platform::LogicTypeOf<PlayerCarMove>()) {
-        auto* car = static_cast<PlayerCarMove*>(args.Entity);
+        auto* car = static_cast<PlayerCarMove*>(entity);
         _playerCarMove = car->SelfRef<PlayerCarMove>();
         m_LoadedFlag["PlayerCar"] = true;
         if (MapLogic* map = _map.Get()) {
@@ -85,7 +87,7 @@ void ProcedureMenu::OnShowEntitySuccess(Platform::Object*, const Platform::GameE
         }
     }
     if (args.EntityLogicType == Platform::LogicTypeOf<AICarMove>()) {
-        auto* car = static_cast<AICarMove*>(args.Entity);
+        auto* car = static_cast<AICarMove*>(entity);
         if (indexAI < static_cast<int32_t>(_AICarMoves.size())) {
             _AICarMoves[indexAI] = car->SelfRef<AICarMove>();
             m_LoadedFlag["AiCar" + std::to_string(indexAI)] = true;
@@ -96,7 +98,7 @@ void ProcedureMenu::OnShowEntitySuccess(Platform::Object*, const Platform::GameE
         }
     }
     if (args.EntityLogicType == Platform::LogicTypeOf<CameraLogic>()) {
-        CameraRoot = static_cast<CameraLogic*>(args.Entity)->SelfRef<CameraLogic>();
+        CameraRoot = static_cast<CameraLogic*>(entity)->SelfRef<CameraLogic>();
     }
 }
 
@@ -104,12 +106,13 @@ void ProcedureMenu::OnShowEntityFailure(Platform::Object*, const Platform::GameE
 
 void ProcedureMenu::OnOpenUIFormSuccess(Platform::Object*, const Platform::GameEventArgs& e) {
     auto& args = static_cast<const Platform::OpenUIFormSuccessEventArgs&>(e);
-    if (args.UserData.get() != this || !args.UIForm) return;
-    const std::string& name = args.UIForm->gameObject().name();
+    Platform::UIFormLogic* form = args.UIForm.Get();
+    if (args.UserData.get() != this || !form) return;  // another's screen, or destroyed before the event was delivered
+    const std::string& name = form->gameObject().name();
     if (name == "MainUIPanel_EN(Clone)") {
-        if (auto* panel = dynamic_cast<MainUIPanel*>(args.UIForm)) m_MainUIPanel = panel->SelfRef<MainUIPanel>();
+        if (auto* panel = dynamic_cast<MainUIPanel*>(form)) m_MainUIPanel = panel->SelfRef<MainUIPanel>();
     } else if (name == "GameUIPanel_EN(Clone)") {
-        if (auto* panel = dynamic_cast<GameUIPanel*>(args.UIForm)) m_GameUIPanel = panel->SelfRef<GameUIPanel>();
+        if (auto* panel = dynamic_cast<GameUIPanel*>(form)) m_GameUIPanel = panel->SelfRef<GameUIPanel>();
     }
 }
 
