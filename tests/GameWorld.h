@@ -9,21 +9,16 @@
 
 #include "GameMain/Scripts/Base/GameData.h"
 #include "GameMain/Scripts/Base/GameLauncher.h"
-#include "GameMain/Scripts/Entity/EntityExtension.h"
 #include "GameMain/Scripts/Procedure/GameExtension.h"
-#include "GameMain/Scripts/Sound/SoundExtension.h"
 #include "Platform/Core/Engine.h"
 #include "TempDir.h"
 #include "Trace.h"
+#include "vxAdCompent/Scripts/VxUtils.h"
 
-/// Puts every process-wide game value back to its start (a test is a fresh launch).
+/// Puts every process-wide value back to its first-launch state (a test is a fresh launch).
 inline void ResetGameStatics() {
-    Zolvex::GameData::ResetInstanceForTests();
-    Zolvex::EntityExtension::ResetSerialIdForTests();
-    Zolvex::SoundExtension::ResetForTests();
-    Zolvex::GameExtension::IsGame = false;
-    Zolvex::GameExtension::GameOver = false;
-    Zolvex::GameExtension::Ranking = 0;
+    Zolvex::GameLauncher::ResetStatics();
+    Vx::VxUtils::ResetForTests();
 }
 
 struct GameWorldDef {

@@ -1,14 +1,22 @@
 #include "GameMain/Scripts/Base/GameLauncher.h"
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <utility>
+
 #include "GameMain/Scripts/Base/GameData.h"
 #include "GameMain/Scripts/Base/GameEntry.h"
 #include "GameMain/Scripts/DataTable/DataRowTypes.h"
+#include "GameMain/Scripts/Entity/EntityExtension.h"
 #include "GameMain/Scripts/Entity/EntityLogic/CarChild.h"
+#include "GameMain/Scripts/Procedure/GameExtension.h"
 #include "GameMain/Scripts/Procedure/ProcedureChangeScene.h"
 #include "GameMain/Scripts/Procedure/ProcedureLaunch.h"
 #include "GameMain/Scripts/Procedure/ProcedureMain.h"
 #include "GameMain/Scripts/Procedure/ProcedureMenu.h"
 #include "GameMain/Scripts/Procedure/ProcedurePreload.h"
+#include "GameMain/Scripts/Sound/SoundExtension.h"
 #include "GameMain/Scripts/UI/AddGetUIPanel.h"
 #include "GameMain/Scripts/UI/GameOverUIPanel.h"
 #include "GameMain/Scripts/UI/GarageUIPanel.h"
@@ -17,16 +25,51 @@
 #include "GameMain/Scripts/UI/GameUIPanel.h"
 #include "GameMain/Scripts/UI/LoadingUIPanel.h"
 #include "GameMain/Scripts/UI/MainUIPanel.h"
+#include "GameMain/Scripts/UI/UGuiForm.h"
+#include "GameMain/Scripts/UI/UIExtension.h"
 #include "Platform/Engine/BuiltinComponents.h"
 #include "Platform/Core/Engine.h"
 #include "Platform/Scene/Prefab.h"
 #include "Platform/Framework/SoundManager.h"
 #include "Platform/Framework/EntityManager.h"
+#include "Platform/Core/Log.h"
+#include "vxAdCompent/Scripts/VxUtils.h"
 
 namespace Zolvex {
 
+namespace {
+
+// The scene's own objects, authored as templates beside the assets and named as in the scene:
+// the services' holder "VxUtilsPar" (its facade child stays inactive until the launch procedure
+// brings the services up). They are part of the application, so they are read in any resource mode.
+constexpr std::pair<const char*, const char*> kSceneObjects[] = {
+    {"Assets/vxAdCompent/VxUtilsPar.prefab", "VxUtilsPar"},
+};
+
+void PlaceSceneObjects(Platform::Engine& engine) {
+    for (const auto& [assetName, objectName] : kSceneObjects) {
+        std::string path = (std::filesystem::path(engine.Resource().AssetRoot()) / assetName).string();
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        Platform::Json json = Platform::Json::parse(text.str(), nullptr, false);
+        std::string error = !in ? "cannot read " + path : json.is_discarded() ? path + " is not JSON" : "";
+        std::shared_ptr<Platform::GameObject> object =
+            error.empty() ? Platform::Prefab::Instantiate(json, nullptr, assetName, error) : nullptr;
+        if (!object) {
+            Platform::Log::Error(std::string("GameLauncher: scene object '") + objectName + "' not placed: " + error,
+                                 Platform::LogSource::Game);
+            continue;
+        }
+        object->SetName(objectName);
+    }
+}
+
+}  // namespace
+
 void GameLauncher::RegisterComponents() {
     Platform::RegisterBuiltinComponents();
+    Vx::VxUtils::RegisterComponents();
     RegisterDataRowTypes();
     Platform::ComponentRegistry::Register<CarChild>("CarChild");
     Platform::ComponentRegistry::Register<EntityOnTrigger>("EntityOnTrigger");
@@ -47,6 +90,7 @@ void GameLauncher::Boot(Platform::Engine& engine) {
     engine.UI().AddUIGroup("Default", 0);
     engine.Sound().AddSoundGroup("Music", false, false, 1.f, 2);  // two: old music fades out while new fades in
     engine.Sound().AddSoundGroup("UISound", false, false, 1.f, 8);
+    PlaceSceneObjects(engine);
     engine.Procedure().Initialize({
         std::make_shared<ProcedureLaunch>(),
         std::make_shared<ProcedureInitResources>(),
@@ -61,6 +105,16 @@ void GameLauncher::Boot(Platform::Engine& engine) {
 void GameLauncher::Shutdown(Platform::Engine& engine) {
     engine.Procedure().Shutdown();
     GameEntry::Bind(nullptr);
+}
+
+void GameLauncher::ResetStatics() {
+    GameEntry::Bind(nullptr);
+    GameData::ResetInstance();
+    EntityExtension::ResetSerialId();
+    SoundExtension::ForgetMusic();
+    GameExtension::ResetRaceFlags();
+    UGuiForm::ForgetMainFont();
+    UIExtension::ForgetPanel();
 }
 
 }  // namespace Zolvex

@@ -2,9 +2,33 @@
 
 #include "GameMain/Scripts/Base/GameEntry.h"
 #include "GameMain/Scripts/Procedure/ProcedurePreload.h"
+#include "Platform/Core/Log.h"
 #include "Platform/Core/Resource.h"
+#include "Platform/Scene/GameObject.h"
+#include "vxAdCompent/Scripts/Entity/VxAdParame.h"
+#include "vxAdCompent/Scripts/VxUtils.h"
 
 namespace Zolvex {
+
+namespace {
+
+// Once the services are up: the sidebar widget, placed in "ParameMgr" (the main canvas when the
+// scene has no such object).
+void OnServicesReady() {
+    Platform::Log::Info("组件初始化成功：开始展示广告！", Platform::LogSource::Game);
+    Platform::GameObject* parameMgr = Platform::GameObject::Find("ParameMgr");
+    Platform::Ref<Platform::GameObject> parent = parameMgr ? parameMgr->SelfRef() : nullptr;
+    Vx::VxUtils::showSidebarWidget(Vx::VxAdParame(parent, 0.f, 0.f, 0.f, 0.f), [] {});
+}
+
+}  // namespace
+
+void ProcedureLaunch::OnEnter() {
+    ProcedureBase::OnEnter();
+    Vx::VxUtils::LaunchAdCompent();
+    Vx::VxUtils::showPrivacyPanel(false);
+    Vx::VxUtils::registerServerInitEvent(OnServicesReady);
+}
 
 void ProcedureLaunch::OnUpdate(float elapseSeconds, float realElapseSeconds) {
     ProcedureBase::OnUpdate(elapseSeconds, realElapseSeconds);

@@ -1,5 +1,6 @@
 #pragma once
-// The first procedure: hands over to the resource set-up that the resource mode needs.
+// The first procedure: brings the publisher services up (with the privacy panel and, once they
+// are ready, the sidebar widget), then hands over to the resource set-up the resource mode needs.
 
 #include "GameMain/Scripts/Procedure/ProcedureBase.h"
 
@@ -7,6 +8,7 @@ namespace Zolvex {
 
 class ProcedureLaunch : public ProcedureBase {
 public:
+    void OnEnter() override;
     void OnUpdate(float elapseSeconds, float realElapseSeconds) override;
 };
 
