@@ -1,8 +1,8 @@
 #pragma once
 // The gate between ad requests and the host's ads. The facade makes one at start (in every start
 // outcome) and keeps it in VxUtils::adManager. A request is checked against the master switch
-// and the readiness of the services; what passes goes to the ad agent of the running host. No ad
-// agent is built into the services yet, so a request that passes ends at that point.
+// and the readiness of the services; what passes goes to the ad agent of the running host. The
+// services have no ad agent, so a request that passes ends there.
 
 #include <optional>
 
