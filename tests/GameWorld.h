@@ -9,7 +9,9 @@
 
 #include "GameMain/Scripts/Base/GameData.h"
 #include "GameMain/Scripts/Base/GameLauncher.h"
+#include "GameMain/Scripts/Entity/EntityExtension.h"
 #include "GameMain/Scripts/Procedure/GameExtension.h"
+#include "GameMain/Scripts/Sound/SoundExtension.h"
 #include "Platform/Core/Engine.h"
 #include "TempDir.h"
 #include "Trace.h"

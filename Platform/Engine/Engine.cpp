@@ -46,6 +46,9 @@ std::string Engine::DefaultAssetRoot() {
 Engine::Engine(const EngineDef& def) : m_Random(def.seed) {
     assert(!s_Current && "one engine runs at a time");
     s_Current = this;
+    // Events emitted before the first frame (the game's boot among them) carry this engine's
+    // frame 0 and time 0, not the clock of an engine that ran before it in the process.
+    Trace::SetClock(m_Time.FrameCount(), m_Time.GameTime());
     m_Event = std::make_unique<EventPool>();
     m_DataTable = std::make_unique<DataTableManager>();
     m_Setting = std::make_unique<SettingStore>();

@@ -57,7 +57,7 @@ TEST(EntitySpawn, PlayerCarLimitsComeFromItsCarRow) {
 }
 
 TEST(EntitySpawn, IdsCountDownForTheWholeProcess) {
-    EntityExtension::ResetSerialIdForTests();
+    GameLauncher::ResetStatics();
     EXPECT_EQ(EntityExtension::GenerateSerialId(), -1);
     EXPECT_EQ(EntityExtension::GenerateSerialId(), -2);
     EXPECT_EQ(EntityExtension::GenerateSerialId(), -3);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "GameMain/Scripts/Base/GameEntry.h"
+#include "GameMain/Scripts/Base/GameLauncher.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Framework/SettingStore.h"
 #include "TempDir.h"
@@ -18,18 +19,15 @@ using Zolvex::GameEntry;
 
 namespace {
 
-// A settings store on a fresh file, bound as the game's, and no GameData yet.
+// A first launch: a settings store on a fresh file, bound as the game's, and no GameData yet.
 class GameDataTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        Zolvex::GameLauncher::ResetStatics();
         ASSERT_TRUE(store.Load(path));
         GameEntry::Setting = &store;
-        GameData::ResetInstanceForTests();
     }
-    void TearDown() override {
-        GameData::ResetInstanceForTests();
-        GameEntry::Setting = nullptr;
-    }
+    void TearDown() override { Zolvex::GameLauncher::ResetStatics(); }
 
     TempDir dir;
     std::string path = dir.File("settings.db");
@@ -114,7 +112,7 @@ TEST_F(GameDataTest, LargeValuesRoundTripThroughANewProcessLoad) {
     data.SaveGameData();
 
     // A later launch: a fresh store on the same file and a fresh GameData.
-    GameData::ResetInstanceForTests();
+    Zolvex::GameLauncher::ResetStatics();
     SettingStore relaunched;
     ASSERT_TRUE(relaunched.Load(path));
     GameEntry::Setting = &relaunched;

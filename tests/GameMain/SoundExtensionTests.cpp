@@ -9,6 +9,7 @@
 #include "Platform/EngineWorld.h"
 #include "GameMain/Scripts/Base/GameData.h"
 #include "GameMain/Scripts/Base/GameEntry.h"
+#include "GameMain/Scripts/Base/GameLauncher.h"
 #include "GameMain/Scripts/DataTable/DRAudioClip.h"
 #include "Platform/Audio/AudioClip.h"
 #include "Platform/Audio/AudioSource.h"
@@ -45,22 +46,15 @@ protected:
         std::string error;
         ASSERT_TRUE(table->ParseData(std::string_view(kAudioClipTable), &error)) << error;
 
+        GameLauncher::ResetStatics();
         ASSERT_TRUE(store.Load(dir.File("settings.db")));
         GameEntry::Setting = &store;
-        GameData::ResetInstanceForTests();
         GameData::Instance().IsMusic = true;
         GameData::Instance().IsVoice = true;
         GameEntry::Sound = &sound;
         GameEntry::DataTable = &tables;
-        SoundExtension::ResetForTests();
     }
-    void TearDown() override {
-        SoundExtension::ResetForTests();
-        GameData::ResetInstanceForTests();
-        GameEntry::Sound = nullptr;
-        GameEntry::DataTable = nullptr;
-        GameEntry::Setting = nullptr;
-    }
+    void TearDown() override { GameLauncher::ResetStatics(); }
 
     void Step(float dt = 0.1f, int frames = 1) {
         for (int i = 0; i < frames; ++i) world.engine.Frame(dt);

@@ -23,7 +23,7 @@ GameData& GameData::Instance() {
     return *instance;
 }
 
-void GameData::ResetInstanceForTests() {
+void GameData::ResetInstance() {
     instance.reset();
     g_ReportedMissingStore = false;
 }

@@ -36,8 +36,9 @@ public:
     /// error (once) and writes nothing.
     void SaveGameData();
 
-    /// Test-only: drops the shared instance so the next Instance() builds and loads a fresh one.
-    static void ResetInstanceForTests();
+    /// Drops the shared instance: the next Instance() builds one and reads the store again, and a
+    /// missing store is reported again.
+    static void ResetInstance();
 
 private:
     static bool StoreMissing();

@@ -35,8 +35,8 @@ public:
     static void AttachEntity(Platform::EntityManager& entity, Platform::EntityLogic* logic, int ownerId,
                              const std::string& parentTransformPath = "", Platform::UserData userData = {});
 
-    /// Sets the counter back to 0 (tests start each process-like run from a fresh counter).
-    static void ResetSerialIdForTests() { s_SerialId = 0; }
+    /// Sets the counter back to 0: the next id is -1 again.
+    static void ResetSerialId() { s_SerialId = 0; }
 
     static inline int32_t s_SerialId = 0;
 };

@@ -12,6 +12,13 @@ struct GameExtension {
     static inline bool GameOver = false;
     /// The player's final rank, 1..6.
     static inline int32_t Ranking = 0;
+
+    /// Puts the flags back to no race: not running, not over, no rank.
+    static void ResetRaceFlags() {
+        IsGame = false;
+        GameOver = false;
+        Ranking = 0;
+    }
 };
 
 }  // namespace Zolvex

@@ -31,8 +31,8 @@ public:
     /// Plays row `uiSoundId` once, flat, with the row's priority and volume; nothing with the sound switch off.
     static std::optional<int> PlayUISound(int uiSoundId, Platform::UserData userData = {});
 
-    /// Test-only: forgets the current music without stopping it.
-    static void ResetForTests() { s_MusicSerialId.reset(); }
+    /// Forgets the current music without stopping it: the next PlayMusic or StopMusic stops nothing.
+    static void ForgetMusic() { s_MusicSerialId.reset(); }
 
 private:
     static inline std::optional<int> s_MusicSerialId;

@@ -25,6 +25,8 @@ public:
     static void SetMainFont(std::shared_ptr<Platform::Asset> mainFont);
     /// The font set last, or null before any.
     static const std::shared_ptr<Platform::Asset>& MainFont() { return s_MainFont; }
+    /// Drops the font: screens initialised from now on keep their templates' fonts until the next SetMainFont.
+    static void ForgetMainFont() { s_MainFont.reset(); }
 
     /// The sorting order the screen's template gave its canvas (recorded in OnInit).
     int OriginalDepth() const { return m_OriginalDepth; }

@@ -56,6 +56,8 @@ public:
     static Platform::RoutineId ShowToast(UGuiForm& screen, const std::string& name);
     /// The toast object, or null when it does not exist (never shown, or destroyed).
     static Platform::GameObject* PanelObj();
+    /// Lets go of the toast object without destroying it; the next OpoUIPanel creates a new one.
+    static void ForgetPanel() { s_PanelObj = nullptr; }
 
 private:
     static inline Platform::Ref<Platform::GameObject> s_PanelObj;
