@@ -1,17 +1,56 @@
-// The same seed and input give the same race, frame for frame.
+// The same seed and input give the same race, frame for frame, and the race of a recorded
+// seed is the one on record.
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <cstdio>
+#include <string>
 #include <sys/wait.h>
 
 #include "TempDir.h"
+#include "Trace.h"
 
 namespace {
 int RunZolvexQuiet(const std::string& args) {
     std::string command = std::string(ZOLVEX_BINARY) + " " + args + " > /dev/null 2>&1";
     int raw = std::system(command.c_str());
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+/// The rows of one text column of `sql` on the database at `path`, one a line, as the sqlite3
+/// tool prints them; a query that fails fails the test.
+std::string QueryLines(const std::string& path, const char* sql) {
+    std::string out;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* stmt = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK) << path;
+    EXPECT_EQ(sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    while (stmt && sqlite3_step(stmt) == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(stmt, 0);
+        out += text ? reinterpret_cast<const char*>(text) : "";
+        out += '\n';
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return out;
+}
+
+/// Empty when the texts are equal, otherwise the first line (counted from 1) where they part.
+std::string FirstDifference(const std::string& actual, const std::string& expected) {
+    if (actual == expected) return "";
+    size_t a = 0, e = 0;
+    for (int line = 1;; ++line) {
+        size_t aEnd = actual.find('\n', a), eEnd = expected.find('\n', e);
+        std::string aLine = a < actual.size() ? actual.substr(a, aEnd - a) : "<end>";
+        std::string eLine = e < expected.size() ? expected.substr(e, eEnd - e) : "<end>";
+        if (aLine != eLine || aEnd == std::string::npos || eEnd == std::string::npos) {
+            return "line " + std::to_string(line) + "\n  run:      " + aLine + "\n  recorded: " + eLine;
+        }
+        a = aEnd + 1;
+        e = eEnd + 1;
+    }
 }
 }  // namespace
 
@@ -23,7 +62,7 @@ TEST(Determinism, SameSeedGivesTheSameRaceFrameForFrame) {
     std::string a = ReadFileBytes(dir.File("a.jsonl"));
     std::string b = ReadFileBytes(dir.File("b.jsonl"));
     ASSERT_FALSE(a.empty());
-    EXPECT_NE(a.find("\"race.finish\""), std::string::npos);
+    EXPECT_FALSE(TraceFile(dir.File("a.jsonl")).Named("race.finish").empty());
     // The data folders differ, and so do the log lines that name them; everything else is equal.
     auto strip = [&](std::string text, const std::string& folder) {
         for (size_t p = text.find(folder); p != std::string::npos; p = text.find(folder, p)) text.replace(p, folder.size(), "DATA");
@@ -35,4 +74,37 @@ TEST(Determinism, SameSeedGivesTheSameRaceFrameForFrame) {
                   dir.File("c.jsonl")),
               0);
     EXPECT_NE(ReadFileBytes(dir.File("c.jsonl")), a);  // another seed, another race
+}
+
+// The fixtures hold the race of level 5, seed 7 as the engine, the game and the bot of this
+// layout run it: every event of the trace, and the saved progress at the end. A change that is
+// meant to alter races (driving, the bot, tracks, cars, rewards, trace events) re-records both
+// from the repository root, with the build in build/:
+//
+//   rm -rf /tmp/level5 && build/zolvex --headless --autoplay --races 1 --level 5 --seed 7 \
+//       --data-dir /tmp/level5 --trace tests/App/fixtures/level5-seed7.trace.jsonl
+//   sqlite3 /tmp/level5/zolvex.db "select key||'|'||type||'|'||value from kv order by key" \
+//       > tests/App/fixtures/level5-seed7.kv.txt
+//
+// and says in its commit why the race changed. Any other change that fails this test has
+// changed a race without meaning to.
+TEST(Determinism, Level5Seed7RunsTheRecordedRaceAndSavesTheRecordedProgress) {
+    const std::string fixtures = std::string(ZOLVEX_SOURCE_DIR) + "/tests/App/fixtures/";
+    TempDir dir;
+    ASSERT_EQ(RunZolvexQuiet("--headless --autoplay --races 1 --level 5 --seed 7 --data-dir " + dir.File("data") +
+                             " --trace " + dir.File("t.jsonl")),
+              0);
+
+    std::string recordedTrace = ReadFileBytes(fixtures + "level5-seed7.trace.jsonl");
+    ASSERT_FALSE(recordedTrace.empty()) << "missing fixture " << fixtures << "level5-seed7.trace.jsonl";
+    std::string trace = ReadFileBytes(dir.File("t.jsonl"));
+    EXPECT_TRUE(trace == recordedTrace) << "the trace differs from the recorded one at "
+                                        << FirstDifference(trace, recordedTrace);
+
+    std::string recordedSave = ReadFileBytes(fixtures + "level5-seed7.kv.txt");
+    ASSERT_FALSE(recordedSave.empty()) << "missing fixture " << fixtures << "level5-seed7.kv.txt";
+    std::string save =
+        QueryLines(dir.File("data/zolvex.db"), "select key||'|'||type||'|'||value from kv order by key");
+    EXPECT_TRUE(save == recordedSave) << "the save differs from the recorded one at "
+                                      << FirstDifference(save, recordedSave);
 }
