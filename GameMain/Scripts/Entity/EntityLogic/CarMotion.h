@@ -8,6 +8,8 @@ namespace Zolvex::CarMotion {
 
 /// Speed lost per frame with the finger up while the car is on the road (never below 0).
 inline constexpr float kCoastDeceleration = 0.1f;
+/// Speed lost per frame with the finger up while the car is in the air.
+inline constexpr float kAirCoastDeceleration = 0.01f;
 /// Speed gained per frame under nitro, up to the car's nitro top speed.
 inline constexpr float kNitroBoost = 0.8f;
 /// Speed taken off per frame without nitro once the car is at or above its top speed.

@@ -5,6 +5,7 @@
 #include "GameMain/Scripts/Entity/EntityExtension.h"
 #include "GameMain/Scripts/Entity/EntityLogic/CameraLogic.h"
 #include "GameMain/Scripts/Entity/EntityLogic/CarChild.h"
+#include "GameMain/Scripts/Entity/EntityLogic/CarMotion.h"
 #include "GameMain/Scripts/Entity/EntityLogic/MapLogic.h"
 #include "GameMain/Scripts/Procedure/GameExtension.h"
 #include "GameMain/Scripts/Sound/SoundExtension.h"
@@ -70,15 +71,15 @@ void PlayerCarMove::OnUpdate(float elapseSeconds, float realElapseSeconds) {
         if (Speed <= myCarData->m_MaxSpeed && BoolInfloor) Speed += myCarData->m_AcceleratedSpeed;
     } else {
         IsUpdatePos = true;
-        Speed -= BoolInfloor ? 0.1f : 0.01f;
+        Speed -= BoolInfloor ? CarMotion::kCoastDeceleration : CarMotion::kAirCoastDeceleration;
         if (Speed < 0.f) Speed = 0.f;
     }
 
     if (IsSpeedUp) {
-        Speed += 0.8f;
+        Speed += CarMotion::kNitroBoost;
         if (Speed > myCarData->m_NsitrogenMaxSpeed) Speed = myCarData->m_NsitrogenMaxSpeed;
     } else if (Speed >= myCarData->m_MaxSpeed) {
-        Speed -= 0.3f;
+        Speed -= CarMotion::kOverSpeedBrake;
     }
 
     if (rig) rig->SpeedEffects(Speed, myCarData->m_MaxSpeed);
