@@ -90,8 +90,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (arg == "--level") {
             if (!value(v)) return result;
             int level = 0;
-            if (!ParseNumber(v, level) || level < 1) result.error = "--level needs a level of 1 or more, not '" + v + "'";
-            else o.level = level;
+            if (!ParseNumber(v, level) || level < 1)
+                result.error = "--level needs a level of 1 or more, not '" + v + "'";
+            else
+                o.level = level;
         } else if (arg == "--data-dir") {
             if (!value(v)) return result;
             if (v.empty()) result.error = "--data-dir needs a folder";
@@ -106,15 +108,22 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.scriptPath = v;
         } else if (arg == "--audio") {
             if (!value(v)) return result;
-            if (v == "null") o.audio = AudioBackend::Null;
-            else if (v == "openal") o.audio = AudioBackend::OpenAL;
-            else result.error = "--audio needs 'null' or 'openal', not '" + v + "'";
+            if (v == "null")
+                o.audio = AudioBackend::Null;
+            else if (v == "openal")
+                o.audio = AudioBackend::OpenAL;
+            else
+                result.error = "--audio needs 'null' or 'openal', not '" + v + "'";
         } else if (arg == "--host") {
             if (!value(v)) return result;
-            if (v == "editor") o.host = HostKind::Editor;
-            else if (v == "other") o.host = HostKind::Other;
-            else if (v == "android") o.host = HostKind::Android;
-            else result.error = "--host needs 'editor', 'other' or 'android', not '" + v + "'";
+            if (v == "editor")
+                o.host = HostKind::Editor;
+            else if (v == "other")
+                o.host = HostKind::Other;
+            else if (v == "android")
+                o.host = HostKind::Android;
+            else
+                result.error = "--host needs 'editor', 'other' or 'android', not '" + v + "'";
         } else if (arg == "--screenshot") {
             if (!value(v)) return result;
             if (v.empty()) result.error = "--screenshot needs a file name";

@@ -20,8 +20,7 @@ std::unique_ptr<Display> Display::Open(Platform::Engine& engine, bool offscreen,
     std::unique_ptr<Display> display(new Display());
     display->m_Engine = &engine;
     display->m_Window = std::move(window);
-    display->m_Renderer =
-        std::make_unique<Platform::Renderer>(engine, Zolvex::AssetUtility::GetFontAsset("SIMHEI"));
+    display->m_Renderer = std::make_unique<Platform::Renderer>(engine, Zolvex::AssetUtility::GetFontAsset("SIMHEI"));
     engine.Input().SetScreenSize(display->m_Window->Width(), display->m_Window->Height());
     return display;
 }

@@ -24,9 +24,14 @@ std::string HostConfigPath() { return EnvOr("ZOLVEX_HOST_CONFIG", std::string(ZO
 
 bool SelectHost(HostKind host, std::string& error) {
     switch (host) {
-    case HostKind::Editor: Vx::PlatUtils::SetHost(Vx::VxHost::Editor); return true;
-    case HostKind::Other: Vx::PlatUtils::SetHost(Vx::VxHost::Other); return true;
-    case HostKind::Android: break;
+        case HostKind::Editor:
+            Vx::PlatUtils::SetHost(Vx::VxHost::Editor);
+            return true;
+        case HostKind::Other:
+            Vx::PlatUtils::SetHost(Vx::VxHost::Other);
+            return true;
+        case HostKind::Android:
+            break;
     }
     Platform::JavaVmDef def{.classPath = {HostClassPath()},
                             // The device ends the application on "gameExit"; so does the stand-in here.

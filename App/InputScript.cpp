@@ -5,15 +5,15 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "Platform/UI/Canvas.h"
 #include "Platform/Core/Engine.h"
-#include "Platform/UI/EventSystem.h"
-#include "Platform/Scene/GameObject.h"
-#include "Platform/UI/Graphic.h"
 #include "Platform/Core/Log.h"
-#include "Platform/UI/Selectable.h"
 #include "Platform/Core/Trace.h"
 #include "Platform/Host/HostMessageQueue.h"
+#include "Platform/Scene/GameObject.h"
+#include "Platform/UI/Canvas.h"
+#include "Platform/UI/EventSystem.h"
+#include "Platform/UI/Graphic.h"
+#include "Platform/UI/Selectable.h"
 
 namespace App {
 
@@ -109,25 +109,37 @@ void InputScriptPlayer::OnInput(float unscaledDelta) {
 void InputScriptPlayer::Play(const ScriptAction& action) {
     Platform::Input& input = m_Engine.Input();
     switch (action.kind) {
-    case ScriptAction::Kind::Down: input.PointerDown(action.position); break;
-    case ScriptAction::Kind::Move: input.PointerMove(action.position); break;
-    case ScriptAction::Kind::Up: input.PointerUp(); break;
-    case ScriptAction::Kind::Key: input.KeyDown(action.name); break;
-    case ScriptAction::Kind::Background: m_Engine.SetInBackground(true); break;
-    case ScriptAction::Kind::Foreground: m_Engine.SetInBackground(false); break;
-    case ScriptAction::Kind::Click: {
-        Platform::GameObject* widget = FindTopmostWidget(action.name);
-        Platform::EventSystem* events = &m_Engine.Events();
-        if (!widget || !events || !events->Click(*widget))
-            Platform::Log::Warn("script line " + std::to_string(action.line) + ": no active widget '" + action.name +
-                                "' to click");
-        break;
-    }
-    case ScriptAction::Kind::HostMessage:
-        // Queued as the host queues its own: delivered to the services object in this frame's
-        // host-message phase, which follows the input phase.
-        Platform::HostMessageQueue::Post({.object = kHostMessageObject, .operation = action.name, .text = action.text});
-        break;
+        case ScriptAction::Kind::Down:
+            input.PointerDown(action.position);
+            break;
+        case ScriptAction::Kind::Move:
+            input.PointerMove(action.position);
+            break;
+        case ScriptAction::Kind::Up:
+            input.PointerUp();
+            break;
+        case ScriptAction::Kind::Key:
+            input.KeyDown(action.name);
+            break;
+        case ScriptAction::Kind::Background:
+            m_Engine.SetInBackground(true);
+            break;
+        case ScriptAction::Kind::Foreground:
+            m_Engine.SetInBackground(false);
+            break;
+        case ScriptAction::Kind::Click: {
+            Platform::GameObject* widget = FindTopmostWidget(action.name);
+            Platform::EventSystem* events = &m_Engine.Events();
+            if (!widget || !events || !events->Click(*widget))
+                Platform::Log::Warn("script line " + std::to_string(action.line) + ": no active widget '" + action.name +
+                                    "' to click");
+            break;
+        }
+        case ScriptAction::Kind::HostMessage:
+            // Queued as the host queues its own: delivered to the services object in this frame's
+            // host-message phase, which follows the input phase.
+            Platform::HostMessageQueue::Post({.object = kHostMessageObject, .operation = action.name, .text = action.text});
+            break;
     }
 }
 

@@ -18,7 +18,7 @@
 namespace Platform {
 class Engine;
 class GameObject;
-}
+}  // namespace Platform
 
 namespace App {
 

@@ -20,12 +20,12 @@
 #include "GameMain/Scripts/Base/GameLauncher.h"
 #include "GameMain/Scripts/Procedure/GameExtension.h"
 #include "GameMain/Scripts/UI/UIExtension.h"
+#include "Platform/Audio/OpenALAudioDevice.h"
 #include "Platform/Core/Engine.h"
 #include "Platform/Core/Log.h"
-#include "Platform/Audio/OpenALAudioDevice.h"
 #include "Platform/Core/Trace.h"
-#include "Platform/Framework/Procedure.h"
 #include "Platform/Framework/EntityManager.h"
+#include "Platform/Framework/Procedure.h"
 #include "vxAdCompent/Scripts/Tools/VxHostMessages.h"
 
 namespace App {

@@ -1,19 +1,20 @@
 // The waypoint follower on a 300-waypoint track: one movement step (the tween pass with a single
 // follower), and starting a move (reading the waypoints and building the arc-length table).
 
-#include <benchmark/benchmark.h>
-
 #include <cmath>
 #include <memory>
 #include <string>
 
-#include "../tests/TempDir.h"
+#include <benchmark/benchmark.h>
+
 #include "Platform/Core/Engine.h"
-#include "Platform/Scene/GameObject.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Motion/PathManager.h"
 #include "Platform/Motion/SplineMove.h"
 #include "Platform/Motion/TweenManager.h"
+#include "Platform/Scene/GameObject.h"
+
+#include "../tests/TempDir.h"
 
 namespace {
 
@@ -38,8 +39,8 @@ struct Track {
         for (int i = 0; i < kWaypoints; ++i) {
             auto wp = Platform::GameObject::Create("WP" + std::to_string(i), &path->transform());
             float a = static_cast<float>(i) * 0.05f;
-            wp->transform().SetPosition({40.f * std::sin(a) + 5.f * std::sin(a * 7.f), 0.5f * std::sin(a * 3.f),
-                                         12.f * static_cast<float>(i)});
+            wp->transform().SetPosition(
+                {40.f * std::sin(a) + 5.f * std::sin(a * 7.f), 0.5f * std::sin(a * 3.f), 12.f * static_cast<float>(i)});
         }
         manager = path->AddComponent<Platform::PathManager>();
         car = Platform::GameObject::Create("Car");

@@ -1,24 +1,25 @@
 // One fixed physics step of a race: six cars (a box body on four ray-cast wheels, carried along by
 // a moving root as the path mover does) on a 10,000-triangle road inside 50 trigger volumes.
 
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <benchmark/benchmark.h>
+
 #include "Platform/Core/Engine.h"
-#include "Platform/Scene/GameObject.h"
 #include "Platform/Core/Log.h"
-#include "Platform/Scene/Mesh.h"
 #include "Platform/Physics/MeshCollider.h"
 #include "Platform/Physics/PhysicsListener.h"
 #include "Platform/Physics/PhysicsWorld.h"
 #include "Platform/Physics/PrimitiveColliders.h"
 #include "Platform/Physics/Rigidbody.h"
 #include "Platform/Physics/WheelCollider.h"
+#include "Platform/Scene/GameObject.h"
+#include "Platform/Scene/Mesh.h"
+
 #include "TempDir.h"
 
 namespace {

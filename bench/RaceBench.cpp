@@ -1,17 +1,18 @@
 // One racing frame with six cars (logic, physics, tweens) on the heaviest track, and the
 // speed of a whole headless autoplay race.
 
-#include <benchmark/benchmark.h>
-
 #include <chrono>
 
-#include "../tests/GameWorld.h"
+#include <benchmark/benchmark.h>
+
 #include "App/AutoPlay.h"
 #include "GameMain/Scripts/Procedure/ProcedureMain.h"
 #include "GameMain/Scripts/Procedure/ProcedureMenu.h"
 #include "GameMain/Scripts/UI/UIExtension.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Physics/PhysicsWorld.h"
+
+#include "../tests/GameWorld.h"
 
 namespace {
 
@@ -23,8 +24,9 @@ struct HeaviestRace {
         world.RunUntil([] { return Zolvex::UIExtension::HasUIForm(Zolvex::UIFormId::MainUIPanel); }, 300);
         world.Step();
         auto* menu = world.Current<Zolvex::ProcedureMenu>();
-        world.engine->AddFrameHook(Platform::FramePhase::Input,
-                                   [this](float) { world.engine->Input().PointerDown({270.f, 400.f}); });
+        world.engine->AddFrameHook(Platform::FramePhase::Input, [this](float) {
+            world.engine->Input().PointerDown({270.f, 400.f});
+        });
         Zolvex::GameExtension::IsGame = true;
         menu->StartGame();
         world.Step(120);

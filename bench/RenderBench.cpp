@@ -2,20 +2,20 @@
 // the HUD (offscreen, 540×960), the cold start to the first interactive main-menu frame, and
 // the peak memory of a rendered race from launch to the results.
 
-#include <benchmark/benchmark.h>
+#include <chrono>
 
+#include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 #include <sys/resource.h>
 
-#include <chrono>
+#include "App/AutoPlay.h"
+#include "GameMain/Scripts/UI/UIExtension.h"
+#include "GameMain/Scripts/Utility/AssetUtility.h"
+#include "Platform/Core/Log.h"
+#include "Platform/Render/Renderer.h"
 
 #include "../tests/GameWorld.h"
 #include "../tests/Platform/GLContext.h"
-#include "App/AutoPlay.h"
-#include "GameMain/Scripts/Utility/AssetUtility.h"
-#include "GameMain/Scripts/UI/UIExtension.h"
-#include "Platform/Core/Log.h"
-#include "Platform/Render/Renderer.h"
 
 namespace {
 

@@ -3,11 +3,8 @@
 // time is the whole frame's, not only its submission.
 
 #include <benchmark/benchmark.h>
-
 #include <epoxy/gl.h>
 
-#include "../tests/GameWorld.h"
-#include "../tests/Platform/GLContext.h"
 #include "GameMain/Scripts/Procedure/ProcedureMenu.h"
 #include "GameMain/Scripts/UI/UIExtension.h"
 #include "GameMain/Scripts/Utility/AssetUtility.h"
@@ -15,6 +12,9 @@
 #include "Platform/Render/SceneRenderer.h"
 #include "Platform/Render/TextRasterizer.h"
 #include "Platform/Render/TextureCache.h"
+
+#include "../tests/GameWorld.h"
+#include "../tests/Platform/GLContext.h"
 
 namespace {
 
@@ -29,7 +29,9 @@ void BM_SceneRendererRaceFrameSixCarsHeaviestTrack(benchmark::State& state) {
     world.RunUntil([] { return Zolvex::UIExtension::HasUIForm(Zolvex::UIFormId::MainUIPanel); }, 300);
     world.Step();
     auto* menu = world.Current<Zolvex::ProcedureMenu>();
-    world.engine->AddFrameHook(Platform::FramePhase::Input, [&world](float) { world.engine->Input().PointerDown({270.f, 400.f}); });
+    world.engine->AddFrameHook(Platform::FramePhase::Input, [&world](float) {
+        world.engine->Input().PointerDown({270.f, 400.f});
+    });
     Zolvex::GameExtension::IsGame = true;
     menu->StartGame();
     world.Step(120);

@@ -1,10 +1,10 @@
 // Cost of the settings store's hot paths: a save point writing the 40 progress keys, and reads.
 
-#include <benchmark/benchmark.h>
-#include <stdlib.h>
-
 #include <filesystem>
 #include <string>
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
 
 #include "Platform/Framework/SettingStore.h"
 

@@ -1,11 +1,10 @@
 // Loading the five data tables, and one headless frame of the race loop with its entities.
 
-#include <benchmark/benchmark.h>
-
 #include <fstream>
 #include <sstream>
 
-#include "../tests/GameWorld.h"
+#include <benchmark/benchmark.h>
+
 #include "GameMain/Scripts/DataTable/DRAudioClip.h"
 #include "GameMain/Scripts/DataTable/DRCarDate.h"
 #include "GameMain/Scripts/DataTable/DREntity.h"
@@ -14,6 +13,8 @@
 #include "GameMain/Scripts/UI/UIExtension.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Framework/DataTable.h"
+
+#include "../tests/GameWorld.h"
 
 namespace {
 

@@ -2,20 +2,20 @@
 // offscreen at 540×960, with the draw calls one frame takes.
 
 #include <benchmark/benchmark.h>
-
 #include <epoxy/gl.h>
 
-#include "../tests/GameWorld.h"
-#include "../tests/Platform/GLContext.h"
 #include "GameMain/Scripts/UI/UIExtension.h"
 #include "GameMain/Scripts/Utility/AssetUtility.h"
-#include "Platform/UI/EventSystem.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Render/SceneRenderer.h"
 #include "Platform/Render/TextRasterizer.h"
 #include "Platform/Render/TextureCache.h"
 #include "Platform/Render/UIRenderer.h"
 #include "Platform/Scene/GameObject.h"
+#include "Platform/UI/EventSystem.h"
+
+#include "../tests/GameWorld.h"
+#include "../tests/Platform/GLContext.h"
 
 namespace {
 

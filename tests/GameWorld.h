@@ -13,9 +13,10 @@
 #include "GameMain/Scripts/Procedure/GameExtension.h"
 #include "GameMain/Scripts/Sound/SoundExtension.h"
 #include "Platform/Core/Engine.h"
+#include "vxAdCompent/Scripts/VxUtils.h"
+
 #include "TempDir.h"
 #include "Trace.h"
-#include "vxAdCompent/Scripts/VxUtils.h"
 
 /// Puts every process-wide value back to its first-launch state (a test is a fresh launch).
 inline void ResetGameStatics() {

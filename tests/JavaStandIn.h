@@ -4,11 +4,10 @@
 // JNI allows one JVM per process, so every test of a program shares the first one started.
 // Without a JVM or without the compiled stand-in the test fails, saying which is missing.
 
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "Platform/Host/JavaClass.h"

@@ -1,10 +1,10 @@
 #pragma once
 // Runs the built executable with arguments and collects its exit status and output.
 
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <string>
+
+#include <sys/wait.h>
 
 struct ZolvexRun {
     /// The exit status, or -1 when the program did not exit normally.

@@ -2,13 +2,13 @@
 // A scratch folder for one test, removed with everything in it when the test ends, plus small
 // whole-file helpers.
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <string_view>
+
+#include <stdlib.h>
 
 class TempDir {
 public:

@@ -10,15 +10,15 @@
 //     TraceFile trace(dir.File("t.jsonl"));
 //     for (const TraceEvent& e : trace.Named("race.finish")) EXPECT_GE(e.value("rank", 0), 1);
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "Platform/Core/Trace.h"
+
 #include "TempDir.h"
 
 /// One trace event: {"frame":N,"time":T,"event":"NAME",...fields}, members in the written order.

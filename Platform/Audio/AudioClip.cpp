@@ -10,7 +10,9 @@ namespace Platform {
 
 namespace {
 
-uint64_t ReadLE64(const uint8_t* p) { return static_cast<uint64_t>(ReadLE32(p)) | (static_cast<uint64_t>(ReadLE32(p + 4)) << 32); }
+uint64_t ReadLE64(const uint8_t* p) {
+    return static_cast<uint64_t>(ReadLE32(p)) | (static_cast<uint64_t>(ReadLE32(p + 4)) << 32);
+}
 
 bool HasTag(const uint8_t* p, std::string_view tag) { return std::memcmp(p, tag.data(), tag.size()) == 0; }
 
@@ -121,12 +123,16 @@ std::shared_ptr<AudioClip> LoadWavClip(const std::string& assetName, std::string
         pos = body + chunkSize + (chunkSize & 1u);  // chunks are padded to an even size
         if (pos > size) break;
     }
-    if (!haveFormat) error = "no 'fmt ' chunk";
-    else if (!haveData) error = "no 'data' chunk";
-    else if (channels == 0) error = "'fmt ' chunk gives 0 channels";
+    if (!haveFormat)
+        error = "no 'fmt ' chunk";
+    else if (!haveData)
+        error = "no 'data' chunk";
+    else if (channels == 0)
+        error = "'fmt ' chunk gives 0 channels";
     else if (rate == 0 || rate > static_cast<uint32_t>(std::numeric_limits<int>::max()))
         error = "'fmt ' chunk gives a sample rate of " + std::to_string(rate);
-    else if (blockAlign == 0) error = "'fmt ' chunk gives a block size of 0";
+    else if (blockAlign == 0)
+        error = "'fmt ' chunk gives a block size of 0";
     if (!error.empty()) return nullptr;
     return std::make_shared<AudioClip>(assetName, AudioFormat::Wav, std::move(bytes), channels, static_cast<int>(rate),
                                        dataSize / blockAlign);

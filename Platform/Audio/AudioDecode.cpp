@@ -64,10 +64,14 @@ int16_t WavSample(const uint8_t* p, int bytes, bool isFloat) {
         return FloatTo16(v);
     }
     switch (bytes) {
-        case 1: return static_cast<int16_t>((p[0] - 128) * 256);
-        case 2: return static_cast<int16_t>(ReadLE16(p));
-        case 3: return static_cast<int16_t>(ReadLE16(p + 1));
-        default: return static_cast<int16_t>(ReadLE16(p + 2));
+        case 1:
+            return static_cast<int16_t>((p[0] - 128) * 256);
+        case 2:
+            return static_cast<int16_t>(ReadLE16(p));
+        case 3:
+            return static_cast<int16_t>(ReadLE16(p + 1));
+        default:
+            return static_cast<int16_t>(ReadLE16(p + 2));
     }
 }
 
@@ -196,21 +200,36 @@ bool CommentHeaderFits(const std::string& packet) {
 
 const char* VorbisErrorText(int code) {
     switch (code) {
-        case VORBIS_outofmem: return "out of memory";
-        case VORBIS_missing_capture_pattern: return "missing Ogg capture pattern";
-        case VORBIS_invalid_stream_structure_version: return "bad Ogg stream structure version";
-        case VORBIS_continued_packet_flag_invalid: return "bad continued-packet flag";
-        case VORBIS_incorrect_stream_serial_number: return "unexpected stream serial number";
-        case VORBIS_invalid_first_page: return "bad first page";
-        case VORBIS_bad_packet_type: return "bad packet type";
-        case VORBIS_cant_find_last_page: return "cannot find the last page";
-        case VORBIS_invalid_setup: return "bad setup header";
-        case VORBIS_invalid_stream: return "bad stream";
-        case VORBIS_unexpected_eof: return "unexpected end of data";
-        case VORBIS_too_many_channels: return "too many channels";
-        case VORBIS_feature_not_supported: return "unsupported feature";
-        case VORBIS_ogg_skeleton_not_supported: return "Ogg skeleton streams are not supported";
-        default: return "undecodable Vorbis data";
+        case VORBIS_outofmem:
+            return "out of memory";
+        case VORBIS_missing_capture_pattern:
+            return "missing Ogg capture pattern";
+        case VORBIS_invalid_stream_structure_version:
+            return "bad Ogg stream structure version";
+        case VORBIS_continued_packet_flag_invalid:
+            return "bad continued-packet flag";
+        case VORBIS_incorrect_stream_serial_number:
+            return "unexpected stream serial number";
+        case VORBIS_invalid_first_page:
+            return "bad first page";
+        case VORBIS_bad_packet_type:
+            return "bad packet type";
+        case VORBIS_cant_find_last_page:
+            return "cannot find the last page";
+        case VORBIS_invalid_setup:
+            return "bad setup header";
+        case VORBIS_invalid_stream:
+            return "bad stream";
+        case VORBIS_unexpected_eof:
+            return "unexpected end of data";
+        case VORBIS_too_many_channels:
+            return "too many channels";
+        case VORBIS_feature_not_supported:
+            return "unsupported feature";
+        case VORBIS_ogg_skeleton_not_supported:
+            return "Ogg skeleton streams are not supported";
+        default:
+            return "undecodable Vorbis data";
     }
 }
 
@@ -230,8 +249,8 @@ bool DecodeOgg(const AudioClip& clip, DecodedAudio& out, std::string& error) {
         return false;
     }
     int code = VORBIS__no_error;
-    stb_vorbis* vorbis =
-        stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()), &code, nullptr);
+    stb_vorbis* vorbis = stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                static_cast<int>(bytes.size()), &code, nullptr);
     if (!vorbis) {
         error = VorbisErrorText(code);
         return false;
@@ -243,7 +262,8 @@ bool DecodeOgg(const AudioClip& clip, DecodedAudio& out, std::string& error) {
     constexpr int kChunkFrames = 4096;
     std::vector<short> chunk(static_cast<size_t>(kChunkFrames) * info.channels);
     for (;;) {
-        const int frames = stb_vorbis_get_samples_short_interleaved(vorbis, info.channels, chunk.data(), static_cast<int>(chunk.size()));
+        const int frames =
+            stb_vorbis_get_samples_short_interleaved(vorbis, info.channels, chunk.data(), static_cast<int>(chunk.size()));
         if (frames <= 0) break;
         out.samples.insert(out.samples.end(), chunk.begin(), chunk.begin() + static_cast<ptrdiff_t>(frames) * info.channels);
     }

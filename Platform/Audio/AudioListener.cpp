@@ -5,8 +5,8 @@
 
 #include "Platform/Audio/AudioDevice.h"
 #include "Platform/Core/Engine.h"
-#include "Platform/Scene/GameObject.h"
 #include "Platform/Core/Log.h"
+#include "Platform/Scene/GameObject.h"
 
 namespace Platform {
 

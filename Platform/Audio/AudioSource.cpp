@@ -53,9 +53,7 @@ void AudioSource::PushSettings(AudioDevice& device) {
     PushPosition(device);
 }
 
-void AudioSource::PushPosition(AudioDevice& device) {
-    device.SetPosition(m_Voice, transform().position());
-}
+void AudioSource::PushPosition(AudioDevice& device) { device.SetPosition(m_Voice, transform().position()); }
 
 void AudioSource::SetClip(std::shared_ptr<const AudioClip> clip) {
     if (clip == m_Clip) return;

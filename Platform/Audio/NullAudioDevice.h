@@ -37,8 +37,21 @@ public:
     };
 
     enum class EventKind {
-        CreateVoice, DestroyVoice, SetClip, Play, Stop, Pause, Resume,
-        Volume, Pitch, Loop, PanStereo, SpatialBlend, MaxDistance, Position, Time,
+        CreateVoice,
+        DestroyVoice,
+        SetClip,
+        Play,
+        Stop,
+        Pause,
+        Resume,
+        Volume,
+        Pitch,
+        Loop,
+        PanStereo,
+        SpatialBlend,
+        MaxDistance,
+        Position,
+        Time,
         Listener,
         End,  ///< a non-looping voice reached the end of its clip
     };

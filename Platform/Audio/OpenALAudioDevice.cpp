@@ -1,10 +1,10 @@
 #include "Platform/Audio/OpenALAudioDevice.h"
 
-#include <AL/al.h>
-#include <AL/alc.h>
-
 #include <algorithm>
 #include <cmath>
+
+#include <AL/al.h>
+#include <AL/alc.h>
 
 #include "Platform/Audio/AudioClip.h"
 #include "Platform/Audio/AudioDecode.h"
@@ -36,8 +36,8 @@ std::shared_ptr<OpenALAudioDevice> OpenALAudioDevice::Open(std::string& error) {
     }
     context->context = alcCreateContext(context->device, nullptr);
     if (!context->context || !alcMakeContextCurrent(context->context)) {
-        error = "OpenAL cannot make a context on its output device (ALC error " +
-                std::to_string(alcGetError(context->device)) + ")";
+        error =
+            "OpenAL cannot make a context on its output device (ALC error " + std::to_string(alcGetError(context->device)) + ")";
         if (context->context) alcDestroyContext(context->context);
         alcCloseDevice(context->device);
         return nullptr;

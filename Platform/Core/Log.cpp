@@ -18,18 +18,24 @@ std::map<int, Log::Sink>& Sinks() {
 
 const char* ToString(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warn: return "warn";
-        case LogLevel::Error: return "error";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warn:
+            return "warn";
+        case LogLevel::Error:
+            return "error";
     }
     return "info";
 }
 
 const char* ToString(LogSource source) {
     switch (source) {
-        case LogSource::Engine: return "engine";
-        case LogSource::Game: return "game";
-        case LogSource::Services: return "services";
+        case LogSource::Engine:
+            return "engine";
+        case LogSource::Game:
+            return "game";
+        case LogSource::Services:
+            return "services";
     }
     return "engine";
 }

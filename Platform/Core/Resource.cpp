@@ -134,8 +134,8 @@ void ResourceManager::Update() {
         if (!m_IndexReady) {
             std::error_code ec;
             fs::path root(m_AssetRoot);
-            for (auto it = fs::recursive_directory_iterator(root / "Assets", ec);
-                 !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+            for (auto it = fs::recursive_directory_iterator(root / "Assets", ec); !ec && it != fs::recursive_directory_iterator();
+                 it.increment(ec)) {
                 if (it->is_regular_file(ec)) m_Index.insert(fs::relative(it->path(), root, ec).generic_string());
             }
             m_IndexReady = true;
@@ -146,7 +146,8 @@ void ResourceManager::Update() {
     }
 
     std::vector<Pending> ready;
-    auto split = std::stable_partition(m_Pending.begin(), m_Pending.end(), [frame](const Pending& p) { return p.frame >= frame; });
+    auto split =
+        std::stable_partition(m_Pending.begin(), m_Pending.end(), [frame](const Pending& p) { return p.frame >= frame; });
     std::move(split, m_Pending.end(), std::back_inserter(ready));
     m_Pending.erase(split, m_Pending.end());
     std::stable_sort(ready.begin(), ready.end(), [](const Pending& a, const Pending& b) {
@@ -156,7 +157,8 @@ void ResourceManager::Update() {
         std::string error;
         auto asset = Load(p.name, error);
         if (asset) {
-            if (p.callbacks.success) p.callbacks.success(p.name, asset, static_cast<float>(m_Time.RealTime() - p.realTime), p.userData);
+            if (p.callbacks.success)
+                p.callbacks.success(p.name, asset, static_cast<float>(m_Time.RealTime() - p.realTime), p.userData);
         } else if (p.callbacks.failure) {
             p.callbacks.failure(p.name, error, p.userData);
         }

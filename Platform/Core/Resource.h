@@ -55,7 +55,8 @@ private:
 };
 
 struct LoadAssetCallbacks {
-    std::function<void(const std::string& assetName, const std::shared_ptr<Asset>& asset, float duration, const UserData& userData)>
+    std::function<void(const std::string& assetName, const std::shared_ptr<Asset>& asset, float duration,
+                       const UserData& userData)>
         success;
     std::function<void(const std::string& assetName, const std::string& error, const UserData& userData)> failure;
 };

@@ -3,9 +3,10 @@
 // Tools and tests read it to follow what the game did.
 
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+
+#include <nlohmann/json.hpp>
 
 namespace Platform {
 

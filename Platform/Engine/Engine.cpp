@@ -1,30 +1,30 @@
 #include "Platform/Core/Engine.h"
 
-#include <unistd.h>
-
 #include <cassert>
 #include <filesystem>
 
+#include <unistd.h>
+
 #include "Platform/Audio/AudioClip.h"
+#include "Platform/Audio/AudioDevice.h"
+#include "Platform/Audio/NullAudioDevice.h"
+#include "Platform/Core/Log.h"
+#include "Platform/Core/Trace.h"
 #include "Platform/Framework/Config.h"
 #include "Platform/Framework/DataTableManager.h"
 #include "Platform/Framework/EntityManager.h"
 #include "Platform/Framework/EventPool.h"
 #include "Platform/Framework/Procedure.h"
 #include "Platform/Framework/SettingStore.h"
+#include "Platform/Framework/SoundManager.h"
 #include "Platform/Framework/UIManager.h"
+#include "Platform/Motion/TweenManager.h"
+#include "Platform/Physics/PhysicsWorld.h"
+#include "Platform/Scene/Material.h"
 #include "Platform/Scene/Routine.h"
 #include "Platform/Scene/Scene.h"
-#include "Platform/Audio/AudioDevice.h"
-#include "Platform/UI/EventSystem.h"
-#include "Platform/Audio/NullAudioDevice.h"
-#include "Platform/Core/Log.h"
-#include "Platform/Scene/Material.h"
-#include "Platform/Physics/PhysicsWorld.h"
-#include "Platform/Framework/SoundManager.h"
 #include "Platform/Scene/Texture.h"
-#include "Platform/Core/Trace.h"
-#include "Platform/Motion/TweenManager.h"
+#include "Platform/UI/EventSystem.h"
 
 namespace fs = std::filesystem;
 
@@ -58,8 +58,8 @@ Engine::Engine(const EngineDef& def) : m_Random(def.seed) {
     m_Routines = std::make_unique<RoutineScheduler>(m_Time);
     m_Tweens = std::make_unique<TweenManager>();
     m_Physics = std::make_unique<PhysicsWorld>();
-    m_Resource = std::make_unique<ResourceManager>(def.assetRoot.empty() ? DefaultAssetRoot() : def.assetRoot,
-                                                   def.resourceMode, m_Time);
+    m_Resource =
+        std::make_unique<ResourceManager>(def.assetRoot.empty() ? DefaultAssetRoot() : def.assetRoot, def.resourceMode, m_Time);
     RegisterAudioLoaders(*m_Resource);
     RegisterMaterialLoader(*m_Resource);
     RegisterTextureLoader(*m_Resource);

@@ -19,8 +19,8 @@ void BinaryReader::Fail(std::string message) {
 }
 
 void BinaryReader::FailTruncated(std::string_view what, size_t start) {
-    Fail("data ends at byte " + std::to_string(m_Bytes.size()) + " inside " + std::string(what) +
-         " starting at byte " + std::to_string(start));
+    Fail("data ends at byte " + std::to_string(m_Bytes.size()) + " inside " + std::string(what) + " starting at byte " +
+         std::to_string(start));
 }
 
 bool BinaryReader::Need(size_t count, std::string_view what) {

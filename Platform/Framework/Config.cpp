@@ -1,8 +1,8 @@
 #include "Platform/Framework/Config.h"
 
-#include "Platform/Framework/DataRow.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Core/Resource.h"
+#include "Platform/Framework/DataRow.h"
 
 namespace Platform {
 

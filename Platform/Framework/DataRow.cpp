@@ -91,8 +91,7 @@ bool ParseDataBool(std::string_view text, bool& value) {
     return false;
 }
 
-TextRowReader::TextRowReader(std::string_view line, DataRowError& error)
-    : m_Columns(SplitDataRowColumns(line)), m_Error(error) {}
+TextRowReader::TextRowReader(std::string_view line, DataRowError& error) : m_Columns(SplitDataRowColumns(line)), m_Error(error) {}
 
 void TextRowReader::Fail(int column, std::string message) {
     m_Ok = false;
@@ -103,8 +102,8 @@ void TextRowReader::Fail(int column, std::string message) {
 const std::string_view* TextRowReader::Next() {
     if (!m_Ok) return nullptr;
     if (m_Next >= ColumnCount()) {
-        Fail(m_Next, "missing column " + std::to_string(m_Next) + " (the line has " + std::to_string(ColumnCount()) +
-                         " columns)");
+        Fail(m_Next,
+             "missing column " + std::to_string(m_Next) + " (the line has " + std::to_string(ColumnCount()) + " columns)");
         return nullptr;
     }
     return &m_Columns[m_Next++];

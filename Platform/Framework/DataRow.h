@@ -4,9 +4,9 @@
 // TextRowReader and BinaryReader (BinaryIO.h), which stop at the first bad value and say why.
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
-#include <functional>
 #include <string_view>
 #include <vector>
 

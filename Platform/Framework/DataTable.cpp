@@ -1,7 +1,7 @@
 #include "Platform/Framework/DataTable.h"
 
-#include "Platform/Framework/BinaryIO.h"
 #include "Platform/Core/Log.h"
+#include "Platform/Framework/BinaryIO.h"
 
 namespace Platform {
 
@@ -60,8 +60,8 @@ bool DataTableBase::ParseData(std::string_view text, std::string* error) {
         row->GeneratePropertyArray();
         auto [it, added] = pending.placeOfId.emplace(row->Id(), lineNumber);
         if (!added) {
-            failure = where + std::to_string(lineNumber) + ": duplicate id " + std::to_string(row->Id()) +
-                      " (first on line " + std::to_string(it->second) + ")";
+            failure = where + std::to_string(lineNumber) + ": duplicate id " + std::to_string(row->Id()) + " (first on line " +
+                      std::to_string(it->second) + ")";
             return false;
         }
         pending.rows.push_back(std::move(row));
@@ -92,15 +92,14 @@ bool DataTableBase::ParseData(std::span<const uint8_t> bytes, std::string* error
         std::unique_ptr<DataRowBase> row = CreateRow();
         DataRowError rowError;
         if (!row->ParseDataRow(rowBytes, rowError)) {
-            return Fail(place + ": " + (rowError.message.empty() ? std::string("row does not parse") : rowError.message),
-                        error);
+            return Fail(place + ": " + (rowError.message.empty() ? std::string("row does not parse") : rowError.message), error);
         }
         row->GeneratePropertyArray();
         auto [it, added] = pending.placeOfId.emplace(row->Id(), rowNumber);
         if (!added) {
-            return Fail(place + ": duplicate id " + std::to_string(row->Id()) + " (first in row " +
-                            std::to_string(it->second) + ")",
-                        error);
+            return Fail(
+                place + ": duplicate id " + std::to_string(row->Id()) + " (first in row " + std::to_string(it->second) + ")",
+                error);
         }
         pending.rows.push_back(std::move(row));
     }

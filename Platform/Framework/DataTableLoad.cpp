@@ -1,9 +1,9 @@
 #include "Platform/Framework/DataTableLoad.h"
 
-#include "Platform/Framework/DataTable.h"
-#include "Platform/Framework/DataTableManager.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Core/Resource.h"
+#include "Platform/Framework/DataTable.h"
+#include "Platform/Framework/DataTableManager.h"
 
 namespace Platform {
 

@@ -28,10 +28,9 @@ public:
     /// same pair again is harmless; a name already taken by another class is refused with a log line.
     template <class T>
     static bool RegisterRowType(std::string typeName) {
-        return RegisterRowType(std::move(typeName), typeid(T),
-                               [](std::string name) -> std::unique_ptr<DataTableBase> {
-                                   return std::make_unique<DataTable<T>>(std::move(name), RowTypeName<T>());
-                               });
+        return RegisterRowType(std::move(typeName), typeid(T), [](std::string name) -> std::unique_ptr<DataTableBase> {
+            return std::make_unique<DataTable<T>>(std::move(name), RowTypeName<T>());
+        });
     }
     /// True when a row class is registered under that name.
     static bool HasRowType(std::string_view typeName);

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "Platform/Scene/GameObject.h"
 #include "Platform/Core/Log.h"
-#include "Platform/Scene/Prefab.h"
 #include "Platform/Core/Resource.h"
 #include "Platform/Core/Trace.h"
+#include "Platform/Scene/GameObject.h"
+#include "Platform/Scene/Prefab.h"
 
 namespace Platform {
 
@@ -14,9 +14,7 @@ void EntityLogic::OnAttachTo(EntityLogic* parentEntity, Transform* parentTransfo
     if (parentTransform) transform().SetParent(parentTransform, true);
 }
 
-void EntityLogic::OnDetachFrom(EntityLogic* parentEntity, const UserData& userData) {
-    transform().SetParent(m_GroupRoot, true);
-}
+void EntityLogic::OnDetachFrom(EntityLogic* parentEntity, const UserData& userData) { transform().SetParent(m_GroupRoot, true); }
 
 EntityManager::EntityManager(ResourceManager& resources, EventPool& events) : m_Resources(resources), m_Events(events) {
     m_Root = GameObject::Create("Entity");

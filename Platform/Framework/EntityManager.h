@@ -12,9 +12,9 @@
 #include <typeinfo>
 #include <vector>
 
-#include "Platform/Scene/Component.h"
 #include "Platform/Framework/EventPool.h"
 #include "Platform/Framework/Procedure.h"
+#include "Platform/Scene/Component.h"
 
 namespace Platform {
 
@@ -118,8 +118,8 @@ public:
 
     /// Shows an entity (asynchronously; see the file comment). An id that is already shown or
     /// loading, an unknown group, a missing or bad template: show-entity failure.
-    void ShowEntity(int entityId, const EntityLogicType* logicType, const std::string& assetName,
-                    const std::string& groupName, int priority, UserData userData);
+    void ShowEntity(int entityId, const EntityLogicType* logicType, const std::string& assetName, const std::string& groupName,
+                    int priority, UserData userData);
     bool HasEntity(int entityId) const;
     bool IsLoadingEntity(int entityId) const;
     EntityLogic* GetEntity(int entityId) const;

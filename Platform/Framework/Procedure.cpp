@@ -1,8 +1,8 @@
 #include "Platform/Framework/Procedure.h"
 
-#include <cxxabi.h>
-
 #include <cstdlib>
+
+#include <cxxabi.h>
 
 #include "Platform/Core/Log.h"
 #include "Platform/Core/Trace.h"

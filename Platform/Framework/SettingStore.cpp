@@ -1,12 +1,12 @@
 #include "Platform/Framework/SettingStore.h"
 
-#include <sqlite3.h>
-
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <ctime>
 #include <filesystem>
+
+#include <sqlite3.h>
 
 #include "Platform/Core/Log.h"
 #include "Platform/Core/Trace.h"
@@ -48,11 +48,16 @@ std::string ColumnText(sqlite3_stmt* stmt, int column) {
 
 const char* StorageName(int columnType) {
     switch (columnType) {
-        case SQLITE_INTEGER: return "INTEGER";
-        case SQLITE_FLOAT: return "REAL";
-        case SQLITE_TEXT: return "TEXT";
-        case SQLITE_BLOB: return "BLOB";
-        default: return "NULL";
+        case SQLITE_INTEGER:
+            return "INTEGER";
+        case SQLITE_FLOAT:
+            return "REAL";
+        case SQLITE_TEXT:
+            return "TEXT";
+        case SQLITE_BLOB:
+            return "BLOB";
+        default:
+            return "NULL";
     }
 }
 
@@ -118,8 +123,7 @@ bool SettingStore::Load(const std::string& path) {
                        "); settings are kept in memory only");
             return false;
         }
-        Log::Error(Prefix(path) + "is damaged (" + problem + "); moved it to '" + aside +
-                   "' and started with no settings");
+        Log::Error(Prefix(path) + "is damaged (" + problem + "); moved it to '" + aside + "' and started with no settings");
     }
     return CreateFresh();
 }
@@ -168,8 +172,7 @@ SettingStore::OpenResult SettingStore::OpenExisting(std::string* problem) {
         } else if (names != std::set<std::string>{"key", "type", "value"} || !keyIsPrimary || primaryCount != 1) {
             std::string found;
             for (const std::string& name : names) found += (found.empty() ? "" : ", ") + name;
-            *problem = "table kv has the wrong schema (columns: " + found +
-                       "; expected key TEXT PRIMARY KEY, type, value)";
+            *problem = "table kv has the wrong schema (columns: " + found + "; expected key TEXT PRIMARY KEY, type, value)";
             return OpenResult::Damaged;
         }
     }
@@ -209,9 +212,8 @@ SettingStore::OpenResult SettingStore::ReadRows(std::string* problem) {
             if (ok) m_Values[key].emplace<bool>(v == 1);
         }
         if (!ok) {
-            std::string shown = storage == SQLITE_BLOB
-                                    ? std::to_string(sqlite3_column_bytes(s, 2)) + " bytes"
-                                    : "'" + ColumnText(s, 2) + "'";
+            std::string shown =
+                storage == SQLITE_BLOB ? std::to_string(sqlite3_column_bytes(s, 2)) + " bytes" : "'" + ColumnText(s, 2) + "'";
             Log::Warn(Prefix(m_Path) + "skipped key '" + key + "': type '" + type + "' does not match its " +
                       StorageName(storage) + " value " + shown);
         }
@@ -242,8 +244,8 @@ bool SettingStore::CreateFresh() {
 }
 
 bool SettingStore::PrepareStatements(std::string* problem) {
-    if (sqlite3_prepare_v2(m_Db, "INSERT OR REPLACE INTO kv(key, type, value) VALUES(?1, ?2, ?3)", -1, &m_Upsert,
-                           nullptr) != SQLITE_OK ||
+    if (sqlite3_prepare_v2(m_Db, "INSERT OR REPLACE INTO kv(key, type, value) VALUES(?1, ?2, ?3)", -1, &m_Upsert, nullptr) !=
+            SQLITE_OK ||
         sqlite3_prepare_v2(m_Db, "DELETE FROM kv WHERE key = ?1", -1, &m_Delete, nullptr) != SQLITE_OK) {
         *problem = std::string("cannot prepare statements: ") + sqlite3_errmsg(m_Db);
         return false;
@@ -329,8 +331,8 @@ const SettingStore::Value* SettingStore::Find(std::string_view key) const {
 }
 
 void SettingStore::WarnMismatch(std::string_view key, const Value& stored, const char* wanted) const {
-    Log::Warn(Prefix(m_Path) + "key '" + std::string(key) + "' holds type " + TypeName(stored.index()) +
-              ", read as " + wanted + "; using the default");
+    Log::Warn(Prefix(m_Path) + "key '" + std::string(key) + "' holds type " + TypeName(stored.index()) + ", read as " + wanted +
+              "; using the default");
 }
 
 bool SettingStore::GetBool(std::string_view key, bool defaultValue) const {

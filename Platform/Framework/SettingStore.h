@@ -103,7 +103,7 @@ private:
     sqlite3_stmt* m_Delete = nullptr;
     std::map<std::string, Value, std::less<>> m_Values;
     std::set<std::string, std::less<>> m_Dirty;  // changed or removed since the last Load/Save
-    bool m_ClearAll = false;                      // RemoveAllSettings since the last Load/Save
+    bool m_ClearAll = false;                     // RemoveAllSettings since the last Load/Save
 };
 
 }  // namespace Platform

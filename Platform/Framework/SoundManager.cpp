@@ -7,12 +7,12 @@
 #include "Platform/Audio/AudioListener.h"
 #include "Platform/Audio/AudioSource.h"
 #include "Platform/Core/Engine.h"
-#include "Platform/Framework/EntityManager.h"
-#include "Platform/Scene/GameObject.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Core/Resource.h"
 #include "Platform/Core/Time.h"
 #include "Platform/Core/Trace.h"
+#include "Platform/Framework/EntityManager.h"
+#include "Platform/Scene/GameObject.h"
 
 namespace Platform {
 
@@ -33,7 +33,7 @@ struct SoundManager::Agent {
     std::shared_ptr<const AudioClip> clip;
     double startedAt = 0.0;  // game time, then start order, pick the oldest among equals
     long long startOrder = 0;
-    float played = 0.f;      // clip seconds played since the start offset
+    float played = 0.f;  // clip seconds played since the start offset
     bool paused = false;
     float fade = 1.f;
     float fadeFrom = 1.f;
@@ -103,10 +103,14 @@ bool SoundManager::AddSoundGroup(const std::string& groupName, bool avoidBeingRe
                                  int agentCount) {
     GameObject* root = m_Root.Get();
     std::string problem;
-    if (groupName.empty()) problem = "the name is empty";
-    else if (FindGroup(groupName)) problem = "it exists already";
-    else if (agentCount < 1) problem = "it needs at least one agent, not " + std::to_string(agentCount);
-    else if (!root) problem = "the \"Sound\" object is gone";
+    if (groupName.empty())
+        problem = "the name is empty";
+    else if (FindGroup(groupName))
+        problem = "it exists already";
+    else if (agentCount < 1)
+        problem = "it needs at least one agent, not " + std::to_string(agentCount);
+    else if (!root)
+        problem = "the \"Sound\" object is gone";
     if (!problem.empty()) {
         Log::Error("cannot add sound group '" + groupName + "': " + problem);
         return false;
@@ -294,8 +298,10 @@ bool SoundManager::StopSound(int serialId, float fadeOutSeconds) {
     Agent* agent = FindAgent(serialId);
     if (!agent) return false;
     Trace::Emit("sound.stop", {{"serial", serialId}});
-    if (fadeOutSeconds > 0.f && !agent->paused) agent->FadeTo(0.f, fadeOutSeconds, true);
-    else Release(*agent);
+    if (fadeOutSeconds > 0.f && !agent->paused)
+        agent->FadeTo(0.f, fadeOutSeconds, true);
+    else
+        Release(*agent);
     return true;
 }
 

@@ -41,12 +41,12 @@ struct PlaySoundParams {
     float Time = 0.f;               ///< start offset into the clip, seconds
     bool MuteInSoundGroup = false;  ///< play muted
     bool Loop = false;
-    int Priority = 0;               ///< higher wins when agents run out
-    float VolumeInSoundGroup = 1.f; ///< 0..1, times the group's volume
-    float FadeInSeconds = 0.f;      ///< volume ramps from 0 over this long
+    int Priority = 0;                ///< higher wins when agents run out
+    float VolumeInSoundGroup = 1.f;  ///< 0..1, times the group's volume
+    float FadeInSeconds = 0.f;       ///< volume ramps from 0 over this long
     float Pitch = 1.f;
     float PanStereo = 0.f;
-    float SpatialBlend = 0.f;       ///< 0 flat .. 1 positional
+    float SpatialBlend = 0.f;  ///< 0 flat .. 1 positional
     float MaxDistance = 100.f;
     float DopplerLevel = 1.f;
 };

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "Platform/Scene/GameObject.h"
 #include "Platform/Core/Log.h"
-#include "Platform/Scene/Prefab.h"
 #include "Platform/Core/Resource.h"
 #include "Platform/Core/Trace.h"
+#include "Platform/Scene/GameObject.h"
+#include "Platform/Scene/Prefab.h"
 
 namespace Platform {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Scene/Component.h"
 #include "Platform/Framework/EventPool.h"
+#include "Platform/Scene/Component.h"
 
 namespace Platform {
 

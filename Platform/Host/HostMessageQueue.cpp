@@ -31,11 +31,12 @@ void HostMessageQueue::Clear() {
 bool HostMessageQueue::ConnectJava(std::string& error) {
     std::shared_ptr<JavaClass> bridge = JavaClass::Find(kJavaClass, error);
     if (!bridge) return false;
-    return bridge->RegisterTextMethod(kJavaMethod, 3,
-                                      [](const std::vector<std::string>& texts) {
-                                          Post(HostMessage{.object = texts[0], .operation = texts[1], .text = texts[2]});
-                                      },
-                                      error);
+    return bridge->RegisterTextMethod(
+        kJavaMethod, 3,
+        [](const std::vector<std::string>& texts) {
+            Post(HostMessage{.object = texts[0], .operation = texts[1], .text = texts[2]});
+        },
+        error);
 }
 
 }  // namespace Platform

@@ -173,13 +173,16 @@ std::shared_ptr<JavaObject> JavaObject::CallObject(std::string_view method, std:
     JavaResult out = JavaClass::Invoke(nullptr, m_Object, m_Name + "." + std::string(method), std::string(method), signature,
                                        args, JavaType::Void, &answer);
     TraceHostCall(method, args, out.error);
-    if (!out.ok) error = out.error;
-    else if (!answer) error = m_Name + "." + std::string(method) + " answered null";
+    if (!out.ok)
+        error = out.error;
+    else if (!answer)
+        error = m_Name + "." + std::string(method) + " answered null";
     return answer;
 }
 
-JavaResult JavaClass::Invoke(void* cls, void* object, const std::string& what, const std::string& method, const std::string& signature,
-                  std::span<const JavaArg> args, JavaType result, std::shared_ptr<JavaObject>* objectResult) {
+JavaResult JavaClass::Invoke(void* cls, void* object, const std::string& what, const std::string& method,
+                             const std::string& signature, std::span<const JavaArg> args, JavaType result,
+                             std::shared_ptr<JavaObject>* objectResult) {
     JavaResult out;
     JNIEnv* env = Jni::Env();
     if (!env) {
@@ -196,7 +199,8 @@ JavaResult JavaClass::Invoke(void* cls, void* object, const std::string& what, c
     jmethodID id = object ? env->GetMethodID(owner, method.c_str(), signature.c_str())
                           : env->GetStaticMethodID(owner, method.c_str(), signature.c_str());
     if (!id) {
-        out.error = std::string(object ? "no method " : "no static method ") + what + signature + " (" + Jni::TakeException(env) + ")";
+        out.error =
+            std::string(object ? "no method " : "no static method ") + what + signature + " (" + Jni::TakeException(env) + ")";
         return out;
     }
     std::vector<jvalue> values(args.size());
@@ -223,29 +227,49 @@ JavaResult JavaClass::Invoke(void* cls, void* object, const std::string& what, c
         if (!env->ExceptionCheck() && answer) *objectResult = JavaObject::Adopt(env, answer, "java.lang.Object");
     } else if (object) {
         switch (result) {
-        case JavaType::Void: env->CallVoidMethodA(target, id, a); break;
-        case JavaType::Text: {
-            auto text = static_cast<jstring>(env->CallObjectMethodA(target, id, a));
-            if (!env->ExceptionCheck()) out.value = text ? std::optional<std::string>(Jni::ToUtf8(env, text)) : std::nullopt;
-            break;
-        }
-        case JavaType::Int: out.value = static_cast<int32_t>(env->CallIntMethodA(target, id, a)); break;
-        case JavaType::Long: out.value = static_cast<int64_t>(env->CallLongMethodA(target, id, a)); break;
-        case JavaType::Bool: out.value = env->CallBooleanMethodA(target, id, a) == JNI_TRUE; break;
-        case JavaType::Float: out.value = static_cast<float>(env->CallFloatMethodA(target, id, a)); break;
+            case JavaType::Void:
+                env->CallVoidMethodA(target, id, a);
+                break;
+            case JavaType::Text: {
+                auto text = static_cast<jstring>(env->CallObjectMethodA(target, id, a));
+                if (!env->ExceptionCheck()) out.value = text ? std::optional<std::string>(Jni::ToUtf8(env, text)) : std::nullopt;
+                break;
+            }
+            case JavaType::Int:
+                out.value = static_cast<int32_t>(env->CallIntMethodA(target, id, a));
+                break;
+            case JavaType::Long:
+                out.value = static_cast<int64_t>(env->CallLongMethodA(target, id, a));
+                break;
+            case JavaType::Bool:
+                out.value = env->CallBooleanMethodA(target, id, a) == JNI_TRUE;
+                break;
+            case JavaType::Float:
+                out.value = static_cast<float>(env->CallFloatMethodA(target, id, a));
+                break;
         }
     } else {
         switch (result) {
-        case JavaType::Void: env->CallStaticVoidMethodA(owner, id, a); break;
-        case JavaType::Text: {
-            auto text = static_cast<jstring>(env->CallStaticObjectMethodA(owner, id, a));
-            if (!env->ExceptionCheck()) out.value = text ? std::optional<std::string>(Jni::ToUtf8(env, text)) : std::nullopt;
-            break;
-        }
-        case JavaType::Int: out.value = static_cast<int32_t>(env->CallStaticIntMethodA(owner, id, a)); break;
-        case JavaType::Long: out.value = static_cast<int64_t>(env->CallStaticLongMethodA(owner, id, a)); break;
-        case JavaType::Bool: out.value = env->CallStaticBooleanMethodA(owner, id, a) == JNI_TRUE; break;
-        case JavaType::Float: out.value = static_cast<float>(env->CallStaticFloatMethodA(owner, id, a)); break;
+            case JavaType::Void:
+                env->CallStaticVoidMethodA(owner, id, a);
+                break;
+            case JavaType::Text: {
+                auto text = static_cast<jstring>(env->CallStaticObjectMethodA(owner, id, a));
+                if (!env->ExceptionCheck()) out.value = text ? std::optional<std::string>(Jni::ToUtf8(env, text)) : std::nullopt;
+                break;
+            }
+            case JavaType::Int:
+                out.value = static_cast<int32_t>(env->CallStaticIntMethodA(owner, id, a));
+                break;
+            case JavaType::Long:
+                out.value = static_cast<int64_t>(env->CallStaticLongMethodA(owner, id, a));
+                break;
+            case JavaType::Bool:
+                out.value = env->CallStaticBooleanMethodA(owner, id, a) == JNI_TRUE;
+                break;
+            case JavaType::Float:
+                out.value = static_cast<float>(env->CallStaticFloatMethodA(owner, id, a));
+                break;
         }
     }
     if (std::string thrown = Jni::TakeException(env); !thrown.empty()) {
@@ -298,8 +322,10 @@ bool JavaClass::RegisterTextMethod(std::string_view method, int textCount, TextH
     if (env->RegisterNatives(static_cast<jclass>(m_Class), &native, 1) != JNI_OK) {
         error = "cannot bind native " + key + " (" + Jni::TakeException(env) + ")";
         std::lock_guard lock(g_SlotMutex);
-        if (fresh) g_Slots[slot] = Slot{};
-        else g_Slots[slot].handler = nullptr;
+        if (fresh)
+            g_Slots[slot] = Slot{};
+        else
+            g_Slots[slot].handler = nullptr;
         return false;
     }
     return true;

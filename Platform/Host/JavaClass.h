@@ -58,7 +58,8 @@ public:
 
     /// The object in the class's static field `field`, declared of class `fieldClass`
     /// ("aa.b.c.Activity"). Null, with `error` saying why, when there is no such field or it holds null.
-    std::shared_ptr<JavaObject> GetStaticObjectField(std::string_view field, std::string_view fieldClass, std::string& error) const;
+    std::shared_ptr<JavaObject> GetStaticObjectField(std::string_view field, std::string_view fieldClass,
+                                                     std::string& error) const;
 
 private:
     friend class JavaObject;

@@ -4,21 +4,31 @@ namespace Platform {
 
 std::string_view JavaDescriptor(const JavaArg& arg) {
     switch (arg.index()) {
-    case 0: return "Ljava/lang/String;";
-    case 1: return "I";
-    case 2: return "J";
-    default: return "F";
+        case 0:
+            return "Ljava/lang/String;";
+        case 1:
+            return "I";
+        case 2:
+            return "J";
+        default:
+            return "F";
     }
 }
 
 std::string_view JavaDescriptor(JavaType type) {
     switch (type) {
-    case JavaType::Void: return "V";
-    case JavaType::Text: return "Ljava/lang/String;";
-    case JavaType::Int: return "I";
-    case JavaType::Long: return "J";
-    case JavaType::Bool: return "Z";
-    case JavaType::Float: return "F";
+        case JavaType::Void:
+            return "V";
+        case JavaType::Text:
+            return "Ljava/lang/String;";
+        case JavaType::Int:
+            return "I";
+        case JavaType::Long:
+            return "J";
+        case JavaType::Bool:
+            return "Z";
+        case JavaType::Float:
+            return "F";
     }
     return "V";
 }

@@ -1,13 +1,13 @@
 #include "Platform/Host/JavaVm.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+
+#include <dlfcn.h>
 
 #include "Platform/Host/JniInternal.h"
 
@@ -80,8 +80,10 @@ std::string JavaVm::FindLibrary(std::string& error) {
     for (const auto& [version, home] : homes) {
         if (IsFile(home / server)) return (home / server).string();
     }
-    error = "no Java runtime found: JAVA_HOME is not set and neither /usr/lib/jvm/default-java nor "
-            "/usr/lib/jvm/java-*-openjdk-* has " + server.string() + " (install openjdk-17-jdk-headless or set JAVA_HOME)";
+    error =
+        "no Java runtime found: JAVA_HOME is not set and neither /usr/lib/jvm/default-java nor "
+        "/usr/lib/jvm/java-*-openjdk-* has " +
+        server.string() + " (install openjdk-17-jdk-headless or set JAVA_HOME)";
     return {};
 }
 

@@ -2,9 +2,9 @@
 // What the host subsystem's sources share about the running JVM. Only Platform/Host's .cpp files
 // include this header (it needs jni.h, found by the build).
 
-#include <jni.h>
-
 #include <string>
+
+#include <jni.h>
 
 namespace Platform::Jni {
 

@@ -63,8 +63,10 @@ jstring FromUtf8(JNIEnv* env, std::string_view text) {
         bool valid = extra >= 0;
         for (int k = 1; valid && k <= extra; ++k) {
             size_t at = i + static_cast<size_t>(k);
-            if (at >= text.size() || (byte(at) & 0xC0) != 0x80) valid = false;
-            else c = (c << 6) | (byte(at) & 0x3F);
+            if (at >= text.size() || (byte(at) & 0xC0) != 0x80)
+                valid = false;
+            else
+                c = (c << 6) | (byte(at) & 0x3F);
         }
         static constexpr uint32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
         if (valid && (c < kSmallest[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))) valid = false;
@@ -94,8 +96,10 @@ std::string TakeException(JNIEnv* env) {
     jmethodID toString = throwable ? env->GetMethodID(throwable, "toString", "()Ljava/lang/String;") : nullptr;
     if (toString) {
         auto description = static_cast<jstring>(env->CallObjectMethod(thrown, toString));
-        if (env->ExceptionCheck()) env->ExceptionClear();
-        else if (description) text = ToUtf8(env, description);
+        if (env->ExceptionCheck())
+            env->ExceptionClear();
+        else if (description)
+            text = ToUtf8(env, description);
         if (description) env->DeleteLocalRef(description);
     } else {
         env->ExceptionClear();

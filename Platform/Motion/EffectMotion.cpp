@@ -19,8 +19,8 @@ void EffectMotion::CaptureRest() {
     for (int i = 0; i < transform().childCount(); ++i) {
         Transform& child = *transform().GetChild(i);
         auto* renderer = child.gameObject().GetComponent<MeshRenderer>();
-        m_Rest.push_back({child.localPosition(), child.localScale(), renderer ? renderer->color() : Vector4(1.f),
-                          renderer != nullptr});
+        m_Rest.push_back(
+            {child.localPosition(), child.localScale(), renderer ? renderer->color() : Vector4(1.f), renderer != nullptr});
     }
 }
 
@@ -45,26 +45,26 @@ void EffectMotion::Apply() {
         Vector3 position = rest.position, scale = rest.scale;
         float alpha = rest.color.a;
         switch (m_Mode) {
-        case Mode::Flame: {
-            const float phase = static_cast<float>(i) * 1.7f;
-            const float wave = 0.6f * std::sin(m_Age * 23.f + phase) + 0.4f * std::sin(m_Age * 37.f + phase * 2.3f);
-            scale.z *= 0.8f + 0.25f * wave;
-            alpha *= 0.85f + 0.15f * wave;
-            break;
-        }
-        case Mode::Burst:
-            position = rest.position * (1.f + 1.2f * k) + Vector3(0.f, 0.8f * k, 0.f);
-            scale = rest.scale * (0.5f + k);
-            alpha *= (1.f - k) * (1.f - k);
-            break;
-        case Mode::Sparks: {
-            const float t = k * m_Duration;
-            Vector3 outward = glm::length(rest.position) > 1e-4f ? glm::normalize(rest.position) : Vector3(0.f, 1.f, 0.f);
-            position = rest.position + outward * (m_Speed * t) - Vector3(0.f, 0.5f * kGravity * t * t, 0.f);
-            scale = rest.scale * (1.f - 0.7f * k);
-            alpha *= 1.f - k;
-            break;
-        }
+            case Mode::Flame: {
+                const float phase = static_cast<float>(i) * 1.7f;
+                const float wave = 0.6f * std::sin(m_Age * 23.f + phase) + 0.4f * std::sin(m_Age * 37.f + phase * 2.3f);
+                scale.z *= 0.8f + 0.25f * wave;
+                alpha *= 0.85f + 0.15f * wave;
+                break;
+            }
+            case Mode::Burst:
+                position = rest.position * (1.f + 1.2f * k) + Vector3(0.f, 0.8f * k, 0.f);
+                scale = rest.scale * (0.5f + k);
+                alpha *= (1.f - k) * (1.f - k);
+                break;
+            case Mode::Sparks: {
+                const float t = k * m_Duration;
+                Vector3 outward = glm::length(rest.position) > 1e-4f ? glm::normalize(rest.position) : Vector3(0.f, 1.f, 0.f);
+                position = rest.position + outward * (m_Speed * t) - Vector3(0.f, 0.5f * kGravity * t * t, 0.f);
+                scale = rest.scale * (1.f - 0.7f * k);
+                alpha *= 1.f - k;
+                break;
+            }
         }
         child.SetLocalPosition(position);
         child.SetLocalScale(scale);
@@ -81,9 +81,12 @@ bool EffectMotion::Deserialize(const Json& properties, PrefabContext& context, s
         !PrefabJson::Read(properties, "speed", m_Speed, error)) {
         return false;
     }
-    if (mode == "flame") m_Mode = Mode::Flame;
-    else if (mode == "burst") m_Mode = Mode::Burst;
-    else if (mode == "sparks") m_Mode = Mode::Sparks;
+    if (mode == "flame")
+        m_Mode = Mode::Flame;
+    else if (mode == "burst")
+        m_Mode = Mode::Burst;
+    else if (mode == "sparks")
+        m_Mode = Mode::Sparks;
     else {
         error = "property 'mode' must be 'flame', 'burst' or 'sparks', not '" + mode + "'";
         return false;

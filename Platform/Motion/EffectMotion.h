@@ -10,8 +10,8 @@
 
 #include <vector>
 
-#include "Platform/Scene/Component.h"
 #include "Platform/Core/Math.h"
+#include "Platform/Scene/Component.h"
 
 namespace Platform {
 

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "Platform/Scene/Component.h"
 #include "Platform/Core/Object.h"
+#include "Platform/Scene/Component.h"
 
 namespace Platform {
 

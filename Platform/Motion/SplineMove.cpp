@@ -5,11 +5,11 @@
 #include <string>
 
 #include "Platform/Core/Engine.h"
-#include "Platform/Scene/GameObject.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Motion/PathManager.h"
-#include "Platform/Scene/Prefab.h"
 #include "Platform/Motion/TweenManager.h"
+#include "Platform/Scene/GameObject.h"
+#include "Platform/Scene/Prefab.h"
 
 namespace Platform {
 

@@ -13,9 +13,9 @@
 // Speed changes while moving go through the movement tween's time scale (ChangeSpeed), relative
 // to the speed the tween was built with (`originSpeed`).
 
-#include "Platform/Scene/Component.h"
 #include "Platform/Motion/SplinePath.h"
 #include "Platform/Motion/Tween.h"
+#include "Platform/Scene/Component.h"
 
 namespace Platform {
 

@@ -29,8 +29,7 @@ void SplinePath::Build(std::vector<Vector3> points) {
     m_Arc.push_back(0.0);
     for (size_t s = 0; s < segments; ++s) {
         for (int k = 1; k <= kSamplesPerSegment; ++k) {
-            Vector3 p = k == kSamplesPerSegment ? m_Points[s + 1]
-                                                : Evaluate(s, static_cast<float>(k) / kSamplesPerSegment);
+            Vector3 p = k == kSamplesPerSegment ? m_Points[s + 1] : Evaluate(s, static_cast<float>(k) / kSamplesPerSegment);
             total += glm::length(p - previous);
             m_Arc.push_back(total);
             previous = p;

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "Platform/Core/Engine.h"
-#include "Platform/Scene/GameObject.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Motion/TweenManager.h"
+#include "Platform/Scene/GameObject.h"
 
 namespace Platform::Tweens {
 
@@ -104,8 +104,8 @@ TweenHandle DOLocalRotate(Transform& transform, const Vector3& localEulerTarget,
     return Rotate(transform, localEulerTarget, duration, false);
 }
 
-TweenHandle DOShakePosition(Transform& transform, float duration, float strength, int vibrato, float randomness,
-                            bool snapping, bool fadeOut) {
+TweenHandle DOShakePosition(Transform& transform, float duration, float strength, int vibrato, float randomness, bool snapping,
+                            bool fadeOut) {
     auto shake = std::make_shared<Shake>();
     Transform* t = &transform;
     float magnitude = std::fabs(strength);
@@ -120,8 +120,7 @@ TweenHandle DOShakePosition(Transform& transform, float duration, float strength
         for (int i = 1; i < segments; ++i) {
             if (i > 1) direction = NextDirection(random, direction, spread);
             // Full strength at the first knot, falling linearly to zero at the last one.
-            float size = fadeOut ? magnitude * static_cast<float>(segments - i) / static_cast<float>(segments - 1)
-                                 : magnitude;
+            float size = fadeOut ? magnitude * static_cast<float>(segments - i) / static_cast<float>(segments - 1) : magnitude;
             Vector3 offset = direction * size;
             if (snapping) offset = glm::round(offset);
             shake->offsets[static_cast<size_t>(i)] = offset;

@@ -34,8 +34,8 @@ TweenHandle DOLocalRotate(Transform& transform, const Vector3& localEulerTarget,
 /// points away from the previous one, turned by a random angle of up to `randomness` degrees
 /// (0..180), drawn from the engine's Random. Offsets are at most `strength` long, fading
 /// linearly to 0 with `fadeOut`; `snapping` rounds every offset to whole units.
-TweenHandle DOShakePosition(Transform& transform, float duration, float strength, int vibrato = 10,
-                            float randomness = 90.f, bool snapping = false, bool fadeOut = true);
+TweenHandle DOShakePosition(Transform& transform, float duration, float strength, int vibrato = 10, float randomness = 90.f,
+                            bool snapping = false, bool fadeOut = true);
 
 /// A generic tween: calls `apply` with the eased fraction 0..1 every update, exactly 1 at the
 /// end. With a `target` it ends quietly once that object is destroyed.

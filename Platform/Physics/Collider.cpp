@@ -1,10 +1,10 @@
 #include "Platform/Physics/Collider.h"
 
 #include "Platform/Core/Engine.h"
-#include "Platform/Scene/GameObject.h"
 #include "Platform/Physics/PhysicsInternal.h"
-#include "Platform/Scene/Prefab.h"
 #include "Platform/Physics/Rigidbody.h"
+#include "Platform/Scene/GameObject.h"
+#include "Platform/Scene/Prefab.h"
 
 namespace Platform {
 

@@ -7,9 +7,9 @@
 
 #include <memory>
 
-#include "Platform/Scene/Component.h"
 #include "Platform/Core/Math.h"
 #include "Platform/Physics/PhysicsWorld.h"
+#include "Platform/Scene/Component.h"
 
 namespace Platform {
 

@@ -1,7 +1,7 @@
 #include "Platform/Physics/MeshCollider.h"
 
-#include "Platform/Scene/GameObject.h"
 #include "Platform/Core/Log.h"
+#include "Platform/Scene/GameObject.h"
 #include "Platform/Scene/Mesh.h"
 #include "Platform/Scene/MeshFilter.h"
 #include "Platform/Scene/Prefab.h"
@@ -35,8 +35,7 @@ ColliderShape MeshCollider::Shape() const {
     ColliderShape shape;
     shape.mesh = EffectiveMesh();
     if (!shape.mesh || shape.mesh->empty()) {
-        Log::Warn(Describe("MeshCollider") +
-                  ": no triangles (none of its own and no MeshFilter mesh); it collides with nothing");
+        Log::Warn(Describe("MeshCollider") + ": no triangles (none of its own and no MeshFilter mesh); it collides with nothing");
         return {};
     }
     shape.kind = ColliderShape::Kind::Mesh;

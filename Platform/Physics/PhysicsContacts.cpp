@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Platform/Core/Time.h"
 #include "Platform/Physics/Collider.h"
-#include "Platform/Scene/GameObject.h"
 #include "Platform/Physics/PhysicsInternal.h"
 #include "Platform/Physics/Rigidbody.h"
-#include "Platform/Core/Time.h"
+#include "Platform/Scene/GameObject.h"
 
 namespace Platform {
 
@@ -76,8 +76,8 @@ bool PhysicsWorld::Impl::ShouldCollide(const ColliderState& a, const ColliderSta
 void PhysicsWorld::Impl::BeforeSolve() {
     // Contacts of pairs that must not collide (ignored pairs, layers) go before the solver sees
     // them. Bullet finds them again in the next step and they are dropped again.
-    bool filtering = !ignoredPairs.empty() ||
-                     std::any_of(std::begin(layerMasks), std::end(layerMasks), [](unsigned m) { return m != ~0u; });
+    bool filtering =
+        !ignoredPairs.empty() || std::any_of(std::begin(layerMasks), std::end(layerMasks), [](unsigned m) { return m != ~0u; });
     if (filtering) {
         int count = dispatcher.getNumManifolds();
         for (int i = 0; i < count; ++i) {
@@ -203,9 +203,15 @@ void PhysicsWorld::Impl::Deliver(const std::vector<PhysicsEvent>& events) {
                 if (!alive(self) || !alive(other)) return;
                 Collider& otherCollider = *other->collider;
                 switch (e.kind) {
-                    case EventKind::TriggerEnter: listener->OnTriggerEnter(otherCollider); break;
-                    case EventKind::TriggerStay: listener->OnTriggerStay(otherCollider); break;
-                    case EventKind::TriggerExit: listener->OnTriggerExit(otherCollider); break;
+                    case EventKind::TriggerEnter:
+                        listener->OnTriggerEnter(otherCollider);
+                        break;
+                    case EventKind::TriggerStay:
+                        listener->OnTriggerStay(otherCollider);
+                        break;
+                    case EventKind::TriggerExit:
+                        listener->OnTriggerExit(otherCollider);
+                        break;
                     case EventKind::CollisionEnter: {
                         Collision c;
                         c.collider = &otherCollider;
@@ -284,10 +290,9 @@ struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
                              const btCollisionObjectWrapper* w1, int, int index1) override {
         if (p.getDistance() > 0.f) return 0;
         bool probeFirst = w0->getCollisionObject() == probe;
-        ColliderState* s = probeFirst ? impl.ColliderAt(w1->getCollisionObject(), index1)
-                                      : impl.ColliderAt(w0->getCollisionObject(), index0);
-        if (!s || (s->trigger && !hitTriggers) || !((static_cast<unsigned>(layerMask) >> LayerOf(*s->collider)) & 1u))
-            return 0;
+        ColliderState* s =
+            probeFirst ? impl.ColliderAt(w1->getCollisionObject(), index1) : impl.ColliderAt(w0->getCollisionObject(), index0);
+        if (!s || (s->trigger && !hitTriggers) || !((static_cast<unsigned>(layerMask) >> LayerOf(*s->collider)) & 1u)) return 0;
         found.push_back(s->id);
         return 0;
     }
@@ -301,9 +306,8 @@ struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
-ColliderState* PhysicsWorld::Impl::CastRay(const Vector3& origin, const Vector3& direction, float maxDistance,
-                                           RaycastHit& hit, int layerMask, bool hitTriggers,
-                                           const btCollisionObject* exclude) {
+ColliderState* PhysicsWorld::Impl::CastRay(const Vector3& origin, const Vector3& direction, float maxDistance, RaycastHit& hit,
+                                           int layerMask, bool hitTriggers, const btCollisionObject* exclude) {
     float len = glm::length(direction);
     if (!(len > 1e-12f) || !(maxDistance > 0.f) || !std::isfinite(len)) return nullptr;
     maxDistance = std::min(maxDistance, 1e6f);
@@ -323,8 +327,8 @@ ColliderState* PhysicsWorld::Impl::CastRay(const Vector3& origin, const Vector3&
     return cb.hitState;
 }
 
-bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, RaycastHit& hit,
-                           int layerMask, bool hitTriggers) {
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, RaycastHit& hit, int layerMask,
+                           bool hitTriggers) {
     m_Impl->SyncStructure();
     m_Impl->PushPoses(false);
     m_Impl->PlaceFollowers();

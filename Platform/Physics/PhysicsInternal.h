@@ -11,8 +11,6 @@
 //   - a wheel has no Bullet object; it casts rays before each step
 // Collision objects carry their state in the user pointer and its kind in the user index.
 
-#include <btBulletDynamicsCommon.h>
-
 #include <memory>
 #include <optional>
 #include <set>
@@ -20,8 +18,10 @@
 #include <utility>
 #include <vector>
 
-#include "Platform/Physics/Collider.h"
+#include <btBulletDynamicsCommon.h>
+
 #include "Platform/Core/Math.h"
+#include "Platform/Physics/Collider.h"
 #include "Platform/Physics/PhysicsListener.h"
 #include "Platform/Physics/PhysicsWorld.h"
 
@@ -107,9 +107,7 @@ struct BodyState {
     /// The object's world pose from the Bullet transform.
     Pose ObjectPose() const { return FromBullet(rigid->getWorldTransform()) * Pose::Offset(-com); }
     /// Velocity at a world point just before the step.
-    Vector3 PreStepVelocityAt(const Vector3& p) const {
-        return FromBullet(preLinear + preAngular.cross(ToBullet(p) - preCom));
-    }
+    Vector3 PreStepVelocityAt(const Vector3& p) const { return FromBullet(preLinear + preAngular.cross(ToBullet(p) - preCom)); }
 };
 
 /// Bullet's dynamics world with a hook between collision detection and the solver.
@@ -189,8 +187,8 @@ struct PhysicsWorld::Impl {
     Bounds BoundsOf(const ColliderState& s) const;
 
     /// The closest hit along a ray, skipping `exclude` (a body) and what the filters reject.
-    ColliderState* CastRay(const Vector3& origin, const Vector3& direction, float maxDistance, RaycastHit& hit,
-                           int layerMask, bool hitTriggers, const btCollisionObject* exclude);
+    ColliderState* CastRay(const Vector3& origin, const Vector3& direction, float maxDistance, RaycastHit& hit, int layerMask,
+                           bool hitTriggers, const btCollisionObject* exclude);
 
     PhysicsWorld& owner;
     btDefaultCollisionConfiguration config;

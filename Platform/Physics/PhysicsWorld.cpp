@@ -4,14 +4,14 @@
 #include <cmath>
 
 #include "Platform/Core/Engine.h"
-#include "Platform/Scene/GameObject.h"
 #include "Platform/Core/Log.h"
-#include "Platform/Scene/Mesh.h"
+#include "Platform/Core/Time.h"
 #include "Platform/Physics/PhysicsInternal.h"
 #include "Platform/Physics/Rigidbody.h"
-#include "Platform/Scene/Scene.h"
-#include "Platform/Core/Time.h"
 #include "Platform/Physics/WheelCollider.h"
+#include "Platform/Scene/GameObject.h"
+#include "Platform/Scene/Mesh.h"
+#include "Platform/Scene/Scene.h"
 
 namespace Platform {
 
@@ -71,9 +71,8 @@ int PhysicsWorld::RigidbodyCount() const { return static_cast<int>(m_Impl->bodie
 
 void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
     if (!a.m_State || !b.m_State) {
-        Log::Warn("Physics: IgnoreCollision needs two enabled colliders (on '" +
-                  a.gameObject().transform().PathFrom(nullptr) + "' and '" + b.gameObject().transform().PathFrom(nullptr) +
-                  "')");
+        Log::Warn("Physics: IgnoreCollision needs two enabled colliders (on '" + a.gameObject().transform().PathFrom(nullptr) +
+                  "' and '" + b.gameObject().transform().PathFrom(nullptr) + "')");
         return;
     }
     auto key = std::minmax(a.m_State->id, b.m_State->id);
@@ -268,7 +267,8 @@ void PhysicsWorld::Impl::BuildShape(ColliderState& s, const Vector3& scale, bool
     if (s.wheel) return;
     ColliderShape desc = s.collider->Shape();
     switch (desc.kind) {
-        case ColliderShape::Kind::None: break;
+        case ColliderShape::Kind::None:
+            break;
         case ColliderShape::Kind::Box: {
             Vector3 half = glm::max(desc.size * scale * 0.5f, Vector3(1e-4f));
             s.shape = std::make_unique<btBoxShape>(ToBullet(half));
@@ -607,9 +607,8 @@ void PhysicsWorld::Impl::ReadBack() {
         if (b->moveTarget || (!b->kinematic && b->rigid->isActive())) order.push_back(b.get());
     }
     if (order.size() > 1) {
-        std::stable_sort(order.begin(), order.end(), [](BodyState* x, BodyState* y) {
-            return Depth(x->body->transform()) < Depth(y->body->transform());
-        });
+        std::stable_sort(order.begin(), order.end(),
+                         [](BodyState* x, BodyState* y) { return Depth(x->body->transform()) < Depth(y->body->transform()); });
     }
     for (BodyState* b : order) {
         Transform& t = b->body->transform();

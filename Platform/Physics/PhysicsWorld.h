@@ -71,8 +71,8 @@ public:
     /// The closest collider along a ray from `origin` in `direction` (need not be normalised)
     /// within `maxDistance`, on a layer in `layerMask`; triggers only with `hitTriggers`. A zero
     /// direction or a distance that is not positive finds nothing.
-    bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, RaycastHit& hit,
-                 int layerMask = kAllLayers, bool hitTriggers = false);
+    bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, RaycastHit& hit, int layerMask = kAllLayers,
+                 bool hitTriggers = false);
     /// Every collider overlapping a sphere, in creation order, appended to `results`; answers how many.
     int OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& results, int layerMask = kAllLayers,
                       bool hitTriggers = false);

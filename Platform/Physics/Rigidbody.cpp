@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "Platform/Core/Engine.h"
-#include "Platform/Scene/GameObject.h"
 #include "Platform/Core/Log.h"
-#include "Platform/Physics/PhysicsInternal.h"
-#include "Platform/Scene/Prefab.h"
 #include "Platform/Core/Time.h"
+#include "Platform/Physics/PhysicsInternal.h"
+#include "Platform/Scene/GameObject.h"
+#include "Platform/Scene/Prefab.h"
 
 namespace Platform {
 
@@ -122,10 +122,18 @@ Vector3 Rigidbody::worldCenterOfMass() const {
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
     if (!Finite(force)) return;
     switch (mode) {
-        case ForceMode::Force: m_Force += force; break;
-        case ForceMode::Acceleration: m_VelocityDelta += force * Time::kFixedDeltaTime; break;
-        case ForceMode::Impulse: m_Impulse += force; break;
-        case ForceMode::VelocityChange: m_VelocityDelta += force; break;
+        case ForceMode::Force:
+            m_Force += force;
+            break;
+        case ForceMode::Acceleration:
+            m_VelocityDelta += force * Time::kFixedDeltaTime;
+            break;
+        case ForceMode::Impulse:
+            m_Impulse += force;
+            break;
+        case ForceMode::VelocityChange:
+            m_VelocityDelta += force;
+            break;
     }
 }
 
@@ -138,10 +146,18 @@ void Rigidbody::AddForceAtPosition(const Vector3& force, const Vector3& position
 void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
     if (!Finite(torque)) return;
     switch (mode) {
-        case ForceMode::Force: m_Torque += torque; break;
-        case ForceMode::Acceleration: m_AngularVelocityDelta += torque * Time::kFixedDeltaTime; break;
-        case ForceMode::Impulse: m_AngularImpulse += torque; break;
-        case ForceMode::VelocityChange: m_AngularVelocityDelta += torque; break;
+        case ForceMode::Force:
+            m_Torque += torque;
+            break;
+        case ForceMode::Acceleration:
+            m_AngularVelocityDelta += torque * Time::kFixedDeltaTime;
+            break;
+        case ForceMode::Impulse:
+            m_AngularImpulse += torque;
+            break;
+        case ForceMode::VelocityChange:
+            m_AngularVelocityDelta += torque;
+            break;
     }
 }
 

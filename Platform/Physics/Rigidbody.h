@@ -10,9 +10,9 @@
 
 #include <optional>
 
-#include "Platform/Scene/Component.h"
 #include "Platform/Core/Math.h"
 #include "Platform/Physics/PhysicsWorld.h"
+#include "Platform/Scene/Component.h"
 
 namespace Platform {
 

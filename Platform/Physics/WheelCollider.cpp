@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Platform/Scene/GameObject.h"
-#include "Platform/Physics/PhysicsInternal.h"
-#include "Platform/Scene/Prefab.h"
-#include "Platform/Physics/Rigidbody.h"
 #include "Platform/Core/Time.h"
+#include "Platform/Physics/PhysicsInternal.h"
+#include "Platform/Physics/Rigidbody.h"
+#include "Platform/Scene/GameObject.h"
+#include "Platform/Scene/Prefab.h"
 
 namespace Platform {
 

@@ -3,10 +3,10 @@
 // core and OpenGL ES 3.0 accept (in/out, texture(), layout locations, one fragment output); the
 // version line, and the precision line on ES, are put in front here.
 
-#include <epoxy/gl.h>
-
 #include <string>
 #include <string_view>
+
+#include <epoxy/gl.h>
 
 namespace Platform {
 

@@ -6,10 +6,10 @@
 // batch is rebuilt from what is visible every frame, so it follows moving parts and objects
 // switched on and off with no bookkeeping.
 
-#include <epoxy/gl.h>
-
 #include <cstdint>
 #include <vector>
+
+#include <epoxy/gl.h>
 
 #include "Platform/Core/Math.h"
 #include "Platform/Render/MeshCache.h"

@@ -4,12 +4,12 @@
 // immutable and shared, so a mesh is known by the identity of its shared object; the cache holds
 // it weakly, and Sweep forgets meshes nobody holds any more.
 
-#include <epoxy/gl.h>
-
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
+
+#include <epoxy/gl.h>
 
 #include "Platform/Core/Math.h"
 

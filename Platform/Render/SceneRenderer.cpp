@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Platform/Core/Log.h"
+#include "Platform/Core/Resource.h"
+#include "Platform/Render/TextRasterizer.h"
+#include "Platform/Render/TextureCache.h"
 #include "Platform/Scene/Camera.h"
 #include "Platform/Scene/GameObject.h"
-#include "Platform/Core/Log.h"
 #include "Platform/Scene/Material.h"
 #include "Platform/Scene/MeshFilter.h"
 #include "Platform/Scene/MeshRenderer.h"
-#include "Platform/Render/TextRasterizer.h"
-#include "Platform/Render/TextureCache.h"
-#include "Platform/Core/Resource.h"
 #include "Platform/Scene/Scene.h"
 #include "Platform/Scene/TextMesh.h"
 
@@ -78,9 +78,9 @@ bool AnchorFractions(const std::string& anchor, float& x, float& y) {
         const char* name;
         float x, y;
     } kAnchors[] = {
-        {"UpperLeft", 0.f, 0.f},   {"UpperCenter", 0.5f, 0.f},  {"UpperRight", 1.f, 0.f},
+        {"UpperLeft", 0.f, 0.f},   {"UpperCenter", 0.5f, 0.f},   {"UpperRight", 1.f, 0.f},
         {"MiddleLeft", 0.f, 0.5f}, {"MiddleCenter", 0.5f, 0.5f}, {"MiddleRight", 1.f, 0.5f},
-        {"LowerLeft", 0.f, 1.f},   {"LowerCenter", 0.5f, 1.f},  {"LowerRight", 1.f, 1.f},
+        {"LowerLeft", 0.f, 1.f},   {"LowerCenter", 0.5f, 1.f},   {"LowerRight", 1.f, 1.f},
     };
     for (const auto& a : kAnchors) {
         if (anchor == a.name) {
@@ -513,7 +513,8 @@ void SceneRenderer::Draw(Scene& scene, int width, int height) {
     m_Cameras.clear();
     const glm::mat4 identity(1.f);
     for (const auto& root : scene.Roots()) Collect(*root, identity, Walk::Scene);
-    std::stable_sort(m_Cameras.begin(), m_Cameras.end(), [](const CameraItem& a, const CameraItem& b) { return a.depth < b.depth; });
+    std::stable_sort(m_Cameras.begin(), m_Cameras.end(),
+                     [](const CameraItem& a, const CameraItem& b) { return a.depth < b.depth; });
 
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
     // The view mirrors z: the engine looks down +z, GL's eye space down -z.
@@ -526,7 +527,8 @@ void SceneRenderer::Draw(Scene& scene, int width, int height) {
         const Quaternion rotation = glm::normalize(eye.rotation());
         const float nearClip = std::max(camera.nearClipPlane(), 1e-4f);
         const float farClip = std::max(camera.farClipPlane(), nearClip * 1.001f);
-        const glm::mat4 worldToEye = mirrorZ * glm::mat4_cast(glm::conjugate(rotation)) * glm::translate(glm::mat4(1.f), -position);
+        const glm::mat4 worldToEye =
+            mirrorZ * glm::mat4_cast(glm::conjugate(rotation)) * glm::translate(glm::mat4(1.f), -position);
         const glm::mat4 projection = glm::perspective(camera.fieldOfView() * Math::kDeg2Rad, aspect, nearClip, farClip);
         const View view = MakeView(projection * worldToEye, Vector4(position, 1.f), kFogAtFar / farClip,
                                    0.5f * static_cast<float>(height) * projection[1][1]);

@@ -15,13 +15,13 @@
 // front stay clockwise on screen: back faces are culled with GL_CW as the front face (flipped
 // for objects whose transform mirrors them).
 
-#include <epoxy/gl.h>
-
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
+
+#include <epoxy/gl.h>
 
 #include "Platform/Core/Math.h"
 #include "Platform/Render/MeshBatch.h"

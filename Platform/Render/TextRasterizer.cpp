@@ -1,13 +1,13 @@
 #include "Platform/Render/TextRasterizer.h"
 
+#include <algorithm>
+
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 
-#include <algorithm>
-
 #include "Platform/Core/Log.h"
-#include "Platform/Render/TextureCache.h"
 #include "Platform/Core/Resource.h"
+#include "Platform/Render/TextureCache.h"
 
 namespace Platform {
 
@@ -95,7 +95,8 @@ const TextRasterizer::TextTexture* TextRasterizer::Get(const std::string& font, 
                                         : align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                     : TTF_WRAPPED_ALIGN_LEFT);
     const SDL_Color white{255, 255, 255, 255};
-    SDL_Surface* drawn = TTF_RenderUTF8_Blended_Wrapped(face->font, utf8.c_str(), white, static_cast<Uint32>(std::max(0, wrapWidth)));
+    SDL_Surface* drawn =
+        TTF_RenderUTF8_Blended_Wrapped(face->font, utf8.c_str(), white, static_cast<Uint32>(std::max(0, wrapWidth)));
     if (!drawn) return nullptr;  // only blank texts: nothing to draw
     // ABGR8888 is R, G, B, A in memory on little-endian machines; RGBA32 names that on any.
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_RGBA32, 0);

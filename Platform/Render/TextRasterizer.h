@@ -5,13 +5,13 @@
 // alignment; a text not drawn for a while is dropped at EndFrame, so changing numbers (speed,
 // money) do not pile up textures.
 
-#include <epoxy/gl.h>
-
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <tuple>
+
+#include <epoxy/gl.h>
 
 namespace Platform {
 

@@ -3,10 +3,10 @@
 // time it is asked for; a missing or broken one is logged once, naming it, and answers the plain
 // white texture, so the widget or mesh still shows in its colour.
 
-#include <epoxy/gl.h>
-
 #include <string>
 #include <unordered_map>
+
+#include <epoxy/gl.h>
 
 namespace Platform {
 

@@ -27,7 +27,8 @@ struct Radial {
 Radial RadialFor(Image::FillMethod method, int origin, bool clockwise) {
     static constexpr std::array<Vector2, 4> kCorners{Vector2(0.f, 0.f), Vector2(0.f, 1.f), Vector2(1.f, 1.f), Vector2(1.f, 0.f)};
     static constexpr std::array<float, 4> kCornerLow{0.f, -90.f, 180.f, 90.f};
-    static constexpr std::array<Vector2, 4> kEdges{Vector2(0.5f, 0.f), Vector2(0.f, 0.5f), Vector2(0.5f, 1.f), Vector2(1.f, 0.5f)};
+    static constexpr std::array<Vector2, 4> kEdges{Vector2(0.5f, 0.f), Vector2(0.f, 0.5f), Vector2(0.5f, 1.f),
+                                                   Vector2(1.f, 0.5f)};
     static constexpr std::array<float, 4> kEdgeLow{0.f, -90.f, 180.f, 90.f};
     static constexpr std::array<float, 4> kCentreStart{270.f, 0.f, 90.f, 180.f};
     size_t o = origin >= 0 && origin <= 3 ? static_cast<size_t>(origin) : 0;
@@ -88,12 +89,16 @@ void AppendFilled(Image::FillMethod method, int origin, bool clockwise, float am
     amount = std::min(amount, 1.f);
     switch (method) {
         case Image::FillMethod::Horizontal:
-            if (origin == 1) AppendRect({1.f - amount, 0.f}, Vector2(1.f), triangles);
-            else AppendRect(Vector2(0.f), {amount, 1.f}, triangles);
+            if (origin == 1)
+                AppendRect({1.f - amount, 0.f}, Vector2(1.f), triangles);
+            else
+                AppendRect(Vector2(0.f), {amount, 1.f}, triangles);
             return;
         case Image::FillMethod::Vertical:
-            if (origin == 1) AppendRect({0.f, 1.f - amount}, Vector2(1.f), triangles);
-            else AppendRect(Vector2(0.f), {1.f, amount}, triangles);
+            if (origin == 1)
+                AppendRect({0.f, 1.f - amount}, Vector2(1.f), triangles);
+            else
+                AppendRect(Vector2(0.f), {1.f, amount}, triangles);
             return;
         default:
             AppendRadial(RadialFor(method, origin, clockwise), amount, triangles);

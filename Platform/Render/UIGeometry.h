@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "Platform/UI/Image.h"
 #include "Platform/Core/Math.h"
+#include "Platform/UI/Image.h"
 
 namespace Platform::UIGeometry {
 

@@ -5,17 +5,17 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "Platform/UI/Canvas.h"
-#include "Platform/UI/CanvasGroup.h"
-#include "Platform/Scene/GameObject.h"
-#include "Platform/UI/Image.h"
-#include "Platform/Scene/MeshRenderer.h"
 #include "Platform/Render/GLProgram.h"
 #include "Platform/Render/SceneRenderer.h"
 #include "Platform/Render/TextRasterizer.h"
 #include "Platform/Render/TextureCache.h"
 #include "Platform/Render/UIGeometry.h"
+#include "Platform/Scene/GameObject.h"
+#include "Platform/Scene/MeshRenderer.h"
 #include "Platform/Scene/Scene.h"
+#include "Platform/UI/Canvas.h"
+#include "Platform/UI/CanvasGroup.h"
+#include "Platform/UI/Image.h"
 #include "Platform/UI/Text.h"
 
 namespace Platform {
@@ -48,7 +48,9 @@ void main() {
 
 bool Finite(Vector2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
-bool Finite(const Rect& r) { return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) && std::isfinite(r.height); }
+bool Finite(const Rect& r) {
+    return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) && std::isfinite(r.height);
+}
 
 uint32_t PackColor(const Vector4& color) {
     auto byte = [](float v) { return static_cast<uint32_t>(std::lround((std::isnan(v) ? 0.f : Math::Clamp01(v)) * 255.f)); };
@@ -213,9 +215,12 @@ void UIRenderer::BuildItem(const Item& item) {
         m_Batches.push_back({0, item.clip, static_cast<int>(m_Vertices.size()), 0, item.model});
         return;
     }
-    if (auto* image = dynamic_cast<const Image*>(item.graphic)) BuildImage(item, *image);
-    else if (auto* raw = dynamic_cast<const RawImage*>(item.graphic)) BuildRawImage(item, *raw);
-    else if (auto* text = dynamic_cast<const Text*>(item.graphic)) BuildText(item, *text);
+    if (auto* image = dynamic_cast<const Image*>(item.graphic))
+        BuildImage(item, *image);
+    else if (auto* raw = dynamic_cast<const RawImage*>(item.graphic))
+        BuildRawImage(item, *raw);
+    else if (auto* text = dynamic_cast<const Text*>(item.graphic))
+        BuildText(item, *text);
 }
 
 namespace {
@@ -281,10 +286,14 @@ void UIRenderer::BuildText(const Item& item, const Text& text) {
 
     Vector2 block = Vector2(static_cast<float>(texture->width), static_cast<float>(texture->height)) / pixelsPerUnit;
     Vector2 lo(local.x, local.y);
-    if (column == 1) lo.x += (local.width - block.x) * 0.5f;
-    else if (column == 2) lo.x += local.width - block.x;
-    if (row == 0) lo.y += local.height - block.y;
-    else if (row == 1) lo.y += (local.height - block.y) * 0.5f;
+    if (column == 1)
+        lo.x += (local.width - block.x) * 0.5f;
+    else if (column == 2)
+        lo.x += local.width - block.x;
+    if (row == 0)
+        lo.y += local.height - block.y;
+    else if (row == 1)
+        lo.y += (local.height - block.y) * 0.5f;
     Vector2 hi = lo + block;
 
     Vector2 pivot = WorldPivot(*rect, scale);

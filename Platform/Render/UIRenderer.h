@@ -24,12 +24,12 @@
 // Quads are collected for the whole frame into one vertex buffer, uploaded once, and drawn in
 // runs that share a texture and a clip rectangle.
 
-#include <epoxy/gl.h>
-
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+#include <epoxy/gl.h>
 
 #include "Platform/Core/Math.h"
 #include "Platform/UI/RectTransform.h"
@@ -113,8 +113,8 @@ private:
     void BuildText(const Item& item, const Text& text);
     // Appends unit-square triangles mapped onto `corners` (bottom left, top left, top right,
     // bottom right) and onto the texture rectangle `uv` (x, y, width, height, y up).
-    void Emit(const std::array<Vector2, 4>& corners, const Vector4& uv, const Vector4& color, GLuint texture,
-              const Clip& clip, const std::vector<Vector2>& unitTriangles);
+    void Emit(const std::array<Vector2, 4>& corners, const Vector4& uv, const Vector4& color, GLuint texture, const Clip& clip,
+              const std::vector<Vector2>& unitTriangles);
     void AppendBatch(GLuint texture, const Clip& clip);
     void Submit();
     void ApplyState();
@@ -137,7 +137,7 @@ private:
     std::vector<Batch> m_Batches;
     std::vector<Vector2> m_Shape;
 
-    Vector2 m_Screen{1.f};   // the layout's screen size, in layout pixels
+    Vector2 m_Screen{1.f};      // the layout's screen size, in layout pixels
     Vector2 m_PixelRatio{1.f};  // drawable pixels per layout pixel
     int m_Width = 0;
     int m_Height = 0;

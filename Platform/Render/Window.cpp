@@ -1,11 +1,11 @@
 #include "Platform/Render/Window.h"
 
-#include <SDL2/SDL.h>
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
 
 #include "Platform/Core/Input.h"
 
@@ -112,47 +112,54 @@ bool Window::PumpEvents(Input& input) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
-        case SDL_QUIT: m_CloseRequested = true; break;
-        case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateSize();
-            if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) m_InBackground = true;
-            if (event.window.event == SDL_WINDOWEVENT_RESTORED || event.window.event == SDL_WINDOWEVENT_MAXIMIZED)
+            case SDL_QUIT:
+                m_CloseRequested = true;
+                break;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateSize();
+                if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) m_InBackground = true;
+                if (event.window.event == SDL_WINDOWEVENT_RESTORED || event.window.event == SDL_WINDOWEVENT_MAXIMIZED)
+                    m_InBackground = false;
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+            case SDL_APP_DIDENTERBACKGROUND:
+                m_InBackground = true;
+                break;
+            case SDL_APP_WILLENTERFOREGROUND:
+            case SDL_APP_DIDENTERFOREGROUND:
                 m_InBackground = false;
-            break;
-        case SDL_APP_WILLENTERBACKGROUND:
-        case SDL_APP_DIDENTERBACKGROUND: m_InBackground = true; break;
-        case SDL_APP_WILLENTERFOREGROUND:
-        case SDL_APP_DIDENTERFOREGROUND: m_InBackground = false; break;
-        case SDL_MOUSEBUTTONDOWN:
-            if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT)
-                input.PointerDown(fromWindow(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
-            break;
-        case SDL_MOUSEBUTTONUP:
-            if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) input.PointerUp();
-            break;
-        case SDL_MOUSEMOTION:
-            if (event.motion.which != SDL_TOUCH_MOUSEID)
-                input.PointerMove(fromWindow(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
-            break;
-        case SDL_FINGERDOWN:
-            if (m_PrimaryFinger < 0) {
-                m_PrimaryFinger = event.tfinger.fingerId;
-                input.PointerDown(fromTouch(event.tfinger.x, event.tfinger.y));
-            }
-            break;
-        case SDL_FINGERMOTION:
-            if (event.tfinger.fingerId == m_PrimaryFinger) input.PointerMove(fromTouch(event.tfinger.x, event.tfinger.y));
-            break;
-        case SDL_FINGERUP:
-            if (event.tfinger.fingerId == m_PrimaryFinger) {
-                m_PrimaryFinger = -1;
-                input.PointerUp();
-            }
-            break;
-        case SDL_KEYDOWN:
-            if (!event.key.repeat) input.KeyDown(KeyName(event.key.keysym.sym));
-            break;
-        default: break;
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT)
+                    input.PointerDown(fromWindow(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) input.PointerUp();
+                break;
+            case SDL_MOUSEMOTION:
+                if (event.motion.which != SDL_TOUCH_MOUSEID)
+                    input.PointerMove(fromWindow(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
+                break;
+            case SDL_FINGERDOWN:
+                if (m_PrimaryFinger < 0) {
+                    m_PrimaryFinger = event.tfinger.fingerId;
+                    input.PointerDown(fromTouch(event.tfinger.x, event.tfinger.y));
+                }
+                break;
+            case SDL_FINGERMOTION:
+                if (event.tfinger.fingerId == m_PrimaryFinger) input.PointerMove(fromTouch(event.tfinger.x, event.tfinger.y));
+                break;
+            case SDL_FINGERUP:
+                if (event.tfinger.fingerId == m_PrimaryFinger) {
+                    m_PrimaryFinger = -1;
+                    input.PointerUp();
+                }
+                break;
+            case SDL_KEYDOWN:
+                if (!event.key.repeat) input.KeyDown(KeyName(event.key.keysym.sym));
+                break;
+            default:
+                break;
         }
     }
     input.SetScreenSize(m_Width, m_Height);
@@ -170,8 +177,7 @@ bool Window::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) con
     if (glGetError() != GL_NO_ERROR) return false;
     rgba.resize(bottomUp.size());
     const size_t row = static_cast<size_t>(width) * 4;
-    for (int y = 0; y < height; ++y)
-        std::copy_n(bottomUp.data() + row * (height - 1 - y), row, rgba.data() + row * y);
+    for (int y = 0; y < height; ++y) std::copy_n(bottomUp.data() + row * (height - 1 - y), row, rgba.data() + row * y);
     return true;
 }
 

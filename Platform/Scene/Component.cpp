@@ -27,8 +27,10 @@ void Component::SetEnabled(bool enabled) {
     if (m_Enabled == enabled) return;
     m_Enabled = enabled;
     if (!m_GameObject || m_Destroyed || !m_GameObject->activeInHierarchy()) return;
-    if (enabled) m_GameObject->ActivateComponent(*this);
-    else m_GameObject->DeactivateComponent(*this);
+    if (enabled)
+        m_GameObject->ActivateComponent(*this);
+    else
+        m_GameObject->DeactivateComponent(*this);
 }
 
 RoutineId Component::StartRoutine(Routine routine) {

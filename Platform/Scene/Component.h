@@ -10,8 +10,9 @@
 //   OnDestroy  once, when it or its object is destroyed
 // The engine's managers drive entity and screen logics through their own callbacks on top.
 
-#include <nlohmann/json.hpp>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "Platform/Core/Object.h"
 #include "Platform/Scene/Routine.h"

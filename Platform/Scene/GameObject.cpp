@@ -81,8 +81,10 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
     auto components = m_Components;
     for (auto& c : components) {
         if (c->m_PendingDestroy) continue;
-        if (now) ActivateComponent(*c);
-        else DeactivateComponent(*c);
+        if (now)
+            ActivateComponent(*c);
+        else
+            DeactivateComponent(*c);
     }
     auto children = m_Transform.m_Children;
     for (auto& child : children) child->UpdateActiveInHierarchy(m_ActiveInHierarchy);

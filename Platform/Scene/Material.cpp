@@ -12,7 +12,8 @@ void RegisterMaterialLoader(ResourceManager& resources) {
             return nullptr;
         }
         auto material = std::make_shared<Material>(name);
-        if (!PrefabJson::Read(json, "color", material->color, error) || !PrefabJson::Read(json, "texture", material->texture, error) ||
+        if (!PrefabJson::Read(json, "color", material->color, error) ||
+            !PrefabJson::Read(json, "texture", material->texture, error) ||
             !PrefabJson::Read(json, "metallic", material->metallic, error) ||
             !PrefabJson::Read(json, "smoothness", material->smoothness, error)) {
             return nullptr;

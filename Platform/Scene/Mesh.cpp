@@ -89,8 +89,7 @@ bool ReadPrimitive(const Json& props, const std::string& kind, Mesh& out, std::s
     float radius = 0.5f, height = 2.f;
     int segments = 16, subdivisions = 1;
     if (!PrefabJson::Read(props, "radius", radius, error) || !PrefabJson::Read(props, "height", height, error) ||
-        !PrefabJson::Read(props, "segments", segments, error) ||
-        !PrefabJson::Read(props, "subdivisions", subdivisions, error)) {
+        !PrefabJson::Read(props, "segments", segments, error) || !PrefabJson::Read(props, "subdivisions", subdivisions, error)) {
         return false;
     }
     if (radius < 0.f) return Fail(error, "radius", "must not be negative");
@@ -263,9 +262,8 @@ bool ReadMesh(const Json& props, Mesh& out, bool& found, std::string& error) {
         bool any = false;
         for (const char* key : {"vertices", "triangles", "normals", "uv", "colors"}) any = any || props.contains(key);
         if (!any) return true;
-        if (!ReadVectors<3>(props, "vertices", mesh.vertices, error) ||
-            !ReadVectors<3>(props, "normals", mesh.normals, error) || !ReadVectors<2>(props, "uv", mesh.uv, error) ||
-            !ReadVectors<4>(props, "colors", mesh.colors, error)) {
+        if (!ReadVectors<3>(props, "vertices", mesh.vertices, error) || !ReadVectors<3>(props, "normals", mesh.normals, error) ||
+            !ReadVectors<2>(props, "uv", mesh.uv, error) || !ReadVectors<4>(props, "colors", mesh.colors, error)) {
             return false;
         }
         if (auto t = props.find("triangles"); t != props.end()) {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Scene/Component.h"
 #include "Platform/Core/Math.h"
+#include "Platform/Scene/Component.h"
 
 namespace Platform {
 

@@ -1,7 +1,7 @@
 #include "Platform/Scene/MeshFilter.h"
 
-#include "Platform/Scene/GameObject.h"
 #include "Platform/Core/Log.h"
+#include "Platform/Scene/GameObject.h"
 
 namespace Platform {
 

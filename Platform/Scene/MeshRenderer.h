@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "Platform/Scene/Component.h"
 #include "Platform/Core/Math.h"
+#include "Platform/Scene/Component.h"
 
 namespace Platform {
 

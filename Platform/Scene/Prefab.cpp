@@ -89,8 +89,7 @@ bool ReadObject(const Json& props, const char* key, PrefabContext& context, Game
     return true;
 }
 
-bool ReadObjects(const Json& props, const char* key, PrefabContext& context, std::vector<GameObject*>& out,
-                 std::string& error) {
+bool ReadObjects(const Json& props, const char* key, PrefabContext& context, std::vector<GameObject*>& out, std::string& error) {
     auto it = props.find(key);
     if (it == props.end()) return true;
     if (!it->is_array()) return Fail(error, key, "an array of object paths");
@@ -141,8 +140,10 @@ bool Build(const Json& node, Transform* parent, const std::string& path, std::sh
     auto object = GameObject::Create(name, parent);
     out = object;
     // The root is built inactive so no component wakes before every property is set.
-    if (!parent || path.empty()) object->SetActive(false);
-    else object->SetActive(active);
+    if (!parent || path.empty())
+        object->SetActive(false);
+    else
+        object->SetActive(active);
     Transform& t = object->transform();
     object->SetTag(tag);
     object->SetLayer(layer);

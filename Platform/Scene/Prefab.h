@@ -69,13 +69,11 @@ bool Read(const Json& props, const char* key, Vector4& out, std::string& error);
 /// template; absent keys leave `out` unchanged; a path to nothing sets `error`.
 bool ReadObject(const Json& props, const char* key, PrefabContext& context, GameObject*& out, std::string& error);
 /// Reads an array of such paths, appending the objects to `out`.
-bool ReadObjects(const Json& props, const char* key, PrefabContext& context, std::vector<GameObject*>& out,
-                 std::string& error);
+bool ReadObjects(const Json& props, const char* key, PrefabContext& context, std::vector<GameObject*>& out, std::string& error);
 
 /// Reads a path to an object that must carry a T; `what` names T in the error.
 template <class T>
-bool ReadReference(const Json& props, const char* key, PrefabContext& context, const char* what, T*& out,
-                   std::string& error) {
+bool ReadReference(const Json& props, const char* key, PrefabContext& context, const char* what, T*& out, std::string& error) {
     GameObject* object = nullptr;
     if (!ReadObject(props, key, context, object, error)) return false;
     if (!object) return true;

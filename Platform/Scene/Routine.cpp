@@ -51,11 +51,21 @@ bool Routine::StepHandle(Handle h, Pass pass, long long frame, double gameTime) 
     promise_type& p = h.promise();
     bool ready = false;
     switch (p.wait) {
-        case WaitKind::None: ready = true; break;
-        case WaitKind::NextFrame: ready = pass == Pass::Update && frame > p.frame; break;
-        case WaitKind::Seconds: ready = pass == Pass::Update && frame > p.frame && gameTime >= p.until; break;
-        case WaitKind::EndOfFrame: ready = pass == Pass::EndOfFrame; break;
-        case WaitKind::Until: ready = pass == Pass::Update && frame > p.frame && (!p.predicate || p.predicate()); break;
+        case WaitKind::None:
+            ready = true;
+            break;
+        case WaitKind::NextFrame:
+            ready = pass == Pass::Update && frame > p.frame;
+            break;
+        case WaitKind::Seconds:
+            ready = pass == Pass::Update && frame > p.frame && gameTime >= p.until;
+            break;
+        case WaitKind::EndOfFrame:
+            ready = pass == Pass::EndOfFrame;
+            break;
+        case WaitKind::Until:
+            ready = pass == Pass::Update && frame > p.frame && (!p.predicate || p.predicate());
+            break;
         case WaitKind::Child:
             if (!StepHandle(p.child, pass, frame, gameTime)) return false;
             p.child.destroy();

@@ -42,9 +42,7 @@ Vector3 Transform::lossyScale() const {
     return s;
 }
 
-void Transform::SetPosition(const Vector3& world) {
-    m_LocalPosition = m_Parent ? m_Parent->InverseTransformPoint(world) : world;
-}
+void Transform::SetPosition(const Vector3& world) { m_LocalPosition = m_Parent ? m_Parent->InverseTransformPoint(world) : world; }
 
 void Transform::SetRotation(const Quaternion& world) {
     Quaternion w = glm::normalize(world);
@@ -57,9 +55,7 @@ Vector3 Transform::forward() const { return rotation() * Math::kForward; }
 Vector3 Transform::up() const { return rotation() * Math::kUp; }
 Vector3 Transform::right() const { return rotation() * Math::kRight; }
 
-Vector3 Transform::TransformPoint(const Vector3& local) const {
-    return Vector3(localToWorldMatrix() * glm::vec4(local, 1.f));
-}
+Vector3 Transform::TransformPoint(const Vector3& local) const { return Vector3(localToWorldMatrix() * glm::vec4(local, 1.f)); }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
     return Vector3(glm::inverse(localToWorldMatrix()) * glm::vec4(world, 1.f));

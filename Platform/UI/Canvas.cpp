@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "Platform/UI/CanvasScaler.h"
 #include "Platform/Core/Engine.h"
 #include "Platform/Scene/GameObject.h"
+#include "Platform/UI/CanvasScaler.h"
 #include "Platform/UI/RectTransform.h"
 #include "Platform/UI/UIProperties.h"
 

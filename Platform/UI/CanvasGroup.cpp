@@ -1,7 +1,7 @@
 #include "Platform/UI/CanvasGroup.h"
 
-#include "Platform/Scene/GameObject.h"
 #include "Platform/Core/Math.h"
+#include "Platform/Scene/GameObject.h"
 #include "Platform/UI/UIProperties.h"
 
 namespace Platform {

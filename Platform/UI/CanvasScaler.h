@@ -4,8 +4,8 @@
 // two on a log scale (matchWidthOrHeight 0 = width, 1 = height). With ConstantPixelSize
 // the factor is a fixed scaleFactor. A scaler on a nested canvas has no effect.
 
-#include "Platform/Scene/Component.h"
 #include "Platform/Core/Math.h"
+#include "Platform/Scene/Component.h"
 
 namespace Platform {
 

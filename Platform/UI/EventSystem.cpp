@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "Platform/Core/Input.h"
+#include "Platform/Scene/GameObject.h"
 #include "Platform/UI/Canvas.h"
 #include "Platform/UI/CanvasGroup.h"
-#include "Platform/Scene/GameObject.h"
 #include "Platform/UI/Graphic.h"
-#include "Platform/Core/Input.h"
 #include "Platform/UI/RectTransform.h"
 #include "Platform/UI/ScrollRect.h"
 
@@ -104,9 +104,7 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screenPoint) const {
 
 bool EventSystem::IsPointerOverGameObject() const { return !RaycastAll(m_Input.mousePosition()).empty(); }
 
-void EventSystem::SetSelectedGameObject(GameObject* object) {
-    m_Selected = object ? object->SelfRef() : Ref<GameObject>();
-}
+void EventSystem::SetSelectedGameObject(GameObject* object) { m_Selected = object ? object->SelfRef() : Ref<GameObject>(); }
 
 PointerEventData EventSystem::Event(Vector2 position) const { return {position, m_PressPosition, Vector2(0.f)}; }
 
@@ -116,8 +114,10 @@ void EventSystem::Process() {
     Vector2 position = m_Input.mousePosition();
     if (m_Input.GetMouseButtonDown(0)) Press(position);
     if (!m_Pressing) return;
-    if (m_Input.GetMouseButton(0)) Drag(position);
-    else Release(position);
+    if (m_Input.GetMouseButton(0))
+        Drag(position);
+    else
+        Release(position);
 }
 
 void EventSystem::Press(Vector2 position) {
@@ -158,8 +158,10 @@ void EventSystem::Drag(Vector2 position) {
         }
     }
     if (event.delta == Vector2(0.f)) return;
-    if (sliderLike) pressed->OnDrag(event);
-    else if (auto scroll = m_DragScroll.Lock()) scroll->OnDrag(event);
+    if (sliderLike)
+        pressed->OnDrag(event);
+    else if (auto scroll = m_DragScroll.Lock())
+        scroll->OnDrag(event);
 }
 
 void EventSystem::Release(Vector2 position) {

@@ -1,8 +1,8 @@
 #include "Platform/UI/Graphic.h"
 
+#include "Platform/Scene/GameObject.h"
 #include "Platform/UI/Canvas.h"
 #include "Platform/UI/CanvasGroup.h"
-#include "Platform/Scene/GameObject.h"
 #include "Platform/UI/RectTransform.h"
 #include "Platform/UI/UIProperties.h"
 

@@ -3,8 +3,8 @@
 // widget catches the pointer. A graphic draws and hit-tests inside the rectangle of the
 // RectTransform on its object (added on wake when missing), within the nearest canvas above.
 
-#include "Platform/Scene/Component.h"
 #include "Platform/Core/Math.h"
+#include "Platform/Scene/Component.h"
 
 namespace Platform {
 

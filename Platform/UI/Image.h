@@ -31,8 +31,8 @@ public:
     void SetFillAmount(float amount);
 
     /// Reads the graphic properties and "sprite", "imageType" ("Simple", "Sliced", "Tiled",
-    /// "Filled"; not "type", which names the component in a template), "fillMethod" ("Horizontal", "Vertical", "Radial90", "Radial180",
-    /// "Radial360"), "fillOrigin" (0..3), "fillClockwise" and "fillAmount" (0..1).
+    /// "Filled"; not "type", which names the component in a template), "fillMethod" ("Horizontal", "Vertical", "Radial90",
+    /// "Radial180", "Radial360"), "fillOrigin" (0..3), "fillClockwise" and "fillAmount" (0..1).
     bool Deserialize(const Json& properties, PrefabContext& context, std::string& error) override;
 
 private:

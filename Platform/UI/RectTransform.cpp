@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "Platform/UI/Canvas.h"
 #include "Platform/Core/Engine.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Scene/Prefab.h"
+#include "Platform/UI/Canvas.h"
 
 namespace Platform {
 
@@ -13,9 +13,7 @@ namespace {
 unsigned long long g_LayoutGeneration = 1;
 Vector2 g_LayoutScreen{0.f};
 
-Vector2 ScreenSize() {
-    return Engine::ScreenSize();
-}
+Vector2 ScreenSize() { return Engine::ScreenSize(); }
 
 Vector2 SafeDivide(Vector2 a, Vector2 b) { return {b.x != 0.f ? a.x / b.x : 0.f, b.y != 0.f ? a.y / b.y : 0.f}; }
 }  // namespace
@@ -133,8 +131,7 @@ void RectTransform::SetLocalPosition(Vector2 position) {
 
 std::array<Vector2, 4> RectTransform::GetWorldCorners() const {
     Rect r = worldRect();
-    return {Vector2(r.xMin(), r.yMin()), Vector2(r.xMin(), r.yMax()), Vector2(r.xMax(), r.yMax()),
-            Vector2(r.xMax(), r.yMin())};
+    return {Vector2(r.xMin(), r.yMin()), Vector2(r.xMin(), r.yMax()), Vector2(r.xMax(), r.yMax()), Vector2(r.xMax(), r.yMin())};
 }
 
 bool RectTransform::Contains(Vector2 screenPoint) const { return worldRect().Contains(screenPoint); }
@@ -160,7 +157,8 @@ void RectTransform::SetParent(Transform* parent, bool worldPositionStays) {
 
 bool RectTransform::Deserialize(const Json& properties, PrefabContext& context, std::string& error) {
     if (!PrefabJson::Read(properties, "anchorMin", m_AnchorMin, error) ||
-        !PrefabJson::Read(properties, "anchorMax", m_AnchorMax, error) || !PrefabJson::Read(properties, "pivot", m_Pivot, error) ||
+        !PrefabJson::Read(properties, "anchorMax", m_AnchorMax, error) ||
+        !PrefabJson::Read(properties, "pivot", m_Pivot, error) ||
         !PrefabJson::Read(properties, "sizeDelta", m_SizeDelta, error) ||
         !PrefabJson::Read(properties, "anchoredPosition", m_AnchoredPosition, error)) {
         return false;

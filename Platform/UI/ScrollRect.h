@@ -5,9 +5,9 @@
 // content with the pointer on the enabled axes, never past its edges. When the content fits
 // inside the viewport, it rests against the viewport's top (vertical) or left (horizontal).
 
-#include "Platform/Scene/Component.h"
 #include "Platform/Core/Math.h"
 #include "Platform/Core/Object.h"
+#include "Platform/Scene/Component.h"
 #include "Platform/UI/UIEvent.h"
 
 namespace Platform {

@@ -1,8 +1,8 @@
 #include "Platform/UI/Selectable.h"
 
-#include "Platform/UI/CanvasGroup.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Scene/Prefab.h"
+#include "Platform/UI/CanvasGroup.h"
 #include "Platform/UI/RectTransform.h"
 
 namespace Platform {

@@ -4,8 +4,8 @@
 // the press, the drag and the click; a selectable that is not interactable, or sits in a
 // canvas group that is not, receives none of them and is never selected.
 
-#include "Platform/Scene/Component.h"
 #include "Platform/Core/Math.h"
+#include "Platform/Scene/Component.h"
 
 namespace Platform {
 

@@ -65,9 +65,7 @@ float Slider::normalizedValue() const {
     return (m_Value - m_MinValue) / (m_MaxValue - m_MinValue);
 }
 
-void Slider::SetNormalizedValue(float fraction) {
-    SetValue(m_MinValue + (m_MaxValue - m_MinValue) * Math::Clamp01(fraction));
-}
+void Slider::SetNormalizedValue(float fraction) { SetValue(m_MinValue + (m_MaxValue - m_MinValue) * Math::Clamp01(fraction)); }
 
 void Slider::SetFillRect(RectTransform* fill) {
     m_FillRect = fill ? fill->SelfRef<RectTransform>() : Ref<RectTransform>();

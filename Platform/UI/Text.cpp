@@ -7,8 +7,8 @@
 namespace Platform {
 
 namespace {
-constexpr std::array<const char*, 9> kAnchors{"UpperLeft",   "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
-                                               "MiddleRight", "LowerLeft",   "LowerCenter", "LowerRight"};
+constexpr std::array<const char*, 9> kAnchors{"UpperLeft",   "UpperCenter", "UpperRight",  "MiddleLeft", "MiddleCenter",
+                                              "MiddleRight", "LowerLeft",   "LowerCenter", "LowerRight"};
 constexpr int kMinFontSize = 1;
 constexpr int kMaxFontSize = 500;
 }  // namespace

@@ -1,9 +1,9 @@
 // The autoplay bot finishes the race on every track, and no car stalls on the way.
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <map>
+
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include "TempDir.h"
@@ -24,8 +24,7 @@ FILE* StartRace(int level, const TempDir& dir) {
 int Finish(FILE* pipe) {
     if (!pipe) return -1;
     char buffer[256];
-    while (fread(buffer, 1, sizeof buffer, pipe) > 0) {
-    }
+    while (fread(buffer, 1, sizeof buffer, pipe) > 0) {}
     int raw = pclose(pipe);
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }

@@ -1,14 +1,15 @@
 // The executable's command line and its headless run.
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <set>
+
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include "App/CommandLine.h"
-#include "Platform/Scene/Texture.h"
 #include "Platform/GLContext.h"
+#include "Platform/Scene/Texture.h"
+
 #include "TempDir.h"
 #include "Trace.h"
 
@@ -32,13 +33,12 @@ RunResult RunZolvex(const std::string& args) {
     return result;
 }
 
-
 }  // namespace
 
 TEST(CommandLine, BadFlagsAreRefusedWithTheUsage) {
-    for (const char* args : {"--bogus", "--frames", "--frames 0", "--frames ten", "--dt -1", "--level 0", "--seed x",
-                             "--audio loud", "--screenshot", "--screenshot-at 2", "--screenshot a.png --screenshot-at -1",
-                             "--script"}) {
+    for (const char* args :
+         {"--bogus", "--frames", "--frames 0", "--frames ten", "--dt -1", "--level 0", "--seed x", "--audio loud", "--screenshot",
+          "--screenshot-at 2", "--screenshot a.png --screenshot-at -1", "--script"}) {
         App::ParseResult parsed = App::ParseCommandLine([&] {
             std::vector<std::string> v;
             std::string s(args);
@@ -58,8 +58,8 @@ TEST(CommandLine, BadFlagsAreRefusedWithTheUsage) {
 }
 
 TEST(CommandLine, ScreenshotTimesPairWithFilesInOrder) {
-    App::ParseResult parsed = App::ParseCommandLine(
-        {"--screenshot", "a.png", "--screenshot", "b.png", "--screenshot-at", "1.5", "--audio", "openal"});
+    App::ParseResult parsed =
+        App::ParseCommandLine({"--screenshot", "a.png", "--screenshot", "b.png", "--screenshot-at", "1.5", "--audio", "openal"});
     ASSERT_EQ(parsed.error, "");
     ASSERT_EQ(parsed.options.screenshots.size(), 2u);
     EXPECT_EQ(parsed.options.screenshots[0].at, 1.5);
@@ -84,8 +84,8 @@ TEST(CommandLine, HeadlessRunTracesTheSpineFromTheGivenLevel) {
     TraceFile events(trace);
     std::vector<std::string> procedures;
     for (const TraceEvent& e : events.Named("procedure.enter")) procedures.push_back(e["name"]);
-    EXPECT_EQ(procedures, (std::vector<std::string>{"ProcedureLaunch", "ProcedurePreload", "ProcedureChangeScene",
-                                                    "ProcedureMenu"}));
+    EXPECT_EQ(procedures,
+              (std::vector<std::string>{"ProcedureLaunch", "ProcedurePreload", "ProcedureChangeScene", "ProcedureMenu"}));
     std::vector<TraceEvent> shows = events.Named("entity.show");
     ASSERT_FALSE(shows.empty());
     EXPECT_EQ(shows[0]["type"], 30001);
@@ -102,9 +102,9 @@ TEST(CommandLine, UnwritableTraceFileIsReported) {
 TEST(CommandLine, HeadlessScreenshotsAreWrittenAtTheirTimesAndAtTheEnd) {
     REQUIRE_GL();
     TempDir dir;
-    RunResult run = RunZolvex("--headless --frames 150 --data-dir " + dir.File("data") + " --screenshot " +
-                              dir.File("menu.png") + " --screenshot-at 2 --screenshot " + dir.File("last.png") +
-                              " --screenshot " + dir.File("no/such/folder/x.png"));
+    RunResult run = RunZolvex("--headless --frames 150 --data-dir " + dir.File("data") + " --screenshot " + dir.File("menu.png") +
+                              " --screenshot-at 2 --screenshot " + dir.File("last.png") + " --screenshot " +
+                              dir.File("no/such/folder/x.png"));
     EXPECT_EQ(run.status, 1) << run.output;  // the third could not be written
     EXPECT_NE(run.output.find("x.png"), std::string::npos);
     for (const char* name : {"menu.png", "last.png"}) {

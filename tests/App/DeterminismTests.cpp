@@ -1,12 +1,11 @@
 // The same seed and input give the same race, frame for frame, and the race of a recorded
 // seed is the one on record.
 
-#include <gtest/gtest.h>
-
-#include <sqlite3.h>
-
 #include <cstdio>
 #include <string>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 
 #include "TempDir.h"
@@ -65,13 +64,14 @@ TEST(Determinism, SameSeedGivesTheSameRaceFrameForFrame) {
     EXPECT_FALSE(TraceFile(dir.File("a.jsonl")).Named("race.finish").empty());
     // The data folders differ, and so do the log lines that name them; everything else is equal.
     auto strip = [&](std::string text, const std::string& folder) {
-        for (size_t p = text.find(folder); p != std::string::npos; p = text.find(folder, p)) text.replace(p, folder.size(), "DATA");
+        for (size_t p = text.find(folder); p != std::string::npos; p = text.find(folder, p))
+            text.replace(p, folder.size(), "DATA");
         return text;
     };
     EXPECT_TRUE(strip(a, dir.File("a")) == strip(b, dir.File("b")));
 
     ASSERT_EQ(RunZolvexQuiet(" --headless --autoplay --races 1 --level 5 --seed 8 --data-dir " + dir.File("c") + " --trace " +
-                  dir.File("c.jsonl")),
+                             dir.File("c.jsonl")),
               0);
     EXPECT_NE(ReadFileBytes(dir.File("c.jsonl")), a);  // another seed, another race
 }
@@ -91,20 +91,17 @@ TEST(Determinism, SameSeedGivesTheSameRaceFrameForFrame) {
 TEST(Determinism, Level5Seed7RunsTheRecordedRaceAndSavesTheRecordedProgress) {
     const std::string fixtures = std::string(ZOLVEX_SOURCE_DIR) + "/tests/App/fixtures/";
     TempDir dir;
-    ASSERT_EQ(RunZolvexQuiet("--headless --autoplay --races 1 --level 5 --seed 7 --data-dir " + dir.File("data") +
-                             " --trace " + dir.File("t.jsonl")),
+    ASSERT_EQ(RunZolvexQuiet("--headless --autoplay --races 1 --level 5 --seed 7 --data-dir " + dir.File("data") + " --trace " +
+                             dir.File("t.jsonl")),
               0);
 
     std::string recordedTrace = ReadFileBytes(fixtures + "level5-seed7.trace.jsonl");
     ASSERT_FALSE(recordedTrace.empty()) << "missing fixture " << fixtures << "level5-seed7.trace.jsonl";
     std::string trace = ReadFileBytes(dir.File("t.jsonl"));
-    EXPECT_TRUE(trace == recordedTrace) << "the trace differs from the recorded one at "
-                                        << FirstDifference(trace, recordedTrace);
+    EXPECT_TRUE(trace == recordedTrace) << "the trace differs from the recorded one at " << FirstDifference(trace, recordedTrace);
 
     std::string recordedSave = ReadFileBytes(fixtures + "level5-seed7.kv.txt");
     ASSERT_FALSE(recordedSave.empty()) << "missing fixture " << fixtures << "level5-seed7.kv.txt";
-    std::string save =
-        QueryLines(dir.File("data/zolvex.db"), "select key||'|'||type||'|'||value from kv order by key");
-    EXPECT_TRUE(save == recordedSave) << "the save differs from the recorded one at "
-                                      << FirstDifference(save, recordedSave);
+    std::string save = QueryLines(dir.File("data/zolvex.db"), "select key||'|'||type||'|'||value from kv order by key");
+    EXPECT_TRUE(save == recordedSave) << "the save differs from the recorded one at " << FirstDifference(save, recordedSave);
 }

@@ -1,15 +1,15 @@
 // The garage end to end: a scripted player with 3500 saved coins buys a car and a paint, and
 // the race that follows starts with the new car.
 
-#include <gtest/gtest.h>
-
-#include <functional>
-
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include "Platform/Framework/SettingStore.h"
+
 #include "TempDir.h"
 #include "Trace.h"
 
@@ -22,9 +22,9 @@ TEST(GarageRun, ScriptedPurchasesAreSavedAndTheNextRaceUsesTheNewCar) {
         ASSERT_TRUE(seed.Save());
     }
     std::ofstream(dir.File("garage.script")) << "2.0 click GarageButton\n"
-                                                "2.5 click Car2\n"     // Thunder Duck, 1500 coins
+                                                "2.5 click Car2\n"  // Thunder Duck, 1500 coins
                                                 "3.0 click BuyButton\n"
-                                                "3.3 click Car_T3\n"   // previewed only
+                                                "3.3 click Car_T3\n"  // previewed only
                                                 "3.6 click Car_M4\n"
                                                 "4.0 click BuyButton\n"  // the paint, 500 coins
                                                 "4.5 click CloseButton\n"

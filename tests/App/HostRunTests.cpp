@@ -1,9 +1,9 @@
 // The executable's --host choice: the Android path against the Java stand-in of the host in a
 // JVM started in process, and the editor path with no host at all.
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+
+#include <gtest/gtest.h>
 
 #include "JavaStandIn.h"
 #include "RunZolvex.h"
@@ -29,7 +29,8 @@ struct HostRun {
 HostRun RunHeadless(const TempDir& dir, const std::string& args, const std::string& environment = "") {
     HostRun result;
     std::string trace = dir.File("t.jsonl");
-    result.run = RunZolvex("--headless --frames 300 --data-dir " + dir.File("data") + " --trace " + trace + " " + args, environment);
+    result.run =
+        RunZolvex("--headless --frames 300 --data-dir " + dir.File("data") + " --trace " + trace + " " + args, environment);
     result.events = TraceFile(trace).Events();
     return result;
 }

@@ -4,21 +4,23 @@
 
 #include "App/InputScript.h"
 #include "GameMain/Scripts/UI/UIExtension.h"
-#include "GameWorld.h"
 #include "Platform/Core/Log.h"
+
+#include "GameWorld.h"
 
 TEST(InputScript, ReadsEveryActionAndSkipsComments) {
     std::vector<App::ScriptAction> actions;
     std::string error;
-    ASSERT_TRUE(App::ParseInputScript("# a comment\n"
-                                      "0.5 down 270 800\n"
-                                      "  0.6 move 300.5 800  # trailing comment\n"
-                                      "\n"
-                                      "2 up\n"
-                                      "3.0 key K\n"
-                                      "4.0 click GarageButton\n"
-                                      "5.0 hostmsg onReward a text with spaces\n",
-                                      actions, error))
+    ASSERT_TRUE(
+        App::ParseInputScript("# a comment\n"
+                              "0.5 down 270 800\n"
+                              "  0.6 move 300.5 800  # trailing comment\n"
+                              "\n"
+                              "2 up\n"
+                              "3.0 key K\n"
+                              "4.0 click GarageButton\n"
+                              "5.0 hostmsg onReward a text with spaces\n",
+                              actions, error))
         << error;
     ASSERT_EQ(actions.size(), 6u);
     EXPECT_EQ(actions[0].kind, App::ScriptAction::Kind::Down);

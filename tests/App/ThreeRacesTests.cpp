@@ -1,12 +1,13 @@
 // Three autoplay races end to end: loading, main menu, race, results, the next level's menu;
 // the progress is saved at the main menu with every reward.
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include "Platform/Framework/SettingStore.h"
+
 #include "TempDir.h"
 #include "Trace.h"
 

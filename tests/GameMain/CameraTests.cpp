@@ -7,9 +7,10 @@
 #include "GameMain/Scripts/Entity/EntityLogic/PlayerCarMove.h"
 #include "GameMain/Scripts/Procedure/ProcedureMenu.h"
 #include "GameMain/Scripts/UI/UIExtension.h"
-#include "GameWorld.h"
 #include "Platform/Scene/Camera.h"
 #include "Platform/Scene/GameObject.h"
+
+#include "GameWorld.h"
 
 using namespace Zolvex;
 

@@ -1,23 +1,24 @@
 // The shipped car templates: each builds with the real components, gives the car logic every
 // object it looks up, and stands level on its wheels at the height the track places it.
 
-#include <gtest/gtest.h>
-
 #include <fstream>
 #include <sstream>
 
+#include <gtest/gtest.h>
+
 #include "GameMain/Scripts/Entity/EntityLogic/CarChild.h"
 #include "GameMain/Scripts/Utility/AssetUtility.h"
-#include "GameWorld.h"
 #include "Platform/Engine/BuiltinComponents.h"
-#include "Platform/Scene/GameObject.h"
-#include "Platform/Scene/Material.h"
 #include "Platform/Physics/PhysicsListener.h"
-#include "Platform/Scene/Prefab.h"
 #include "Platform/Physics/PrimitiveColliders.h"
 #include "Platform/Physics/Rigidbody.h"
-#include "Platform/Scene/TextMesh.h"
 #include "Platform/Physics/WheelCollider.h"
+#include "Platform/Scene/GameObject.h"
+#include "Platform/Scene/Material.h"
+#include "Platform/Scene/Prefab.h"
+#include "Platform/Scene/TextMesh.h"
+
+#include "GameWorld.h"
 
 using namespace Zolvex;
 
@@ -87,7 +88,8 @@ TEST(CarTemplate, EveryCarGivesTheLogicEachObjectItLooksUp) {
         // Wheels: the colliders below child 0, and one active mesh per collider in child 1.
         auto wheels = body->GetChild(0)->gameObject().GetComponentsInChildren<Platform::WheelCollider>();
         int meshes = 0;
-        for (int k = 0; k < body->GetChild(1)->childCount(); ++k) meshes += body->GetChild(1)->GetChild(k)->gameObject().activeSelf();
+        for (int k = 0; k < body->GetChild(1)->childCount(); ++k)
+            meshes += body->GetChild(1)->GetChild(k)->gameObject().activeSelf();
         EXPECT_GE(wheels.size(), 4u);
         EXPECT_EQ(static_cast<int>(wheels.size()), meshes);
         for (auto* wheel : wheels) EXPECT_EQ(wheel->attachedRigidbody(), body->gameObject().GetComponent<Platform::Rigidbody>());
@@ -110,7 +112,8 @@ TEST(CarTemplate, EveryCarGivesTheLogicEachObjectItLooksUp) {
         ASSERT_GE(car->Cat_T.size(), 1u);
         for (Platform::GameObject* group : car->Cat_T) {
             ASSERT_EQ(group->transform().childCount(), 10) << group->name();
-            for (int k = 0; k < 10; ++k) EXPECT_EQ(group->transform().GetChild(k)->gameObject().activeSelf(), k == 0) << group->name() << " " << k;
+            for (int k = 0; k < 10; ++k)
+                EXPECT_EQ(group->transform().GetChild(k)->gameObject().activeSelf(), k == 0) << group->name() << " " << k;
         }
         Platform::GameObject::Destroy(root.get());
     }
@@ -124,7 +127,8 @@ TEST(CarTemplate, EveryPaintIsAMaterialOfItsOwnColour) {
         std::string error;
         auto material = std::dynamic_pointer_cast<Platform::Material>(w.world.engine->Resource().LoadAssetNow(asset, &error));
         ASSERT_NE(material, nullptr) << asset << ": " << error;
-        for (const auto& other : colours) EXPECT_GT(glm::length(material->color - other), 0.2f) << asset << " looks like another paint";
+        for (const auto& other : colours)
+            EXPECT_GT(glm::length(material->color - other), 0.2f) << asset << " looks like another paint";
         colours.push_back(material->color);
     }
 }

@@ -1,9 +1,9 @@
 // The cars in a running race: speed model, steering, clamps, progress and ranking, sounds,
 // falls and respawns, shields, explosions, landings, parking.
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+
+#include <gtest/gtest.h>
 
 #include "GameMain/Scripts/Entity/EntityLogic/AICarMove.h"
 #include "GameMain/Scripts/Entity/EntityLogic/CarChild.h"
@@ -11,15 +11,16 @@
 #include "GameMain/Scripts/Entity/EntityLogic/PlayerCarMove.h"
 #include "GameMain/Scripts/Procedure/ProcedureMenu.h"
 #include "GameMain/Scripts/UI/UIExtension.h"
-#include "GameWorld.h"
 #include "Platform/Audio/AudioSource.h"
+#include "Platform/Motion/SplineMove.h"
 #include "Platform/Physics/Collider.h"
-#include "Platform/Scene/GameObject.h"
-#include "Platform/Scene/MeshRenderer.h"
 #include "Platform/Physics/PhysicsListener.h"
 #include "Platform/Physics/PrimitiveColliders.h"
 #include "Platform/Physics/Rigidbody.h"
-#include "Platform/Motion/SplineMove.h"
+#include "Platform/Scene/GameObject.h"
+#include "Platform/Scene/MeshRenderer.h"
+
+#include "GameWorld.h"
 
 using namespace Zolvex;
 
@@ -33,8 +34,10 @@ struct RaceWorld {
         menu = world.Current<ProcedureMenu>();
         player = menu->_playerCarMove.Get();
         world.engine->AddFrameHook(Platform::FramePhase::Input, [this](float) {
-            if (hold) world.engine->Input().PointerDown({pointerX, 400.f});
-            else world.engine->Input().PointerUp();
+            if (hold)
+                world.engine->Input().PointerDown({pointerX, 400.f});
+            else
+                world.engine->Input().PointerUp();
         });
         if (start) {
             GameExtension::IsGame = true;
@@ -115,9 +118,7 @@ TEST(Cars, SteeringTargetsAndRoadClamps) {
     GameExtension::IsGame = false;  // the cars stand; only the motion step runs
     PlayerCarMove& player = *r.player;
     AICarMove& rival = *r.menu->_AICarMoves[0];
-    auto setHalfWidth = [](MoveManager& car, float a) {
-        car.pathPoints[car.NextWaypoint()]->SetLocalScale({2.f * a, 1.f, 1.f});
-    };
+    auto setHalfWidth = [](MoveManager& car, float a) { car.pathPoints[car.NextWaypoint()]->SetLocalScale({2.f * a, 1.f, 1.f}); };
     struct Step {
         float xfloat;
         float expectStopNear;
@@ -289,8 +290,7 @@ TEST(Cars, ShieldAbsorbsObstaclesForThreeBlinkingSecondsAtTheCostOfOne) {
     EXPECT_FALSE(car.IsBoolPoZhuang);
     EXPECT_EQ(GameData::Instance().Shield, 1);
     EXPECT_TRUE(renderer->enabled());
-    EXPECT_TRUE(r.world.trace.Named("car.explode").empty() ||
-                r.world.trace.Named("car.explode").back()["id"] != car.Id());
+    EXPECT_TRUE(r.world.trace.Named("car.explode").empty() || r.world.trace.Named("car.explode").back()["id"] != car.Id());
 }
 
 TEST(Cars, ExplosionsRespawnAndShieldsDoNotGuardZones) {

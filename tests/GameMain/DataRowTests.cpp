@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <fstream>
 #include <set>
 #include <sstream>
+
+#include <gtest/gtest.h>
 
 #include "GameMain/Scripts/DataTable/DRAudioClip.h"
 #include "GameMain/Scripts/DataTable/DRCarDate.h"

@@ -10,10 +10,11 @@
 #include "GameMain/Scripts/Entity/EntityData/MyCarData.h"
 #include "GameMain/Scripts/Entity/EntityExtension.h"
 #include "GameMain/Scripts/Entity/EntityLogic/PlayerCarMove.h"
-#include "GameWorld.h"
-#include "Platform/Scene/Transform.h"
-#include "Platform/Scene/GameObject.h"
 #include "Platform/Framework/DataTableManager.h"
+#include "Platform/Scene/GameObject.h"
+#include "Platform/Scene/Transform.h"
+
+#include "GameWorld.h"
 
 using namespace Zolvex;
 

@@ -1,14 +1,14 @@
-#include "GameMain/Scripts/Base/GameData.h"
-
-#include <gtest/gtest.h>
-
 #include <set>
 #include <string>
 
+#include <gtest/gtest.h>
+
+#include "GameMain/Scripts/Base/GameData.h"
 #include "GameMain/Scripts/Base/GameEntry.h"
 #include "GameMain/Scripts/Base/GameLauncher.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Framework/SettingStore.h"
+
 #include "TempDir.h"
 
 using Platform::LogCapture;
@@ -86,8 +86,8 @@ TEST_F(GameDataTest, SaveWritesAllFortyKeysToTheFile) {
 
     SettingStore onDisk;
     ASSERT_TRUE(onDisk.Load(path));
-    std::set<std::string> expected = {"Money",   "Shield", "Nitrogen", "Gamepass", "Signin",  "IsMusic",
-                                      "IsVoice", "IsShake", "NowCar",  "NowCar_T", "NowCar_M"};
+    std::set<std::string> expected = {"Money",   "Shield",  "Nitrogen", "Gamepass", "Signin",  "IsMusic",
+                                      "IsVoice", "IsShake", "NowCar",   "NowCar_T", "NowCar_M"};
     for (int i = 0; i < 7; ++i) expected.insert("PlayerCar" + std::to_string(i));
     for (int i = 0; i < 10; ++i) expected.insert("PlayerCar_T" + std::to_string(i));
     for (int i = 0; i < 12; ++i) expected.insert("PlayerCar_M" + std::to_string(i));

@@ -1,13 +1,14 @@
 // A second launch in one process: once GameLauncher::ResetStatics has run, the game starts as the
 // first launch did, whatever that launch left behind in the middle of a race.
 
-#include <gtest/gtest.h>
-
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "GameMain/Scripts/Base/GameData.h"
 #include "GameMain/Scripts/Base/GameLauncher.h"
 #include "GameMain/Scripts/UI/UIExtension.h"
+
 #include "GameWorld.h"
 
 using namespace Zolvex;
@@ -21,8 +22,10 @@ std::vector<TraceEvent> LaunchAndRace() {
     EXPECT_TRUE(world.RunUntil([] { return UIExtension::HasUIForm(UIFormId::MainUIPanel); }, 300));
     auto& input = world.engine->Input();
     world.engine->AddFrameHook(Platform::FramePhase::Input, [&](float) {
-        if (world.engine->Time().FrameCount() % 5 == 0) input.PointerDown({270.f, 400.f});
-        else input.PointerUp();
+        if (world.engine->Time().FrameCount() % 5 == 0)
+            input.PointerDown({270.f, 400.f});
+        else
+            input.PointerUp();
     });
     EXPECT_TRUE(world.RunUntil([] { return GameExtension::IsGame; }, 30));
     world.Step(120);

@@ -1,9 +1,9 @@
 // The garage driven through its widgets: the lists, the showcase car, purchases and their
 // toasts, and what closing does to the saved progress and to the player car on the track.
 
-#include <gtest/gtest.h>
-
 #include <functional>
+
+#include <gtest/gtest.h>
 
 #include "GameMain/Scripts/Entity/EntityData/MyCarData.h"
 #include "GameMain/Scripts/Entity/EntityLogic/CarChild.h"
@@ -12,16 +12,17 @@
 #include "GameMain/Scripts/Procedure/ProcedureMenu.h"
 #include "GameMain/Scripts/UI/GarageUIPanel.h"
 #include "GameMain/Scripts/UI/UIExtension.h"
-#include "GameWorld.h"
+#include "Platform/Framework/SettingStore.h"
 #include "Platform/Physics/Collider.h"
+#include "Platform/Physics/Rigidbody.h"
+#include "Platform/Scene/GameObject.h"
+#include "Platform/Scene/MeshRenderer.h"
+#include "Platform/Scene/Transform.h"
 #include "Platform/UI/EventSystem.h"
 #include "Platform/UI/Image.h"
-#include "Platform/Scene/MeshRenderer.h"
-#include "Platform/Physics/Rigidbody.h"
-#include "Platform/Framework/SettingStore.h"
 #include "Platform/UI/Text.h"
-#include "Platform/Scene/Transform.h"
-#include "Platform/Scene/GameObject.h"
+
+#include "GameWorld.h"
 
 using namespace Zolvex;
 
@@ -125,7 +126,8 @@ TEST(Garage, BuyingAndEquippingReachesTheStoreTheTrackAndTheNextRace) {
     EXPECT_FALSE(data.PlayerCar_T[3]);
     EXPECT_EQ(data.NowCar_M, 4);
     EXPECT_EQ(data.NowCar_T, 0);
-    for (Platform::MeshRenderer* renderer : body->Carrenderers) EXPECT_EQ(renderer->material(), "Assets/GameMain/Material/100005.mat");
+    for (Platform::MeshRenderer* renderer : body->Carrenderers)
+        EXPECT_EQ(renderer->material(), "Assets/GameMain/Material/100005.mat");
 
     g.Close();
     Platform::SettingStore saved;
@@ -202,7 +204,7 @@ TEST(Garage, PricesAreMetExactlyOrRefused) {
         bool bought;
     };
     const Case cases[] = {
-        {"Car", 3, 2800, true},  {"Car", 4, 4199, false},  {"Car_T", 4, 500, true},
+        {"Car", 3, 2800, true},   {"Car", 4, 4199, false},  {"Car_T", 4, 500, true},
         {"Car_T", 9, 499, false}, {"Car_M", 11, 500, true}, {"Car_M", 7, 0, false},
     };
     GarageWorld g(0);
@@ -213,7 +215,7 @@ TEST(Garage, PricesAreMetExactlyOrRefused) {
         g.Tap(c.list, c.index);
         g.Buy();
         std::string name = c.list;
-        const auto& owned = name == "Car" ? std::vector<bool>(data.PlayerCar.begin(), data.PlayerCar.end())
+        const auto& owned = name == "Car"     ? std::vector<bool>(data.PlayerCar.begin(), data.PlayerCar.end())
                             : name == "Car_T" ? std::vector<bool>(data.PlayerCar_T.begin(), data.PlayerCar_T.end())
                                               : std::vector<bool>(data.PlayerCar_M.begin(), data.PlayerCar_M.end());
         int equipped = name == "Car" ? data.NowCar : name == "Car_T" ? data.NowCar_T : data.NowCar_M;
@@ -238,9 +240,9 @@ TEST(Garage, ShowsEachCarsStarsStatsAndShowcase) {
         float speed, acceleration, nitro;
         const char* speedText;
     };
-    const Row rows[] = {{"Pebble", 1, 220, 30, 260, "220"},        {"Dandelion", 1, 228, 32, 268, "228"},
-                        {"Thunder Duck", 2, 236, 34, 278, "236"},  {"Mango Rocket", 3, 246, 37, 290, "246"},
-                        {"Night Otter", 3, 256, 40, 302, "256"},   {"Blaze Falcon", 4, 270, 44, 318, "270"},
+    const Row rows[] = {{"Pebble", 1, 220, 30, 260, "220"},       {"Dandelion", 1, 228, 32, 268, "228"},
+                        {"Thunder Duck", 2, 236, 34, 278, "236"}, {"Mango Rocket", 3, 246, 37, 290, "246"},
+                        {"Night Otter", 3, 256, 40, 302, "256"},  {"Blaze Falcon", 4, 270, 44, 318, "270"},
                         {"Star Whale", 5, 288, 48, 340, "288"}};
     GarageWorld g(0);
     Platform::Transform* turntable = g.garage->UICarpra;

@@ -7,12 +7,13 @@
 #include "GameMain/Scripts/UI/LoadingUIPanel.h"
 #include "GameMain/Scripts/UI/MainUIPanel.h"
 #include "GameMain/Scripts/UI/UIExtension.h"
-#include "GameWorld.h"
-#include "Platform/UI/EventSystem.h"
-#include "Platform/Scene/GameObject.h"
-#include "Platform/UI/Image.h"
 #include "Platform/Core/Log.h"
+#include "Platform/Scene/GameObject.h"
+#include "Platform/UI/EventSystem.h"
+#include "Platform/UI/Image.h"
 #include "Platform/UI/Text.h"
+
+#include "GameWorld.h"
 
 using namespace Zolvex;
 
@@ -88,7 +89,9 @@ TEST(MenuScreens, MainMenuButtonsOpenEveryScreenWithItsWidgetsAndBackCloses) {
     const std::vector<Case> cases = {
         {"SettingButton", UIFormId::SettingUIPanel, "BackButton", {"Music_", "Voice_", "Shake_", "rectTransform"}},
         {"SigninButton", UIFormId::SigninUIPanel, "BackButton", {"Signin_", "SigninButton", "DoubleButton"}},
-        {"GarageButton", UIFormId::GarageUIPanel, "CloseButton",
+        {"GarageButton",
+         UIFormId::GarageUIPanel,
+         "CloseButton",
          {"Car/Viewport/Content", "Car_T/Viewport/Content", "Car_M/Viewport/Content", "xinxin", "_ControlBack/_Control",
           "_Control_text", "AccelerationBack/Acceleration", "Acceleration_text", "MaxSpeedBack/MaxSpeed", "MaxSpeed_text",
           "Name_", "MoneyBox/Money", "BuyButton/BuyMoney", "UICarpra"}},

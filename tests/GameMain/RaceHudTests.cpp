@@ -1,19 +1,20 @@
 // The race HUD: what it shows and its nitro button.
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+
+#include <gtest/gtest.h>
 
 #include "GameMain/Scripts/Entity/EntityLogic/MapLogic.h"
 #include "GameMain/Scripts/Entity/EntityLogic/PlayerCarMove.h"
 #include "GameMain/Scripts/Procedure/ProcedureMenu.h"
 #include "GameMain/Scripts/UI/GameUIPanel.h"
 #include "GameMain/Scripts/UI/UIExtension.h"
-#include "GameWorld.h"
+#include "Platform/Core/Log.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/UI/Image.h"
-#include "Platform/Core/Log.h"
 #include "Platform/UI/Text.h"
+
+#include "GameWorld.h"
 
 using namespace Zolvex;
 

@@ -1,12 +1,13 @@
 // The race loop spine: launch to menu, spawning, the main screen, race start and end, and the
 // return to a fresh menu at the next level.
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+
+#include <gtest/gtest.h>
 
 #include "GameMain/Scripts/Entity/EntityLogic/AICarMove.h"
 #include "GameMain/Scripts/Entity/EntityLogic/CameraLogic.h"
+#include "GameMain/Scripts/Entity/EntityLogic/CarChild.h"
 #include "GameMain/Scripts/Entity/EntityLogic/MapLogic.h"
 #include "GameMain/Scripts/Entity/EntityLogic/PlayerCarMove.h"
 #include "GameMain/Scripts/Procedure/ProcedureChangeScene.h"
@@ -15,17 +16,17 @@
 #include "GameMain/Scripts/Procedure/ProcedurePreload.h"
 #include "GameMain/Scripts/UI/LoadingUIPanel.h"
 #include "GameMain/Scripts/UI/MainUIPanel.h"
-#include "GameMain/Scripts/Entity/EntityLogic/CarChild.h"
-#include "Platform/UI/Canvas.h"
-#include "Platform/UI/Image.h"
-#include "Platform/Scene/MeshRenderer.h"
-#include "Platform/UI/RectTransform.h"
 #include "GameMain/Scripts/UI/UIExtension.h"
-#include "GameWorld.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Framework/SettingStore.h"
-#include "Platform/Scene/Transform.h"
 #include "Platform/Scene/GameObject.h"
+#include "Platform/Scene/MeshRenderer.h"
+#include "Platform/Scene/Transform.h"
+#include "Platform/UI/Canvas.h"
+#include "Platform/UI/Image.h"
+#include "Platform/UI/RectTransform.h"
+
+#include "GameWorld.h"
 
 using namespace Zolvex;
 
@@ -53,8 +54,8 @@ TEST(RaceLoop, LaunchReachesTheMenuAndSpawnsTheRaceInOrder) {
 
     std::vector<std::string> procedures;
     for (auto& e : world.trace.Named("procedure.enter")) procedures.push_back(e["name"]);
-    EXPECT_EQ(procedures, (std::vector<std::string>{"ProcedureLaunch", "ProcedurePreload", "ProcedureChangeScene",
-                                                    "ProcedureMenu"}));
+    EXPECT_EQ(procedures,
+              (std::vector<std::string>{"ProcedureLaunch", "ProcedurePreload", "ProcedureChangeScene", "ProcedureMenu"}));
 
     // Track, player car, five rivals, then the camera rig the player car asks for.
     auto shows = world.trace.Named("entity.show");
@@ -128,13 +129,15 @@ TEST(RaceLoop, TapStartsOneRaceAndTheHudKeepsFurtherTapsOffTheMenu) {
 
     world.engine->AddFrameHook(Platform::FramePhase::Input, [&](float) {
         // A tap on every fifth frame, for the whole test.
-        if (world.engine->Time().FrameCount() % 5 == 0) input.PointerDown({270.f, 400.f});
-        else input.PointerUp();
+        if (world.engine->Time().FrameCount() % 5 == 0)
+            input.PointerDown({270.f, 400.f});
+        else
+            input.PointerUp();
     });
     ASSERT_TRUE(world.RunUntil([] { return UIExtension::HasUIForm(UIFormId::GameUIPanel); }, 30));
     EXPECT_TRUE(GameExtension::IsGame);
     world.Step(60);
-    EXPECT_EQ(menu->_map->Int_Car, 6);  // one registration per car, once
+    EXPECT_EQ(menu->_map->Int_Car, 6);             // one registration per car, once
     EXPECT_FALSE(menu->m_MainUIPanel->Visible());  // paused under the race HUD
     EXPECT_TRUE(menu->m_GameUIPanel);
     EXPECT_TRUE(world.trace.Named("ui.open").back()["id"] == 103);
@@ -213,8 +216,15 @@ TEST(RaceLoop, LevelsCycleThroughTheThirtyTracks) {
         int level;
         int type;
     };
-    for (Case c : {Case{1, 30001}, {29, 30029}, {30, 30030}, {31, 30001}, {59, 30029}, {60, 30030}, {61, 30001},
-                   {90, 30030}, {100, 30010}}) {
+    for (Case c : {Case{1, 30001},
+                   {29, 30029},
+                   {30, 30030},
+                   {31, 30001},
+                   {59, 30029},
+                   {60, 30030},
+                   {61, 30001},
+                   {90, 30030},
+                   {100, 30010}}) {
         EXPECT_EQ(MapTypeForLevel(c.level), c.type) << "level " << c.level;
     }
 }
@@ -286,7 +296,8 @@ TEST(RaceLoop, GarageDressingReachesThePlayerCar) {
     menu->OnUpdateCar_M(2);
     world.Step(2);
     ASSERT_FALSE(body->Carrenderers.empty());
-    for (Platform::MeshRenderer* renderer : body->Carrenderers) EXPECT_EQ(renderer->material(), "Assets/GameMain/Material/100003.mat");
+    for (Platform::MeshRenderer* renderer : body->Carrenderers)
+        EXPECT_EQ(renderer->material(), "Assets/GameMain/Material/100003.mat");
 }
 
 TEST(RaceLoop, PressOnAWidgetNeverStartsARace) {
@@ -302,8 +313,10 @@ TEST(RaceLoop, PressOnAWidgetNeverStartsARace) {
     button->AddComponent<Platform::Image>();
     bool pressed = true;
     world.engine->AddFrameHook(Platform::FramePhase::Input, [&](float) {
-        if (pressed) world.engine->Input().PointerDown({270.f, 400.f});
-        else world.engine->Input().PointerUp();
+        if (pressed)
+            world.engine->Input().PointerDown({270.f, 400.f});
+        else
+            world.engine->Input().PointerUp();
         pressed = !pressed;
     });
     world.Step(20);

@@ -6,9 +6,10 @@
 #include "GameMain/Scripts/Procedure/ProcedureMenu.h"
 #include "GameMain/Scripts/UI/GameOverUIPanel.h"
 #include "GameMain/Scripts/UI/UIExtension.h"
-#include "GameWorld.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/UI/Text.h"
+
+#include "GameWorld.h"
 
 using namespace Zolvex;
 
@@ -40,7 +41,8 @@ TEST(Results, EachPlaceDrawsItsRewardAndShowsItsMarker) {
         EXPECT_GE(r.screen->Money, c.low);
         EXPECT_LE(r.screen->Money, c.high);
         EXPECT_EQ(r.screen->text->text(), std::to_string(r.screen->Money));
-        for (size_t i = 0; i < r.screen->Ranking.size(); ++i) EXPECT_EQ(r.screen->Ranking[i]->activeSelf(), static_cast<int>(i) + 1 == c.place);
+        for (size_t i = 0; i < r.screen->Ranking.size(); ++i)
+            EXPECT_EQ(r.screen->Ranking[i]->activeSelf(), static_cast<int>(i) + 1 == c.place);
     }
     int money = 7;
     EXPECT_FALSE(GameOverUIPanel::DrawReward(0, money));

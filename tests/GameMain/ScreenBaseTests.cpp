@@ -1,25 +1,26 @@
 // The screen base (canvas, depth, fades, font, close) and the timed routines and toast of the
 // screen operations.
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+
+#include <gtest/gtest.h>
 
 #include "GameMain/Scripts/Base/GameEntry.h"
 #include "GameMain/Scripts/DataTable/DRUIPanel.h"
 #include "GameMain/Scripts/UI/UGuiForm.h"
 #include "GameMain/Scripts/UI/UIExtension.h"
-#include "GameWorld.h"
-#include "PngFile.h"
+#include "Platform/Core/Log.h"
+#include "Platform/Framework/DataTableManager.h"
+#include "Platform/Scene/Prefab.h"
 #include "Platform/UI/Canvas.h"
 #include "Platform/UI/CanvasGroup.h"
-#include "Platform/Framework/DataTableManager.h"
 #include "Platform/UI/Image.h"
-#include "Platform/Core/Log.h"
-#include "Platform/Scene/Prefab.h"
 #include "Platform/UI/RectTransform.h"
 #include "Platform/UI/Slider.h"
 #include "Platform/UI/Text.h"
+
+#include "GameWorld.h"
+#include "PngFile.h"
 
 using namespace Zolvex;
 using Platform::Canvas;

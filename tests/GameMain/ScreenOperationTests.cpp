@@ -6,8 +6,9 @@
 #include "GameMain/Scripts/DataTable/DRUIPanel.h"
 #include "GameMain/Scripts/UI/UGuiForm.h"
 #include "GameMain/Scripts/UI/UIExtension.h"
-#include "GameWorld.h"
 #include "Platform/Framework/DataTableManager.h"
+
+#include "GameWorld.h"
 
 using namespace Zolvex;
 

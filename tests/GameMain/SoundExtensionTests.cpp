@@ -1,24 +1,24 @@
-#include "GameMain/Scripts/Sound/SoundExtension.h"
-
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <string>
 
-#include "AudioTestFiles.h"
-#include "Platform/EngineWorld.h"
+#include <gtest/gtest.h>
+
 #include "GameMain/Scripts/Base/GameData.h"
 #include "GameMain/Scripts/Base/GameEntry.h"
 #include "GameMain/Scripts/Base/GameLauncher.h"
 #include "GameMain/Scripts/DataTable/DRAudioClip.h"
+#include "GameMain/Scripts/Sound/SoundExtension.h"
 #include "Platform/Audio/AudioClip.h"
 #include "Platform/Audio/AudioSource.h"
+#include "Platform/Audio/NullAudioDevice.h"
+#include "Platform/EngineWorld.h"
 #include "Platform/Framework/DataTableManager.h"
 #include "Platform/Framework/EntityManager.h"
-#include "Platform/Scene/GameObject.h"
-#include "Platform/Audio/NullAudioDevice.h"
 #include "Platform/Framework/SettingStore.h"
 #include "Platform/Framework/SoundManager.h"
+#include "Platform/Scene/GameObject.h"
+
+#include "AudioTestFiles.h"
 
 namespace Zolvex {
 namespace {

@@ -1,9 +1,9 @@
 // The track: markers, path length, ranking; and every shipped track shows and can be driven.
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <filesystem>
+
+#include <gtest/gtest.h>
 
 #include "GameMain/Scripts/Base/GameEntry.h"
 #include "GameMain/Scripts/DataTable/DREntity.h"
@@ -12,13 +12,14 @@
 #include "GameMain/Scripts/Entity/EntityLogic/MapLogic.h"
 #include "GameMain/Scripts/Entity/EntityLogic/MoveManager.h"
 #include "GameMain/Scripts/Procedure/ProcedurePreload.h"
-#include "GameWorld.h"
-#include "Platform/Scene/GameObject.h"
 #include "Platform/Core/Log.h"
+#include "Platform/Framework/DataTableManager.h"
 #include "Platform/Motion/PathManager.h"
 #include "Platform/Motion/SplineMove.h"
+#include "Platform/Scene/GameObject.h"
 #include "Platform/Scene/Scene.h"
-#include "Platform/Framework/DataTableManager.h"
+
+#include "GameWorld.h"
 
 using namespace Zolvex;
 
@@ -67,10 +68,9 @@ TEST(Track, RankingSortsByWholeUnitsAndTiesShareTheWorstRank) {
         std::vector<float> progress;
         std::vector<int> ranks;
     };
-    for (const Case& c : {Case{{0, 0, 0, 0, 0, 0}, {6, 6, 6, 6, 6, 6}},
-                          Case{{120.9f, 120.2f, 80, 75, 60, 10}, {2, 2, 3, 4, 5, 6}},
-                          Case{{150, 50, 300, 200, 100, 250}, {4, 6, 1, 3, 5, 2}},
-                          Case{{7, 7, 7, 3, 3, 1}, {3, 3, 3, 5, 5, 6}}}) {
+    for (const Case& c :
+         {Case{{0, 0, 0, 0, 0, 0}, {6, 6, 6, 6, 6, 6}}, Case{{120.9f, 120.2f, 80, 75, 60, 10}, {2, 2, 3, 4, 5, 6}},
+          Case{{150, 50, 300, 200, 100, 250}, {4, 6, 1, 3, 5, 2}}, Case{{7, 7, 7, 3, 3, 1}, {3, 3, 3, 5, 5, 6}}}) {
         RankWorld r;
         auto track = MakeTrack({{0, 0, 0}, {0, 0, 10}});
         auto* map = track->AddComponent<MapLogic>();
@@ -179,9 +179,10 @@ TEST(Track, BrokenTrackTemplateFailsToShowNamingTheAssetAndTheFault) {
         R"("children": [{"name": "CarOrigin", "children": [{"name": "PlayerCar"}, {"name": "A"}, {"name": "B"}, {"name": "C"},
            {"name": "D"}, {"name": "E"}]}, {"name": "CarDestination", "children": [{"name": "1"}, {"name": "2"}, {"name": "3"},
            {"name": "4"}, {"name": "5"}, {"name": "6"}]}, {"name": "MapPath", "children": [{"name": "Path"}]})";
-    for (const Case& c : {Case{"NoCamera", "{\"name\": \"NoCamera\", " + markers + "]}", "\"CameraDestination\""},
-                          Case{"Unknown", R"({"name": "Unknown", "components": [{"type": "Teleporter"}]})", "unknown component 'Teleporter'"},
-                          Case{"Malformed", R"({"name": "Malformed", "children": [)", "malformed JSON"}}) {
+    for (const Case& c :
+         {Case{"NoCamera", "{\"name\": \"NoCamera\", " + markers + "]}", "\"CameraDestination\""},
+          Case{"Unknown", R"({"name": "Unknown", "components": [{"type": "Teleporter"}]})", "unknown component 'Teleporter'"},
+          Case{"Malformed", R"({"name": "Malformed", "children": [)", "malformed JSON"}}) {
         SCOPED_TRACE(c.name);
         TempDir assets;
         std::filesystem::create_directories(assets.File("Assets/GameMain/Entities/Map"));

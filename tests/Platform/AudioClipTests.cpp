@@ -1,14 +1,14 @@
-#include "Platform/Audio/AudioClip.h"
-
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "AudioTestFiles.h"
+#include <gtest/gtest.h>
+
+#include "Platform/Audio/AudioClip.h"
 #include "Platform/Core/Resource.h"
 #include "Platform/Core/Time.h"
+
+#include "AudioTestFiles.h"
 #include "TempDir.h"
 
 namespace Platform {

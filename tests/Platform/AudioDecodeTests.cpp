@@ -1,7 +1,3 @@
-#include "Platform/Audio/AudioDecode.h"
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -10,8 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "AudioTestFiles.h"
+#include <gtest/gtest.h>
+
 #include "Platform/Audio/AudioClip.h"
+#include "Platform/Audio/AudioDecode.h"
+
+#include "AudioTestFiles.h"
 #include "TempDir.h"
 
 namespace Platform {
@@ -123,7 +123,9 @@ TEST(AudioDecode, WavSampleFormatsConvertTo16Bits) {
         {"32-bit", WavWith(1, 1, 32, Raw<int32_t>({INT32_MIN, -(1 << 30), 0, 1 << 30, INT32_MAX})), full},
         {"float", WavWith(3, 1, 32, Raw<float>({-1.f, -0.5f, 0.f, 0.5f, 2.f})), {-32767, -16384, 0, 16384, 32767}},
         {"extensible 16-bit", WavWith(1, 1, 16, Raw<int16_t>({-32768, -16384, 0, 16384, 32767}), true), full},
-        {"extensible float", WavWith(3, 1, 32, Raw<float>({-1.f, -0.5f, 0.f, 0.5f, 1.f}), true), {-32767, -16384, 0, 16384, 32767}},
+        {"extensible float",
+         WavWith(3, 1, 32, Raw<float>({-1.f, -0.5f, 0.f, 0.5f, 1.f}), true),
+         {-32767, -16384, 0, 16384, 32767}},
         {"stereo 16-bit", WavWith(1, 2, 16, Raw<int16_t>({1, -1, 2, -2})), {1, -1, 2, -2}},
     };
     for (const Case& c : cases) {
@@ -170,7 +172,8 @@ TEST(AudioDecode, DamagedOggFailsCleanlyOrDecodesWhatIsWhole) {
     for (size_t cut = 0; cut < good.size(); cut += 97) damaged.push_back(good.substr(0, cut));
     for (int i = 0; i < 200; ++i) {
         std::string bytes = good;
-        for (int flips = 1 + static_cast<int>(rng() % 4); flips > 0; --flips) bytes[rng() % bytes.size()] ^= static_cast<char>(1 << (rng() % 8));
+        for (int flips = 1 + static_cast<int>(rng() % 4); flips > 0; --flips)
+            bytes[rng() % bytes.size()] ^= static_cast<char>(1 << (rng() % 8));
         damaged.push_back(std::move(bytes));
     }
     int decoded = 0;

@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <limits>
 
+#include <gtest/gtest.h>
+
+#include "Platform/Core/Log.h"
 #include "Platform/Framework/BinaryIO.h"
 #include "Platform/Framework/DataTableManager.h"
-#include "Platform/Core/Log.h"
 
 namespace Platform {
 namespace {
@@ -186,8 +186,8 @@ TEST_F(DataTableText, BadRowFailsTheWholeLoadNamingTableLineAndColumn) {
     for (std::string_view newline : {"\n", "\r", "\r\n"}) {
         for (const Case& c : cases) {
             std::string good = "\t1\t\tfirst\t1\t1\ttrue";
-            std::string text = "#h" + std::string(newline) + good + std::string(newline) + std::string(newline) +
-                               c.badLine + std::string(newline) + "\t2\t\tlast\t2\t2\tfalse";
+            std::string text = "#h" + std::string(newline) + good + std::string(newline) + std::string(newline) + c.badLine +
+                               std::string(newline) + "\t2\t\tlast\t2\t2\tfalse";
             ASSERT_TRUE(table.ParseData(good, &error));
             LogCapture cap;
             EXPECT_FALSE(table.ParseData(text, &error));

@@ -3,13 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include "EngineWorld.h"
 #include "Platform/Engine/BuiltinComponents.h"
 #include "Platform/Motion/EffectMotion.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Scene/MeshRenderer.h"
 #include "Platform/Scene/Prefab.h"
 #include "Platform/Scene/Transform.h"
+
+#include "EngineWorld.h"
 
 using namespace Platform;
 
@@ -76,9 +77,9 @@ TEST(EffectMotion, SparksFlyOutAndFallWhileFlamesFlickerAroundTheirLength) {
 
 TEST(EffectMotion, BadPropertiesAreNamed) {
     EffectWorld world;
-    for (const char* bad : {R"({"type": "EffectMotion", "mode": "smoke"})",
-                            R"({"type": "EffectMotion", "mode": "burst", "duration": 0})",
-                            R"({"type": "EffectMotion", "mode": "sparks", "speed": -1})"}) {
+    for (const char* bad :
+         {R"({"type": "EffectMotion", "mode": "smoke"})", R"({"type": "EffectMotion", "mode": "burst", "duration": 0})",
+          R"({"type": "EffectMotion", "mode": "sparks", "speed": -1})"}) {
         EXPECT_FALSE(world.Build(bad)) << bad;
         EXPECT_NE(world.error.find("EffectMotion"), std::string::npos) << world.error;
     }

@@ -1,24 +1,25 @@
 // The engine: the order of one frame, deferred destroys per phase, and its own set-up.
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
-#include "EngineWorld.h"
+#include <gtest/gtest.h>
+
 #include "Platform/Audio/AudioDevice.h"
+#include "Platform/Framework/EntityManager.h"
+#include "Platform/Framework/EventPool.h"
+#include "Platform/Framework/Procedure.h"
+#include "Platform/Framework/SettingStore.h"
 #include "Platform/Framework/SoundManager.h"
+#include "Platform/Framework/UIManager.h"
 #include "Platform/Motion/TweenManager.h"
 #include "Platform/Physics/PhysicsWorld.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Scene/Prefab.h"
 #include "Platform/Scene/Scene.h"
-#include "Platform/Framework/UIManager.h"
-#include "Platform/Framework/SettingStore.h"
-#include "Platform/Framework/Procedure.h"
-#include "Platform/Framework/EventPool.h"
-#include "Platform/Framework/EntityManager.h"
 #include "Platform/UI/EventSystem.h"
+
+#include "EngineWorld.h"
 
 using namespace Platform;
 
@@ -106,9 +107,12 @@ TEST(Engine, OneFrameRunsItsPhasesInOrder) {
     w.Step();
     ASSERT_TRUE(engine.Entity().HasEntity(1));
 
-    for (auto [phase, name] : {std::pair{FramePhase::Render, "render"}, {FramePhase::Input, "input"},
-                               {FramePhase::Tweens, "tweens"}, {FramePhase::LateUpdate, "late"},
-                               {FramePhase::HostMessages, "hostMessages"}, {FramePhase::Physics, "physics"}}) {
+    for (auto [phase, name] : {std::pair{FramePhase::Render, "render"},
+                               {FramePhase::Input, "input"},
+                               {FramePhase::Tweens, "tweens"},
+                               {FramePhase::LateUpdate, "late"},
+                               {FramePhase::HostMessages, "hostMessages"},
+                               {FramePhase::Physics, "physics"}}) {
         engine.AddFrameHook(phase, [name = std::string(name)](float) { g_Journal.push_back(name); });
     }
     auto host = GameObject::Create("Host");
@@ -129,8 +133,7 @@ TEST(Engine, OneFrameRunsItsPhasesInOrder) {
 
     w.Step();
     EXPECT_EQ(g_Journal, (Journal{"input", "hostMessages", "physics", "victim.OnDestroy", "procedure", "entity", "screen",
-                                  "event", "component.Update", "late", "load", "routine", "tweens", "render",
-                                  "endOfFrame"}));
+                                  "event", "component.Update", "late", "load", "routine", "tweens", "render", "endOfFrame"}));
     g_Journal.clear();
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Platform/Core/Engine.h"
+
 #include "TempDir.h"
 #include "Trace.h"
 

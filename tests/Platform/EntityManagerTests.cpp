@@ -1,16 +1,17 @@
 // The entity manager: asynchronous show, its events, failures, hiding and attaching.
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "EngineWorld.h"
-#include "Platform/Framework/EntityManager.h"
+#include <gtest/gtest.h>
+
 #include "Platform/Core/Log.h"
+#include "Platform/Framework/EntityManager.h"
 #include "Platform/Scene/Prefab.h"
 #include "Platform/Scene/Scene.h"
+
+#include "EngineWorld.h"
 
 using namespace Platform;
 

@@ -1,12 +1,13 @@
 // The event pool: queued and immediate delivery, and changes to the handlers while delivering.
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
-#include "EngineWorld.h"
+#include <gtest/gtest.h>
+
 #include "Platform/Framework/EventPool.h"
+
+#include "EngineWorld.h"
 
 using namespace Platform;
 

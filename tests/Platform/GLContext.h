@@ -26,8 +26,8 @@ inline Platform::Window* SharedWindow(std::string* why = nullptr) {
 }  // namespace TestGL
 
 /// Skips the current test when no GL context can be made here.
-#define REQUIRE_GL()                                                                  \
-    do {                                                                              \
-        std::string whyNoGL;                                                          \
+#define REQUIRE_GL()                                                                       \
+    do {                                                                                   \
+        std::string whyNoGL;                                                               \
         if (!TestGL::SharedWindow(&whyNoGL)) GTEST_SKIP() << "no GL context: " << whyNoGL; \
     } while (0)

@@ -2,13 +2,14 @@
 // exceptions, missing classes and methods, native methods called from Java threads, texts
 // beyond ASCII.
 
-#include <gtest/gtest.h>
-
 #include <thread>
 
-#include "JavaStandIn.h"
+#include <gtest/gtest.h>
+
 #include "Platform/Host/HostActivity.h"
 #include "Platform/Host/HostMessageQueue.h"
+
+#include "JavaStandIn.h"
 #include "Trace.h"
 
 using namespace Platform;
@@ -67,13 +68,19 @@ TEST_F(JavaClassTest, TextsBeyondAsciiArriveAsTheSameCharacters) {
     ASSERT_TRUE(pattern && integer);
     // Java reads the Arabic-Indic digits as digits: it got the characters, not their bytes.
     EXPECT_EQ(ValueOf<int32_t>(integer->CallStatic("parseInt", {std::string("\u0664\u0662")}, JavaType::Int)), 42);
-    for (std::string text : {std::string("测试模式拉取配置成功"), std::string("car \xF0\x9F\x9A\x97 race"), std::string("nul\0in", 6)}) {
+    for (std::string text :
+         {std::string("测试模式拉取配置成功"), std::string("car \xF0\x9F\x9A\x97 race"), std::string("nul\0in", 6)}) {
         auto quoted = ValueOf<std::optional<std::string>>(pattern->CallStatic("quote", {text}, JavaType::Text));
         EXPECT_EQ(quoted, "\\Q" + text + "\\E");
     }
     // Bytes that are not UTF-8 become replacement characters rather than breaking the call.
-    auto quoted = ValueOf<std::optional<std::string>>(pattern->CallStatic("quote", {std::string("a\xFF" "b")}, JavaType::Text));
-    EXPECT_EQ(quoted, "\\Qa\xEF\xBF\xBD" "b\\E");
+    auto quoted = ValueOf<std::optional<std::string>>(pattern->CallStatic("quote",
+                                                                          {std::string("a\xFF"
+                                                                                       "b")},
+                                                                          JavaType::Text));
+    EXPECT_EQ(quoted,
+              "\\Qa\xEF\xBF\xBD"
+              "b\\E");
 }
 
 TEST_F(JavaClassTest, FailuresAreReportedAndLeaveNoPendingException) {
@@ -89,7 +96,8 @@ TEST_F(JavaClassTest, FailuresAreReportedAndLeaveNoPendingException) {
         {"no method", integer->CallStatic("noSuchMethod", {}, JavaType::Void), "NoSuchMethodError"},
         // The types of the arguments choose the method: there is no parseInt(long).
         {"wrong argument type", integer->CallStatic("parseInt", {int64_t{5}}, JavaType::Int), "parseInt(J)I"},
-        {"wrong result type", integer->CallStatic("parseInt", {std::string("5")}, JavaType::Long), "parseInt(Ljava/lang/String;)J"},
+        {"wrong result type", integer->CallStatic("parseInt", {std::string("5")}, JavaType::Long),
+         "parseInt(Ljava/lang/String;)J"},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(c.result.ok) << c.what;
@@ -151,7 +159,8 @@ TEST_F(JavaClassTest, NativeMethodsPostHostMessagesFromJavaThreads) {
 
     auto standInClass = JavaClass::Find("aa.b.c.StandIn", error);
     ASSERT_TRUE(standInClass);
-    EXPECT_FALSE(standInClass->RegisterTextMethod("reset", 1, [](const auto&) {}, error));
+    EXPECT_FALSE(standInClass->RegisterTextMethod(
+        "reset", 1, [](const auto&) {}, error));
     EXPECT_NE(error.find("StandIn.reset"), std::string::npos) << error;
 }
 

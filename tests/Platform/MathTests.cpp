@@ -1,11 +1,11 @@
 // Euler angles, rotation helpers and the seeded random source.
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <set>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "Platform/Core/Math.h"
 #include "Platform/Core/Random.h"
@@ -48,8 +48,8 @@ TEST(Math, EulerTurnsAboutTheWorldAxesOfALeftHandedYUpWorld) {
 }
 
 TEST(Math, EulerAnglesRoundTrip) {
-    const Vector3 angles[] = {{0, 0, 0},      {30, 45, 60},  {10, 200, 350}, {300, 10, 20},
-                              {45, 315, 180}, {0, 270, 0},   {80, 120, 5},   {359, 1, 359}};
+    const Vector3 angles[] = {{0, 0, 0},      {30, 45, 60}, {10, 200, 350}, {300, 10, 20},
+                              {45, 315, 180}, {0, 270, 0},  {80, 120, 5},   {359, 1, 359}};
     for (const Vector3& a : angles) {
         SCOPED_TRACE(testing::Message() << "euler " << a.x << "," << a.y << "," << a.z);
         Vector3 back = Math::EulerAngles(Math::Euler(a));

@@ -1,4 +1,10 @@
-#include "Platform/Audio/OpenALAudioDevice.h"
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -8,18 +14,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cmath>
-#include <functional>
-#include <numbers>
-#include <string>
-#include <thread>
-#include <vector>
-
-#include "AudioTestFiles.h"
 #include "Platform/Audio/AudioClip.h"
 #include "Platform/Audio/AudioDecode.h"
+#include "Platform/Audio/OpenALAudioDevice.h"
 #include "Platform/Core/Log.h"
+
+#include "AudioTestFiles.h"
 #include "TempDir.h"
 
 extern char** environ;
@@ -223,8 +223,8 @@ TEST_F(OpenALAudioDeviceTest, OneDeviceAtATime) {
 constexpr const char* kWaveChild = "ZOLVEX_TEST_WAVE_CHILD";
 
 // In the child: sounds placed right, left (the listener turned round), left (the listener
-// facing +x, the sound at +z), right (flat, panned) and out of reach, each followed by silence. Every step waits for the mixer to finish
-// it, so the file shows the sequence however fast the machine runs.
+// facing +x, the sound at +z), right (flat, panned) and out of reach, each followed by silence. Every step waits for the mixer to
+// finish it, so the file shows the sequence however fast the machine runs.
 void PlayWaveScript() {
     std::string error;
     auto device = OpenALAudioDevice::Open(error);
@@ -290,8 +290,10 @@ TEST(OpenALAudioDeviceWave, RecordsPlacedSoundToAFile) {
     }
     TempDir dir;
     const std::string wav = dir.File("out.wav"), log = dir.File("child.log"), conf = dir.File("alsoft.conf");
-    WriteFileBytes(conf, "[general]\ndrivers=wave\nchannels=stereo\nsample-type=int16\nfrequency=44100\nhrtf=false\n"
-                         "[wave]\nfile=" + wav + "\n");
+    WriteFileBytes(conf,
+                   "[general]\ndrivers=wave\nchannels=stereo\nsample-type=int16\nfrequency=44100\nhrtf=false\n"
+                   "[wave]\nfile=" +
+                       wav + "\n");
 
     std::vector<std::string> env = {std::string(kWaveChild) + "=1", "ALSOFT_CONF=" + conf};
     for (char** e = environ; *e; ++e) {

@@ -1,16 +1,17 @@
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <vector>
 
-#include "Platform/Engine/BuiltinComponents.h"
+#include <gtest/gtest.h>
+
 #include "Platform/Core/Engine.h"
-#include "Platform/Scene/GameObject.h"
 #include "Platform/Core/Log.h"
+#include "Platform/Engine/BuiltinComponents.h"
 #include "Platform/Motion/PathManager.h"
-#include "Platform/Scene/Prefab.h"
 #include "Platform/Motion/SplineMove.h"
 #include "Platform/Motion/TweenManager.h"
+#include "Platform/Scene/GameObject.h"
+#include "Platform/Scene/Prefab.h"
+
 #include "TempDir.h"
 
 namespace Platform {
@@ -185,8 +186,8 @@ TEST_F(PathMoverTest, MoveToPathJoinsFromHereOtherwiseJumpsToTheStartPoint) {
     struct Case {
         bool moveToPath;
         int startPoint;
-        Vector3 afterStart;    // position right after StartMove
-        int pointAfterStart;   // currentPoint right after StartMove
+        Vector3 afterStart;     // position right after StartMove
+        int pointAfterStart;    // currentPoint right after StartMove
         float zAfterOneSecond;  // at speed 5
     };
     const Case cases[] = {

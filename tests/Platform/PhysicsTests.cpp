@@ -1,23 +1,24 @@
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "Platform/Engine/BuiltinComponents.h"
+#include <gtest/gtest.h>
+
 #include "Platform/Core/Engine.h"
-#include "Platform/Scene/GameObject.h"
 #include "Platform/Core/Log.h"
-#include "Platform/Scene/Mesh.h"
+#include "Platform/Engine/BuiltinComponents.h"
 #include "Platform/Physics/MeshCollider.h"
-#include "Platform/Scene/MeshFilter.h"
-#include "Platform/Scene/MeshRenderer.h"
 #include "Platform/Physics/PhysicsListener.h"
 #include "Platform/Physics/PhysicsWorld.h"
-#include "Platform/Scene/Prefab.h"
 #include "Platform/Physics/PrimitiveColliders.h"
 #include "Platform/Physics/Rigidbody.h"
 #include "Platform/Physics/WheelCollider.h"
+#include "Platform/Scene/GameObject.h"
+#include "Platform/Scene/Mesh.h"
+#include "Platform/Scene/MeshFilter.h"
+#include "Platform/Scene/MeshRenderer.h"
+#include "Platform/Scene/Prefab.h"
+
 #include "TempDir.h"
 
 namespace Platform {
@@ -209,8 +210,7 @@ TEST_F(PhysicsTest, TriggerEnterStayExitInOrderWithOneStayPerStep) {
     EXPECT_EQ(zoneRec->events.front().substr(0, 11), "enter:Shell");
     EXPECT_EQ(zoneRec->events.back().substr(0, 10), "exit:Shell");
     EXPECT_EQ(zoneRec->Count("stay"), exit - enter - 1) << "one stay for each step between enter and exit";
-    for (size_t i = 1; i + 1 < zoneRec->events.size(); ++i)
-        EXPECT_EQ(stepOf(zoneRec->events[i]), enter + static_cast<int>(i));
+    for (size_t i = 1; i + 1 < zoneRec->events.size(); ++i) EXPECT_EQ(stepOf(zoneRec->events[i]), enter + static_cast<int>(i));
     // The 2.5 m the ball overlaps the zone at 5 m/s take 0.5 s = 25 steps.
     EXPECT_NEAR(exit - enter, 25, 1);
     EXPECT_EQ(ballRec->events.size(), zoneRec->events.size());
@@ -587,8 +587,7 @@ TEST_F(PhysicsTest, TemplatesBuildBodiesAndRejectBadProperties) {
 
 TEST_F(PhysicsTest, MeshFromAFlatListCollides) {
     GameObject* floor = Object("Floor", {0, 0, 0});
-    Json props =
-        Json::parse(R"({"vertices": [-5,0,-5, -5,0,5, 5,0,5, 5,0,-5], "triangles": [0,1,2, 0,2,3]})", nullptr, false);
+    Json props = Json::parse(R"({"vertices": [-5,0,-5, -5,0,5, 5,0,5, 5,0,-5], "triangles": [0,1,2, 0,2,3]})", nullptr, false);
     auto* filter = floor->AddComponent<MeshFilter>();
     PrefabContext context(floor->transform(), "test");
     std::string error;

@@ -1,14 +1,15 @@
 // Templates: building object trees from JSON, the component registry, and bad templates.
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
-#include "EngineWorld.h"
+#include <gtest/gtest.h>
+
 #include "Platform/Scene/Camera.h"
 #include "Platform/Scene/Prefab.h"
 #include "Platform/Scene/Scene.h"
+
+#include "EngineWorld.h"
 
 using namespace Platform;
 
@@ -125,8 +126,8 @@ TEST(Prefab, RootGoesUnderTheGivenParentBeforeItWakes) {
     PrefabWorld w;
     auto holder = GameObject::Create("Holder");
     holder->transform().SetPosition({100, 0, 0});
-    auto car = w.Build(R"({ "name": "Car", "position": [1, 2, 3], "components": [ { "type": "TestWheel" } ] })",
-                       &holder->transform());
+    auto car =
+        w.Build(R"({ "name": "Car", "position": [1, 2, 3], "components": [ { "type": "TestWheel" } ] })", &holder->transform());
     ASSERT_TRUE(car) << w.error;
     EXPECT_EQ(car->transform().parent(), &holder->transform());
     EXPECT_EQ(car->transform().localPosition(), Vector3(1, 2, 3));
@@ -153,23 +154,29 @@ TEST(Prefab, BadTemplatesFailNamingTheObjectAndLeaveNothingBehind) {
         std::vector<std::string> fragments;
     };
     const Case cases[] = {
-        {"unknown component", R"({ "name": "Car", "children": [ { "name": "Body", "children": [
+        {"unknown component",
+         R"({ "name": "Car", "children": [ { "name": "Body", "children": [
              { "name": "Wheels", "components": [ { "type": "TestWheel" }, { "type": "Nope" } ] } ] } ] })",
          {"object 'Body/Wheels'", "unknown component 'Nope'"}},
-        {"wrong component property", R"({ "name": "Car", "components": [ { "type": "TestWheel" } ],
+        {"wrong component property",
+         R"({ "name": "Car", "components": [ { "type": "TestWheel" } ],
              "children": [ { "name": "Body", "components": [ { "type": "Camera", "fieldOfView": "wide" } ] } ] })",
          {"object 'Body'", "component 'Camera'", "'fieldOfView'", "a number"}},
-        {"bad reference", R"({ "name": "Car", "children": [ { "name": "Body",
+        {"bad reference",
+         R"({ "name": "Car", "children": [ { "name": "Body",
              "components": [ { "type": "TestWheel", "target": "Missing/Part" } ] } ] })",
          {"object 'Body'", "component 'TestWheel'", "Missing/Part"}},
         {"wrong object property", R"({ "name": "Car", "position": [1, 2] })", {"the root object", "'position'", "3 numbers"}},
-        {"wrong child property", R"({ "name": "Car", "children": [ { "name": "Body", "layer": 1.5 } ] })",
+        {"wrong child property",
+         R"({ "name": "Car", "children": [ { "name": "Body", "layer": 1.5 } ] })",
          {"object 'Body'", "'layer'", "an integer"}},
-        {"node not an object", R"({ "name": "Car", "components": [ { "type": "TestWheel" } ], "children": [ 5 ] })",
+        {"node not an object",
+         R"({ "name": "Car", "components": [ { "type": "TestWheel" } ], "children": [ 5 ] })",
          {"object 'GameObject'", "not a JSON object"}},
         {"component without type", R"({ "name": "Car", "components": [ { "radius": 1 } ] })", {"the root object", "\"type\""}},
         {"children not an array", R"({ "name": "Car", "children": { "name": "Body" } })", {"the root object", "'children'"}},
-        {"enabled not a flag", R"({ "name": "Car", "components": [ { "type": "TestWheel", "enabled": 1 } ] })",
+        {"enabled not a flag",
+         R"({ "name": "Car", "components": [ { "type": "TestWheel", "enabled": 1 } ] })",
          {"component 'TestWheel'", "'enabled'"}},
         {"root not an object", R"([ { "name": "Car" } ])", {"the root object", "not a JSON object"}},
     };

@@ -1,14 +1,15 @@
 // The procedure state machine and the framework configuration.
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
-#include "EngineWorld.h"
-#include "Platform/Framework/Config.h"
+#include <gtest/gtest.h>
+
 #include "Platform/Core/Log.h"
+#include "Platform/Framework/Config.h"
 #include "Platform/Framework/Procedure.h"
+
+#include "EngineWorld.h"
 
 using namespace Platform;
 
@@ -116,13 +117,14 @@ TEST(Config, ValuesAreReadFromTheThirdColumnWithTypedDefaults) {
     EngineWorld w;
     ConfigManager& config = w.engine.Config();
     std::string error;
-    ASSERT_TRUE(config.ParseData("# name\tnote\tvalue\n"
-                                 "\tScreen\tnote\tMain\r\n"
-                                 "\n"
-                                 "\tLives\t\t3\n"
-                                 "\tSpeed\t\t2.5\n"
-                                 "\tSound\t\tTRUE\n",
-                                 "Assets/Config.txt", &error))
+    ASSERT_TRUE(
+        config.ParseData("# name\tnote\tvalue\n"
+                         "\tScreen\tnote\tMain\r\n"
+                         "\n"
+                         "\tLives\t\t3\n"
+                         "\tSpeed\t\t2.5\n"
+                         "\tSound\t\tTRUE\n",
+                         "Assets/Config.txt", &error))
         << error;
     EXPECT_EQ(config.Count(), 4);
     EXPECT_EQ(config.GetString("Screen"), "Main");

@@ -1,12 +1,13 @@
 // Asynchronous asset loads: timing, priority order, safe names, errors, package mode.
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
-#include "EngineWorld.h"
+#include <gtest/gtest.h>
+
 #include "Platform/Core/Resource.h"
+
+#include "EngineWorld.h"
 
 using namespace Platform;
 

@@ -1,15 +1,16 @@
 // Timed routines: when each kind of wait resumes, stopping, owners going away, nesting.
 
-#include <gtest/gtest.h>
-
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "EngineWorld.h"
-#include "Platform/Scene/GameObject.h"
+#include <gtest/gtest.h>
+
 #include "Platform/Core/Log.h"
+#include "Platform/Scene/GameObject.h"
 #include "Platform/Scene/Routine.h"
+
+#include "EngineWorld.h"
 
 using namespace Platform;
 
@@ -242,8 +243,8 @@ TEST(Routine, NestedRoutineRunsToItsEndBeforeTheCallerGoesOn) {
     w.Step();
     EXPECT_EQ(w.journal.back(), "child.mid");
     w.Step();
-    EXPECT_EQ(w.journal, (Journal{"parent.start", "quick", "parent.after-quick", "child.start", "child.mid", "child.end",
-                                  "parent.end"}));
+    EXPECT_EQ(w.journal,
+              (Journal{"parent.start", "quick", "parent.after-quick", "child.start", "child.mid", "child.end", "parent.end"}));
     EXPECT_EQ(childDestroyed, 1);
     EXPECT_EQ(w.engine.Routines().Count(), 0u);
 }

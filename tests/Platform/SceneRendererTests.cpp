@@ -1,29 +1,29 @@
 // The 3D pass: cameras, culling and winding, colours from renderers, materials and textures,
 // translucency, 3D labels, the screens' layer, and bad input.
 
-#include <gtest/gtest.h>
-
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "EngineWorld.h"
-#include "GLContext.h"
-#include "PngFile.h"
-#include "Platform/Scene/Camera.h"
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
 #include "Platform/Core/Engine.h"
-#include "Platform/Scene/GameObject.h"
 #include "Platform/Core/Log.h"
-#include "Platform/Scene/MeshFilter.h"
-#include "Platform/Scene/MeshRenderer.h"
-#include "Platform/Scene/Prefab.h"
 #include "Platform/Render/MeshCache.h"
 #include "Platform/Render/SceneRenderer.h"
 #include "Platform/Render/TextRasterizer.h"
 #include "Platform/Render/TextureCache.h"
+#include "Platform/Scene/Camera.h"
+#include "Platform/Scene/GameObject.h"
+#include "Platform/Scene/MeshFilter.h"
+#include "Platform/Scene/MeshRenderer.h"
+#include "Platform/Scene/Prefab.h"
 #include "Platform/Scene/TextMesh.h"
+
+#include "EngineWorld.h"
+#include "GLContext.h"
+#include "PngFile.h"
 
 using namespace Platform;
 
@@ -179,12 +179,12 @@ TEST(SceneRenderer, CullsWhatTheCameraCannotSee) {
         int drawn;
     };
     const Case cases[] = {
-        {{0.f, 0.f, 4.f}, 1.f, 1},        // in front
-        {{0.f, 0.f, -4.f}, 1.f, 0},       // behind the camera
-        {{30.f, 0.f, 4.f}, 1.f, 0},       // far to the right
-        {{0.f, 0.f, 2000.f}, 50.f, 0},    // beyond the far plane
-        {{0.f, 0.f, 60.f}, 0.05f, 0},     // less than a pixel
-        {{0.f, 0.f, 60.f}, 3.f, 1},       // a few pixels
+        {{0.f, 0.f, 4.f}, 1.f, 1},      // in front
+        {{0.f, 0.f, -4.f}, 1.f, 0},     // behind the camera
+        {{30.f, 0.f, 4.f}, 1.f, 0},     // far to the right
+        {{0.f, 0.f, 2000.f}, 50.f, 0},  // beyond the far plane
+        {{0.f, 0.f, 60.f}, 0.05f, 0},   // less than a pixel
+        {{0.f, 0.f, 60.f}, 3.f, 1},     // a few pixels
     };
     for (const Case& c : cases) {
         SceneFixture f;
@@ -252,10 +252,18 @@ TEST(SceneRenderer, ColourAndTextureComeFromTheMaterialThenTheRendererAndVertexC
         f.Render();
         Rgb centre = f.Centre();
         switch (c.expect) {
-        case Expect::Red: EXPECT_TRUE(Reddish(centre)) << c.what; break;
-        case Expect::Green: EXPECT_TRUE(centre.g > 2 * centre.r && centre.g > 90) << c.what; break;
-        case Expect::Blue: EXPECT_TRUE(centre.b > 2 * centre.r && centre.b > 90) << c.what; break;
-        case Expect::Dark: EXPECT_LT(centre.r + centre.g + centre.b, 30) << c.what; break;
+            case Expect::Red:
+                EXPECT_TRUE(Reddish(centre)) << c.what;
+                break;
+            case Expect::Green:
+                EXPECT_TRUE(centre.g > 2 * centre.r && centre.g > 90) << c.what;
+                break;
+            case Expect::Blue:
+                EXPECT_TRUE(centre.b > 2 * centre.r && centre.b > 90) << c.what;
+                break;
+            case Expect::Dark:
+                EXPECT_LT(centre.r + centre.g + centre.b, 30) << c.what;
+                break;
         }
         for (const char* asset : {c.material, c.texture}) {
             if (std::string(asset).find("Nowhere") == std::string::npos) continue;

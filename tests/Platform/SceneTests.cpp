@@ -1,15 +1,16 @@
 // Scene objects, transforms and the component life cycle, driven through real frames.
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "EngineWorld.h"
+#include <gtest/gtest.h>
+
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Scene/Scene.h"
+
+#include "EngineWorld.h"
 
 using namespace Platform;
 

@@ -1,14 +1,14 @@
-#include "Platform/Framework/SettingStore.h"
-
-#include <gtest/gtest.h>
-#include <sqlite3.h>
-
 #include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
 #include "Platform/Core/Log.h"
+#include "Platform/Framework/SettingStore.h"
+
 #include "TempDir.h"
 #include "Trace.h"
 
@@ -90,10 +90,10 @@ TEST_F(SettingStoreTest, ValuesSurviveSaveAndReloadWithTheirTypesOnDisk) {
     EXPECT_EQ(reopened.GetAllSettingNames(), (std::vector<std::string>{"coins", "lastDay", "music", "voice", "volume"}));
 
     EXPECT_EQ(RawQuery(DbPath(), "SELECT key, type, typeof(value), value FROM kv ORDER BY key"),
-              (std::vector<std::string>{"coins|int|integer|-2147483648", "lastDay|string|text|2024/05/01 08:30:00 "
-                                                                         "\"quoted\" 中文",
-                                        "music|bool|integer|0", "voice|bool|integer|1",
-                                        "volume|float|real|0.100000001490116"}));
+              (std::vector<std::string>{"coins|int|integer|-2147483648",
+                                        "lastDay|string|text|2024/05/01 08:30:00 "
+                                        "\"quoted\" 中文",
+                                        "music|bool|integer|0", "voice|bool|integer|1", "volume|float|real|0.100000001490116"}));
 }
 
 TEST_F(SettingStoreTest, OnlySavedChangesReachTheFile) {
@@ -120,8 +120,7 @@ TEST_F(SettingStoreTest, OnlySavedChangesReachTheFile) {
     reopened.RemoveSetting("removed");
     reopened.SetInt("kept", 7);
     ASSERT_TRUE(reopened.Save());
-    EXPECT_EQ(RawQuery(DbPath(), "SELECT key, value FROM kv ORDER BY key"),
-              (std::vector<std::string>{"changed|1", "kept|7"}));
+    EXPECT_EQ(RawQuery(DbPath(), "SELECT key, value FROM kv ORDER BY key"), (std::vector<std::string>{"changed|1", "kept|7"}));
 
     reopened.RemoveAllSettings();
     reopened.SetBool("fresh", true);
@@ -181,10 +180,8 @@ struct DamageCase {
 const DamageCase kDamageCases[] = {
     {"garbage bytes", [](const std::string& p) { WriteFileBytes(p, std::string("\x01\x02not a database at all\xff", 25)); },
      "not a database"},
-    {"wrong kv schema", [](const std::string& p) { RawExec(p, "CREATE TABLE kv(name TEXT, data BLOB)"); },
-     "wrong schema"},
-    {"key not primary", [](const std::string& p) { RawExec(p, "CREATE TABLE kv(key TEXT, type TEXT, value)"); },
-     "wrong schema"},
+    {"wrong kv schema", [](const std::string& p) { RawExec(p, "CREATE TABLE kv(name TEXT, data BLOB)"); }, "wrong schema"},
+    {"key not primary", [](const std::string& p) { RawExec(p, "CREATE TABLE kv(key TEXT, type TEXT, value)"); }, "wrong schema"},
 };
 
 TEST_F(SettingStoreTest, DamagedFileIsMovedAsideUntouchedAndStoreStartsEmpty) {
@@ -237,8 +234,10 @@ TEST_F(SettingStoreTest, MovingAsideNeverOverwritesAnEarlierDamagedCopy) {
     int earlier = 0;
     for (const fs::path& p : aside) {
         std::string bytes = ReadFileBytes(p.string());
-        if (bytes == "earlier") ++earlier;
-        else EXPECT_EQ(p.string().substr(p.string().size() - 2), "-1");
+        if (bytes == "earlier")
+            ++earlier;
+        else
+            EXPECT_EQ(p.string().substr(p.string().size() - 2), "-1");
     }
     EXPECT_EQ(earlier, 3);
 }

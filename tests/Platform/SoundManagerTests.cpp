@@ -1,22 +1,22 @@
-#include "Platform/Framework/SoundManager.h"
-
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "AudioTestFiles.h"
-#include "EngineWorld.h"
+#include <gtest/gtest.h>
+
 #include "Platform/Audio/AudioClip.h"
 #include "Platform/Audio/AudioListener.h"
 #include "Platform/Audio/AudioSource.h"
-#include "Platform/Framework/EntityManager.h"
-#include "Platform/Scene/GameObject.h"
-#include "Platform/Core/Log.h"
 #include "Platform/Audio/NullAudioDevice.h"
-#include "Platform/Scene/Scene.h"
+#include "Platform/Core/Log.h"
 #include "Platform/Core/Time.h"
+#include "Platform/Framework/EntityManager.h"
+#include "Platform/Framework/SoundManager.h"
+#include "Platform/Scene/GameObject.h"
+#include "Platform/Scene/Scene.h"
+
+#include "AudioTestFiles.h"
+#include "EngineWorld.h"
 
 namespace Platform {
 namespace {
@@ -62,8 +62,14 @@ protected:
 TEST_F(SoundManagerTest, SoundPlaysInALaterFrameWithItsSettings) {
     TraceRecorder trace;
     const std::string asset = Wav("beep", 2.f);
-    PlaySoundParams params{.Time = 0.5f, .Loop = true, .Priority = 5, .VolumeInSoundGroup = 0.5f, .Pitch = 1.5f,
-                           .PanStereo = -0.5f, .SpatialBlend = 1.f, .MaxDistance = 30.f};
+    PlaySoundParams params{.Time = 0.5f,
+                           .Loop = true,
+                           .Priority = 5,
+                           .VolumeInSoundGroup = 0.5f,
+                           .Pitch = 1.5f,
+                           .PanStereo = -0.5f,
+                           .SpatialBlend = 1.f,
+                           .MaxDistance = 30.f};
     const int serial = sound.PlaySound(asset, "UISound", 7, params);
     EXPECT_EQ(serial, 1);
     EXPECT_EQ(sound.PlaySound(asset, "Music", 0, {}), 2);

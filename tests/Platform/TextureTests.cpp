@@ -1,13 +1,14 @@
 // Picture assets: PNG decoding through the resource manager.
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 
-#include "PngFile.h"
+#include <gtest/gtest.h>
+
 #include "Platform/Core/Resource.h"
-#include "Platform/Scene/Texture.h"
 #include "Platform/Core/Time.h"
+#include "Platform/Scene/Texture.h"
+
+#include "PngFile.h"
 #include "TempDir.h"
 
 using namespace Platform;
@@ -27,7 +28,8 @@ struct PictureFolder {
 
 TEST(Texture, PngDecodesToSizeAndPixelsFromTheTop) {
     PictureFolder f;
-    f.Write("grad.png", EncodePng(3, 2, [](int x, int y) { return (uint32_t(x * 100) << 24) | (uint32_t(y * 200) << 8) | 0x80u; }));
+    f.Write("grad.png",
+            EncodePng(3, 2, [](int x, int y) { return (uint32_t(x * 100) << 24) | (uint32_t(y * 200) << 8) | 0x80u; }));
     std::string error;
     auto texture = std::dynamic_pointer_cast<Texture2D>(f.resources.LoadAssetNow("Assets/Image/grad.png", &error));
     ASSERT_TRUE(texture) << error;

@@ -1,15 +1,15 @@
-#include "Platform/Motion/Tween.h"
-
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "Platform/Core/Engine.h"
-#include "Platform/Scene/GameObject.h"
 #include "Platform/Core/Log.h"
+#include "Platform/Motion/Tween.h"
 #include "Platform/Motion/TweenManager.h"
 #include "Platform/Motion/Tweens.h"
+#include "Platform/Scene/GameObject.h"
+
 #include "TempDir.h"
 
 namespace Platform {
@@ -258,8 +258,11 @@ TEST_F(TweenTest, KillGotoAndCompleteControlTheTween) {
     EXPECT_EQ(completed, 0);
 
     object->transform().SetPosition(Vector3(0.f));
-    TweenHandle tween = Tweens::To([&](double t) { object->transform().SetPosition({static_cast<float>(t) * 4.f, 0.f, 0.f}); },
-                                   2.0, object.get());
+    TweenHandle tween = Tweens::To(
+        [&](double t) {
+            object->transform().SetPosition({static_cast<float>(t) * 4.f, 0.f, 0.f});
+        },
+        2.0, object.get());
     tween->OnComplete([&] { ++completed; });
     tween->Goto(0.5);  // before its first update: the tween starts here
     EXPECT_FLOAT_EQ(object->transform().position().x, 1.f);

@@ -1,15 +1,16 @@
 // The screen manager: serial ids, groups, covering and pausing, reuse, and failed or cancelled opens.
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
-#include "EngineWorld.h"
+#include <gtest/gtest.h>
+
 #include "Platform/Core/Log.h"
-#include "Platform/Scene/Prefab.h"
 #include "Platform/Framework/UIManager.h"
+#include "Platform/Scene/Prefab.h"
 #include "Platform/Scene/Scene.h"
+
+#include "EngineWorld.h"
 
 using namespace Platform;
 
@@ -109,8 +110,8 @@ TEST(UIManager, OpenReturnsIncreasingSerialsAndOpensInALaterFrame) {
 
     w.Step();
     ASSERT_NE(w.Screen(menu), nullptr);
-    EXPECT_EQ(g_Journal, (Journal{"Menu.OnInit", "Menu.OnOpen", "Menu.OnResume", "Menu.OnReveal", "Popup.OnInit",
-                                  "Popup.OnOpen", "Popup.OnResume", "Popup.OnReveal"}));
+    EXPECT_EQ(g_Journal, (Journal{"Menu.OnInit", "Menu.OnOpen", "Menu.OnResume", "Menu.OnReveal", "Popup.OnInit", "Popup.OnOpen",
+                                  "Popup.OnResume", "Popup.OnReveal"}));
     TestScreen* screen = w.Screen(menu);
     EXPECT_TRUE(screen->Available());
     EXPECT_TRUE(screen->Visible());
@@ -152,8 +153,8 @@ TEST(UIManager, PauseCoveredScreenPausesAndHidesTheOneBelowUntilItCloses) {
 
     g_Journal.clear();
     w.UI().CloseUIForm(popup);
-    EXPECT_EQ(g_Journal, (Journal{"Popup.OnCover", "Popup.OnPause", "Popup.OnClose", "Menu.OnResume", "Menu.OnReveal",
-                                  "Popup.OnRecycle"}));
+    EXPECT_EQ(g_Journal,
+              (Journal{"Popup.OnCover", "Popup.OnPause", "Popup.OnClose", "Menu.OnResume", "Menu.OnReveal", "Popup.OnRecycle"}));
     EXPECT_TRUE(below->Visible());
     EXPECT_FALSE(below->Paused());
     w.Step();

@@ -1,32 +1,32 @@
 // The UI pass: widgets drawn into the offscreen window and read back, and the shapes of filled
 // images.
 
-#include <gtest/gtest.h>
-
-#include <epoxy/gl.h>
-
 #include <cmath>
 #include <filesystem>
 #include <limits>
 
-#include "EngineWorld.h"
-#include "GLContext.h"
-#include "PngFile.h"
-#include "Platform/UI/Canvas.h"
-#include "Platform/UI/CanvasGroup.h"
-#include "Platform/UI/EventSystem.h"
-#include "Platform/UI/Image.h"
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
 #include "Platform/Core/Log.h"
-#include "Platform/Scene/MeshFilter.h"
-#include "Platform/Scene/MeshRenderer.h"
 #include "Platform/Render/SceneRenderer.h"
 #include "Platform/Render/TextRasterizer.h"
 #include "Platform/Render/TextureCache.h"
 #include "Platform/Render/UIGeometry.h"
 #include "Platform/Render/UIRenderer.h"
-#include "Platform/UI/Text.h"
-#include "Platform/Scene/Transform.h"
 #include "Platform/Scene/GameObject.h"
+#include "Platform/Scene/MeshFilter.h"
+#include "Platform/Scene/MeshRenderer.h"
+#include "Platform/Scene/Transform.h"
+#include "Platform/UI/Canvas.h"
+#include "Platform/UI/CanvasGroup.h"
+#include "Platform/UI/EventSystem.h"
+#include "Platform/UI/Image.h"
+#include "Platform/UI/Text.h"
+
+#include "EngineWorld.h"
+#include "GLContext.h"
+#include "PngFile.h"
 
 using namespace Platform;
 
@@ -212,7 +212,7 @@ TEST(UIRenderer, ImageCoversExactlyItsRectangleInItsColourTimesGroupAlpha) {
     faded->AddComponent<CanvasGroup>()->SetAlpha(0.5f);
     f.AddImage(faded, {0, 0, 100, 100}, kWhite);
     f.AddImage(faded, {0, 0, 50, 50}, {1.f, 1.f, 1.f, 0.5f});  // over the first: 0.5 × 0.5 more white
-    auto group = GameObject::Create("Group");  // a group above a root canvas fades it too
+    auto group = GameObject::Create("Group");                  // a group above a root canvas fades it too
     group->AddComponent<CanvasGroup>()->SetAlpha(0.5f);
     f.AddImage(f.Canvas(0, group.get()), {300, 600, 100, 100}, kWhite);
     ASSERT_TRUE(f.ui->Ready());
@@ -250,13 +250,11 @@ TEST(UIRenderer, SortingOrderPutsCanvasesOnTopAsTheEventSystemHitsThem) {
         Pixel expected;
     };
     const Probe probes[] = {
-        {150, 150, {255, 0, 0}},    // red over green
-        {125, 125, {0, 0, 255}},    // nested without override: above its root's red
-        {220, 220, {0, 255, 0}},    // green over the override canvas's white
-        {240, 240, {0, 255, 0}},
-        {260, 260, {0, 0, 255}},    // blue over green: equal orders keep hierarchy order
-        {320, 320, {0, 0, 255}},
-        {50, 50, {255, 0, 0}},
+        {150, 150, {255, 0, 0}},                           // red over green
+        {125, 125, {0, 0, 255}},                           // nested without override: above its root's red
+        {220, 220, {0, 255, 0}},                           // green over the override canvas's white
+        {240, 240, {0, 255, 0}}, {260, 260, {0, 0, 255}},  // blue over green: equal orders keep hierarchy order
+        {320, 320, {0, 0, 255}}, {50, 50, {255, 0, 0}},
     };
     EventSystem& events = f.world.engine.Events();
     for (const Probe& p : probes) {
@@ -497,7 +495,7 @@ TEST(UIRenderer, ModelsOnTheScreenLayerDrawThroughTheMeshPassNearestFirst) {
         part->AddComponent<MeshRenderer>()->SetColor(color);
         part->SetLayer(kUILayer);
     };
-    box("Near", -1.f, 0.5f, kRed);   // +z points into the screen: this one is in front
+    box("Near", -1.f, 0.5f, kRed);  // +z points into the screen: this one is in front
     box("Far", 1.f, 1.f, kGreen);
     model->SetLayer(kUILayer);
     f.AddImage(canvas, {0, 0, 100, 100}, kBlue);  // after the model in the hierarchy: drawn too

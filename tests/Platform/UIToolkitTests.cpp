@@ -2,28 +2,29 @@
 // order, pointer presses, clicks and drags through the event system, widget values, and
 // widget properties read from templates.
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "EngineWorld.h"
+#include <gtest/gtest.h>
+
 #include "Platform/Engine/BuiltinComponents.h"
+#include "Platform/Framework/UIManager.h"
+#include "Platform/Scene/Prefab.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Canvas.h"
 #include "Platform/UI/CanvasGroup.h"
 #include "Platform/UI/CanvasScaler.h"
 #include "Platform/UI/EventSystem.h"
 #include "Platform/UI/Image.h"
-#include "Platform/Scene/Prefab.h"
 #include "Platform/UI/RectTransform.h"
 #include "Platform/UI/ScrollRect.h"
 #include "Platform/UI/Slider.h"
 #include "Platform/UI/Text.h"
 #include "Platform/UI/Toggle.h"
-#include "Platform/Framework/UIManager.h"
+
+#include "EngineWorld.h"
 
 using namespace Platform;
 
@@ -42,9 +43,15 @@ struct UIWorld : EngineWorld {
         });
     }
 
-    void Down(Vector2 p) { Run([p](Input& in) { in.PointerDown(p); }); }
-    void Move(Vector2 p) { Run([p](Input& in) { in.PointerMove(p); }); }
-    void Up() { Run([](Input& in) { in.PointerUp(); }); }
+    void Down(Vector2 p) {
+        Run([p](Input& in) { in.PointerDown(p); });
+    }
+    void Move(Vector2 p) {
+        Run([p](Input& in) { in.PointerMove(p); });
+    }
+    void Up() {
+        Run([](Input& in) { in.PointerUp(); });
+    }
     void Tap(Vector2 p) {
         Down(p);
         Up();
@@ -226,8 +233,7 @@ TEST(UIToolkitHitTest, OrdersBySortingOrderThenHierarchy) {
     w.MakeBox("OverBox", *over, {0.f, 0.f}, {100.f, 100.f});
     // Inherit and Over cover the whole screen, but only graphics are hit.
 
-    EXPECT_EQ(w.HitNames(kCentre),
-              (std::vector<std::string>{"OverBox", "HighBox", "InheritBox", "LowSecond", "LowFirst"}));
+    EXPECT_EQ(w.HitNames(kCentre), (std::vector<std::string>{"OverBox", "HighBox", "InheritBox", "LowSecond", "LowFirst"}));
     EXPECT_TRUE(w.HitNames({10.f, 10.f}).empty());
 
     // Raising a canvas re-sorts at once.
@@ -247,13 +253,12 @@ TEST(UIToolkitHitTest, SkipsWhatCannotCatchThePointer) {
         {"inactive parent", [](GameObject& top) { top.transform().parent()->gameObject().SetActive(false); }, "Bottom"},
         {"disabled graphic", [](GameObject& top) { top.GetComponent<Image>()->SetEnabled(false); }, "Bottom"},
         {"no raycast target", [](GameObject& top) { top.GetComponent<Image>()->SetRaycastTarget(false); }, "Bottom"},
-        {"group lets rays through",
-         [](GameObject& top) { top.AddComponent<CanvasGroup>()->SetBlocksRaycasts(false); }, "Bottom"},
-        {"group not interactable still covers",
-         [](GameObject& top) { top.AddComponent<CanvasGroup>()->SetInteractable(false); }, "Top"},
+        {"group lets rays through", [](GameObject& top) { top.AddComponent<CanvasGroup>()->SetBlocksRaycasts(false); }, "Bottom"},
+        {"group not interactable still covers", [](GameObject& top) { top.AddComponent<CanvasGroup>()->SetInteractable(false); },
+         "Top"},
         {"transparent group still covers", [](GameObject& top) { top.AddComponent<CanvasGroup>()->SetAlpha(0.f); }, "Top"},
-        {"disabled canvas", [](GameObject& top) { top.transform().parent()->gameObject().GetComponent<Canvas>()->SetEnabled(false); },
-         "Bottom"},
+        {"disabled canvas",
+         [](GameObject& top) { top.transform().parent()->gameObject().GetComponent<Canvas>()->SetEnabled(false); }, "Bottom"},
         {"clipped by a mask",
          [](GameObject& top) {
              auto mask = GameObject::Create("Mask", top.transform().parent());
@@ -543,9 +548,8 @@ TEST(UIToolkitTemplates, BadPropertiesAreRefusedByName) {
     UIWorld w;
     for (const Case& c : cases) {
         std::string error;
-        auto root = w.Instantiate(std::string(R"({"name": "Screen", "children": [{"name": "Widget", "components": [)") +
-                                      c.component + "]}]}",
-                                  error);
+        auto root = w.Instantiate(
+            std::string(R"({"name": "Screen", "children": [{"name": "Widget", "components": [)") + c.component + "]}]}", error);
         EXPECT_EQ(root, nullptr) << c.component;
         EXPECT_NE(error.find(std::string("'") + c.property + "'"), std::string::npos) << error;
         EXPECT_NE(error.find("Widget"), std::string::npos) << error;

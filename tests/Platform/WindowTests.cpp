@@ -1,16 +1,16 @@
 // The offscreen window, frame read-back, PNG writing and text rasterizing.
 
-#include <gtest/gtest.h>
-
-#include <epoxy/gl.h>
-
 #include <algorithm>
 
-#include "GLContext.h"
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
 #include "Platform/Core/Engine.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Render/TextRasterizer.h"
 #include "Platform/Scene/Texture.h"
+
+#include "GLContext.h"
 #include "TempDir.h"
 
 TEST(Window, ReadsBackWhatWasClearedAndWritesItAsPng) {
@@ -31,8 +31,8 @@ TEST(Window, ReadsBackWhatWasClearedAndWritesItAsPng) {
     int width = 0, height = 0;
     ASSERT_TRUE(window.ReadPixels(rgba, width, height));
     auto pixel = [&](int x, int y) { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; };
-    EXPECT_EQ(pixel(0, 0)[0], 255);                 // top row: red
-    EXPECT_EQ(pixel(0, height - 1)[2], 255);        // bottom-left: blue (rows from the top)
+    EXPECT_EQ(pixel(0, 0)[0], 255);           // top row: red
+    EXPECT_EQ(pixel(0, height - 1)[2], 255);  // bottom-left: blue (rows from the top)
 
     TempDir dir;
     std::string path = (dir.Path() / "frame.png").string();

@@ -2,12 +2,10 @@
 // catalogue with its exact arguments and types, host messages from Java threads, failing host
 // calls, and the facade's forwarding operations.
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 
-#include "JavaStandIn.h"
-#include "ServicesWorld.h"
+#include <gtest/gtest.h>
+
 #include "Platform/Core/Log.h"
 #include "Platform/Host/DeviceInfo.h"
 #include "Platform/Host/HostMessageQueue.h"
@@ -20,6 +18,9 @@
 #include "vxAdCompent/Scripts/Tools/VxToolDebug.h"
 #include "vxAdCompent/Scripts/Tools/VxToolNativeAndroid.h"
 #include "vxAdCompent/Scripts/VxUtils.h"
+
+#include "JavaStandIn.h"
+#include "ServicesWorld.h"
 
 using nlohmann::json;
 using Vx::VxUtils;
@@ -43,7 +44,10 @@ public:
     }
 
     static json DefaultConfig() {
-        return json{{"app_id", "android_test"}, {"version", "1.0.0"}, {"channel", "test"}, {"vx_game_real_name", 0},
+        return json{{"app_id", "android_test"},
+                    {"version", "1.0.0"},
+                    {"channel", "test"},
+                    {"vx_game_real_name", 0},
                     {"show_good_review_interval", 3}};
     }
     /// The last "vx.log" message.
@@ -112,15 +116,23 @@ TEST_F(AndroidHostTest, EveryCatalogueCallArrivesWithItsArgumentsAndTypes) {
         {[] { VxUtils::Vibrate(250); }, "vibrateToTime", Args(250), Args("int")},
         {[] { VxUtils::GoToAppShopGoodReview(); }, "jumpToHp", json::array(), json::array()},
         {[&] { android.ReportLevel("complete", 7); }, "eventLevel", Args(7, "complete"), Args("int", "text")},
-        {[] { Helper::CallStatic("eventLevel", {int32_t{3}, std::string("start"), std::string("racer")}); }, "eventLevel",
-         Args(3, "start", "racer"), Args("int", "text", "text")},
+        {[] {
+             Helper::CallStatic("eventLevel", {int32_t{3}, std::string("start"), std::string("racer")});
+         },
+         "eventLevel", Args(3, "start", "racer"), Args("int", "text", "text")},
         {[] { Helper::CallStatic("eventWithName", {std::string("garage_open")}); }, "eventWithName", Args("garage_open"),
          Args("text")},
-        {[] { Helper::CallStatic("eventWithNameAndstringValue", {std::string("car"), std::string("跑车")}); },
+        {[] {
+             Helper::CallStatic("eventWithNameAndstringValue", {std::string("car"), std::string("跑车")});
+         },
          "eventWithNameAndstringValue", Args("car", "跑车"), Args("text", "text")},
-        {[] { Helper::CallStatic("eventWithNameAndIntValue", {std::string("coins"), 2.5f}); }, "eventWithNameAndIntValue",
-         Args("coins", 2.5), Args("text", "float")},
-        {[] { Helper::CallStatic("eventWithNameAndJsonValue", {std::string("race"), std::string(R"({"rank":1})")}); },
+        {[] {
+             Helper::CallStatic("eventWithNameAndIntValue", {std::string("coins"), 2.5f});
+         },
+         "eventWithNameAndIntValue", Args("coins", 2.5), Args("text", "float")},
+        {[] {
+             Helper::CallStatic("eventWithNameAndJsonValue", {std::string("race"), std::string(R"({"rank":1})")});
+         },
          "eventWithNameAndJsonValue", Args("race", R"({"rank":1})"), Args("text", "text")},
         {[&] { Helper::CallStatic("showBanner", {parame}); }, "showBanner", Args(parame), Args("text")},
         {[] { Helper::CallStatic("hideBanner", {std::string()}); }, "hideBanner", Args(""), Args("text")},
@@ -139,8 +151,8 @@ TEST_F(AndroidHostTest, EveryCatalogueCallArrivesWithItsArgumentsAndTypes) {
         EXPECT_EQ(calls[i]["types"], cases[i].types) << cases[i].method;
     }
     EXPECT_EQ(JniCallErrors(log), 0u);
-    for (const char* line : {"点击了更多游戏挂件", "点击了隐私协议挂件", "调用退出游戏功能", "调用原生实名制认证弹窗", "震动:250毫秒",
-                             "展示好评弹窗", "关卡上报：#levelStatus=complete #level=7"})
+    for (const char* line : {"点击了更多游戏挂件", "点击了隐私协议挂件", "调用退出游戏功能", "调用原生实名制认证弹窗",
+                             "震动:250毫秒", "展示好评弹窗", "关卡上报：#levelStatus=complete #level=7"})
         EXPECT_TRUE(host.world.trace.Logged(line)) << line;
 }
 
@@ -178,11 +190,13 @@ TEST_F(AndroidHostTest, BadHostMessagesAreLoggedAndIgnored) {
         const char* logged;
     };
     const Case cases[] = {
-        {"VxUtils", "onShowCallBack", "launch_from=homepage", "原生消息内容不是JSON，已忽略 #name=onShowCallBack #text=launch_from=homepage"},
+        {"VxUtils", "onShowCallBack", "launch_from=homepage",
+         "原生消息内容不是JSON，已忽略 #name=onShowCallBack #text=launch_from=homepage"},
         {"VxUtils", "onShowCallBack", "", "原生消息内容不是JSON，已忽略 #name=onShowCallBack #text="},
         {"VxUtils", "showBannerAd", "{}", "原生消息没有对应的方法，已忽略 #name=showBannerAd"},
         {"VxUtils", "", "{}", "原生消息没有对应的方法，已忽略 #name="},
-        {"VxUtilsPar_Instance", "onShowCallBack", "{}", "原生消息的接收对象不存在，已忽略 #object=VxUtilsPar_Instance #name=onShowCallBack"},
+        {"VxUtilsPar_Instance", "onShowCallBack", "{}",
+         "原生消息的接收对象不存在，已忽略 #object=VxUtilsPar_Instance #name=onShowCallBack"},
     };
     for (const Case& c : cases) ASSERT_TRUE(host.standIn->SendMessageFromThread(c.object, c.operation, c.text));
     host.world.Step();
@@ -297,7 +311,8 @@ TEST(HostToolTest, TheEditorToolStandsInForTheHost) {
     EXPECT_TRUE(editor.world.trace.Logged("测试模式拉取配置成功"));
     bool answered = false;
     nlohmann::ordered_json data = {{"k", 1}};
-    VxUtils::vxTool->getDeviceInfo(data, [&](bool ok, const std::string& message) { answered = ok && message == "微信获取设备信息完成"; });
+    VxUtils::vxTool->getDeviceInfo(
+        data, [&](bool ok, const std::string& message) { answered = ok && message == "微信获取设备信息完成"; });
     EXPECT_TRUE(answered);
     EXPECT_EQ(data.dump(), R"({"k":1})");
     bool sidebar = false;

@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Core/Log.h"
-#include "ServicesWorld.h"
 #include "vxAdCompent/Scripts/VxUtils.h"
+
+#include "ServicesWorld.h"
 
 using Vx::VxLogType;
 using Vx::VxUtils;

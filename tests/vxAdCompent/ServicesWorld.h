@@ -6,23 +6,23 @@
 //   ServicesWorld world({.config = R"({"other":{"qm_app_id":"a"},"test":{"k":1}})"});
 //   world.Launch();   // VxUtils::LaunchAdCompent()
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "Platform/Core/Engine.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Scene/Prefab.h"
-#include "TempDir.h"
-#include "Trace.h"
 #include "vxAdCompent/Scripts/Tools/PlatUtils.h"
 #include "vxAdCompent/Scripts/VxUtils.h"
+
+#include "TempDir.h"
+#include "Trace.h"
 
 /// The trace recorder, with queries over the services' "vx.log" lines.
 class ServicesTrace : public TraceRecorder {
@@ -63,9 +63,7 @@ struct ServicesWorldDef {
 
 class ServicesWorld {
 public:
-    explicit ServicesWorld(ServicesWorldDef def = {}) : m_Def(std::move(def)) {
-        Start();
-    }
+    explicit ServicesWorld(ServicesWorldDef def = {}) : m_Def(std::move(def)) { Start(); }
     ~ServicesWorld() {
         engine.reset();
         Vx::VxUtils::ResetForTests();

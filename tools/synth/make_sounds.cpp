@@ -11,9 +11,6 @@
 // built periodic: every oscillator completes a whole number of cycles, every note or pulse that
 // runs past the end wraps onto the start, and filters and delays run circularly.
 
-#include "Dsp.h"
-#include "VorbisWriter.h"
-
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -24,10 +21,12 @@
 #include <string>
 #include <vector>
 
+#include "Dsp.h"
+#include "VorbisWriter.h"
+
 using namespace Synth;
 
-namespace
-{
+namespace {
 
 constexpr double kFxRate = 22050.0;
 constexpr double kMusicRate = 44100.0;
@@ -36,18 +35,15 @@ constexpr float kFxQuality = 0.4f;
 constexpr float kMusicQuality = 0.3f;
 
 /// One finished sound, ready to encode.
-struct Sound
-{
+struct Sound {
     std::vector<Buffer> channels;
     double rate = kFxRate;
     float quality = kFxQuality;
     bool loop = false;
 };
 
-void Require(bool condition, const char* what)
-{
-    if (!condition)
-    {
+void Require(bool condition, const char* what) {
+    if (!condition) {
         std::fprintf(stderr, "make_sounds: %s\n", what);
         std::abort();
     }
@@ -56,40 +52,31 @@ void Require(bool condition, const char* what)
 size_t Frames(double seconds, double rate) { return static_cast<size_t>(std::llround(seconds * rate)); }
 
 /// Adds `value` at `index` of a loop buffer; indexes past either end wrap around.
-void AddWrapped(Buffer& buffer, long long index, double value)
-{
+void AddWrapped(Buffer& buffer, long long index, double value) {
     const long long size = static_cast<long long>(buffer.size());
     long long i = index % size;
-    if (i < 0)
-        i += size;
+    if (i < 0) i += size;
     buffer[static_cast<size_t>(i)] += value;
 }
 
 /// Adds `value` at `index` of a one-shot buffer; indexes outside are dropped.
-void AddClipped(Buffer& buffer, long long index, double value)
-{
-    if (index >= 0 && index < static_cast<long long>(buffer.size()))
-        buffer[static_cast<size_t>(index)] += value;
+void AddClipped(Buffer& buffer, long long index, double value) {
+    if (index >= 0 && index < static_cast<long long>(buffer.size())) buffer[static_cast<size_t>(index)] += value;
 }
 
-double Rms(const Buffer& buffer)
-{
+double Rms(const Buffer& buffer) {
     double sum = 0.0;
-    for (double x : buffer)
-        sum += x * x;
+    for (double x : buffer) sum += x * x;
     return buffer.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(buffer.size()));
 }
 
-void ScaleToRms(Buffer& buffer, double target)
-{
+void ScaleToRms(Buffer& buffer, double target) {
     double rms = Rms(buffer);
     if (rms > 0.0)
-        for (double& x : buffer)
-            x *= target / rms;
+        for (double& x : buffer) x *= target / rms;
 }
 
-void ScaleToPeak(Buffer& buffer, double target)
-{
+void ScaleToPeak(Buffer& buffer, double target) {
     std::vector<Buffer> one{std::move(buffer)};
     Normalise(one, 20.0 * std::log10(target));
     buffer = std::move(one[0]);
@@ -99,23 +86,20 @@ void ScaleToPeak(Buffer& buffer, double target)
 // Engine loops
 
 /// A damped resonance excited by every combustion pulse.
-struct Resonance
-{
+struct Resonance {
     double freq;
     double amp;
     double tau;
 };
 
 /// A steady partial at `order` times the firing frequency (0.5 = the crank's half order).
-struct Partial
-{
+struct Partial {
     double order;
     double amp;
 };
 
 /// Shape of an engine drone loop.
-struct EngineDef
-{
+struct EngineDef {
     double seconds = 1.6;
     int firings = 72;                  ///< firing pulses per loop; sets the firing frequency
     std::vector<double> cylinderGain;  ///< per-cylinder strength, repeating every size() pulses
@@ -123,17 +107,15 @@ struct EngineDef
     std::vector<Partial> drone;
     double noiseLow = 200.0, noiseHigh = 800.0, noiseLevel = 0.2;
     double lowPass = 2000.0;
-    double timingJitter = 0.0004;      ///< seconds, per pulse
-    double gainJitter = 0.1;           ///< relative, per pulse
+    double timingJitter = 0.0004;  ///< seconds, per pulse
+    double gainJitter = 0.1;       ///< relative, per pulse
     uint64_t seed = 1;
 };
 
-Buffer RenderEngine(const EngineDef& def)
-{
+Buffer RenderEngine(const EngineDef& def) {
     const double rate = kFxRate;
     const size_t frames = Frames(def.seconds, rate);
-    Require(def.firings % static_cast<int>(def.cylinderGain.size()) == 0,
-            "engine cylinder pattern must divide the firing count");
+    Require(def.firings % static_cast<int>(def.cylinderGain.size()) == 0, "engine cylinder pattern must divide the firing count");
     Rng rng(def.seed);
     const double period = static_cast<double>(frames) / def.firings;
 
@@ -141,21 +123,17 @@ Buffer RenderEngine(const EngineDef& def)
     // per loop, so the roughness repeats exactly with the loop.
     Buffer pulses(frames, 0.0);
     double longestTau = 0.0;
-    for (const Resonance& r : def.pulse)
-        longestTau = std::max(longestTau, r.tau);
+    for (const Resonance& r : def.pulse) longestTau = std::max(longestTau, r.tau);
     const long long pulseFrames = static_cast<long long>(longestTau * 8.0 * rate);
-    for (int i = 0; i < def.firings; ++i)
-    {
-        const double gain = def.cylinderGain[static_cast<size_t>(i) % def.cylinderGain.size()] *
-                            (1.0 + def.gainJitter * rng.Bipolar());
+    for (int i = 0; i < def.firings; ++i) {
+        const double gain =
+            def.cylinderGain[static_cast<size_t>(i) % def.cylinderGain.size()] * (1.0 + def.gainJitter * rng.Bipolar());
         const double start = i * period + def.timingJitter * rate * rng.Bipolar();
         const long long first = static_cast<long long>(std::ceil(start));
-        for (long long k = 0; k < pulseFrames; ++k)
-        {
+        for (long long k = 0; k < pulseFrames; ++k) {
             const double t = (static_cast<double>(first + k) - start) / rate;
             double v = 0.0;
-            for (const Resonance& r : def.pulse)
-                v += r.amp * std::exp(-t / r.tau) * std::sin(kTwoPi * r.freq * t);
+            for (const Resonance& r : def.pulse) v += r.amp * std::exp(-t / r.tau) * std::sin(kTwoPi * r.freq * t);
             AddWrapped(pulses, first + k, gain * (1.0 - std::exp(-t / 0.0006)) * v);
         }
     }
@@ -163,8 +141,7 @@ Buffer RenderEngine(const EngineDef& def)
 
     // Exhaust breath: band-limited noise that swells right after each firing.
     Buffer noise(frames);
-    for (double& x : noise)
-        x = rng.Bipolar();
+    for (double& x : noise) x = rng.Bipolar();
     Biquad noiseHp, noiseLp;
     noiseHp.SetHighPass(rate, def.noiseLow, 0.707);
     noiseLp.SetLowPass(rate, def.noiseHigh, 0.707);
@@ -172,8 +149,7 @@ Buffer RenderEngine(const EngineDef& def)
     ScaleToRms(noise, def.noiseLevel);
 
     std::vector<double> dronePhase;
-    for (const Partial& p : def.drone)
-    {
+    for (const Partial& p : def.drone) {
         const double cycles = p.order * def.firings;
         Require(cycles == std::floor(cycles), "engine partial must complete whole cycles per loop");
         dronePhase.push_back(kTwoPi * rng.Uniform());
@@ -181,16 +157,15 @@ Buffer RenderEngine(const EngineDef& def)
     const double wobblePhaseA = kTwoPi * rng.Uniform(), wobblePhaseB = kTwoPi * rng.Uniform();
 
     Buffer out(frames, 0.0);
-    for (size_t n = 0; n < frames; ++n)
-    {
+    for (size_t n = 0; n < frames; ++n) {
         const double loopPos = static_cast<double>(n) / static_cast<double>(frames);
         const double firingPos = std::fmod(static_cast<double>(n), period) / period;
         double v = pulses[n] + noise[n] * (0.3 + 0.7 * std::exp(-firingPos * 5.0));
         for (size_t p = 0; p < def.drone.size(); ++p)
             v += def.drone[p].amp * std::sin(kTwoPi * def.drone[p].order * def.firings * loopPos + dronePhase[p]);
         // Slow unevenness of the idle; 3 and 7 whole cycles per loop.
-        const double wobble = 1.0 + 0.05 * std::sin(kTwoPi * 3.0 * loopPos + wobblePhaseA) +
-                              0.04 * std::sin(kTwoPi * 7.0 * loopPos + wobblePhaseB);
+        const double wobble =
+            1.0 + 0.05 * std::sin(kTwoPi * 3.0 * loopPos + wobblePhaseA) + 0.04 * std::sin(kTwoPi * 7.0 * loopPos + wobblePhaseB);
         out[n] = v * wobble;
     }
     Biquad lp1, lp2;
@@ -201,8 +176,7 @@ Buffer RenderEngine(const EngineDef& def)
     return out;
 }
 
-Sound PlayerEngine()
-{
+Sound PlayerEngine() {
     // Deep, throaty four-cylinder: 45 Hz firing, strong fundamental and half order, dark pulses.
     EngineDef def{
         .seconds = 1.6,
@@ -221,8 +195,7 @@ Sound PlayerEngine()
     return {.channels = {RenderEngine(def)}, .loop = true};
 }
 
-Sound RivalEngine()
-{
+Sound RivalEngine() {
     // Thinner, buzzier twin: 53.3 Hz firing, little fundamental, nasal mid resonances, raspy breath.
     EngineDef def{
         .seconds = 1.5,
@@ -245,8 +218,7 @@ Sound RivalEngine()
 // One-shot car effects
 
 /// Adds a short band-passed noise grain (debris, crunch) starting at `at` seconds.
-void AddGrain(Buffer& out, double rate, Rng& rng, double at, double tau, double freq, double q, double gain)
-{
+void AddGrain(Buffer& out, double rate, Rng& rng, double at, double tau, double freq, double q, double gain) {
     Biquad bp;
     bp.SetBandPass(rate, freq, q);
     const long long start = static_cast<long long>(at * rate);
@@ -255,28 +227,24 @@ void AddGrain(Buffer& out, double rate, Rng& rng, double at, double tau, double 
         AddClipped(out, start + k, gain * bp.Process(rng.Bipolar()) * std::exp(-(k / rate) / tau));
 }
 
-Sound Explosion()
-{
+Sound Explosion() {
     const double rate = kFxRate;
     Buffer out(Frames(1.2, rate), 0.0);
     Rng rng(0xE5E5E0005ull);
     Biquad rumbleLp, crackHp;
     crackHp.SetHighPass(rate, 600.0, 0.707);
     double boomPhase = 0.0;
-    for (size_t i = 0; i < out.size(); ++i)
-    {
+    for (size_t i = 0; i < out.size(); ++i) {
         const double t = static_cast<double>(i) / rate;
         boomPhase = Advance(boomPhase, (32.0 + 75.0 * std::exp(-t / 0.09)) / rate);
         const double boom =
             AttackDecay(t, 0.004, 0.38) * (std::sin(kTwoPi * boomPhase) + 0.3 * std::sin(2.0 * kTwoPi * boomPhase));
-        if (i % 32 == 0)
-            rumbleLp.SetLowPass(rate, 160.0 + 2600.0 * std::exp(-t / 0.22), 0.9);
+        if (i % 32 == 0) rumbleLp.SetLowPass(rate, 160.0 + 2600.0 * std::exp(-t / 0.22), 0.9);
         const double rumble = rumbleLp.Process(rng.Bipolar()) * AttackDecay(t, 0.006, 0.42);
         const double crack = crackHp.Process(rng.Bipolar()) * std::exp(-t / 0.015);
         out[i] = 0.9 * boom + 1.4 * rumble + 0.7 * crack;
     }
-    for (int g = 0; g < 45; ++g)
-    {
+    for (int g = 0; g < 45; ++g) {
         const double at = 0.04 + 0.85 * std::pow(rng.Uniform(), 1.6);
         AddGrain(out, rate, rng, at, rng.Range(0.002, 0.007), rng.Range(1800.0, 5000.0), 2.0,
                  0.45 * rng.Range(0.2, 1.0) * std::exp(-at / 0.35));
@@ -286,8 +254,7 @@ Sound Explosion()
     return {.channels = {std::move(out)}};
 }
 
-Sound CarImpact()
-{
+Sound CarImpact() {
     const double rate = kFxRate;
     Buffer out(Frames(0.4, rate), 0.0);
     Rng rng(0xB0B0E0006ull);
@@ -301,25 +268,21 @@ Sound CarImpact()
     // The main hit, then two smaller ones as the panels crumple.
     const std::array<std::pair<double, double>, 3> strikes{{{0.0, 1.0}, {0.034, 0.6}, {0.071, 0.35}}};
     for (const auto& [at, strikeGain] : strikes)
-        for (const Resonance& mode : panel)
-        {
+        for (const Resonance& mode : panel) {
             const double freq = mode.freq * rng.Range(0.97, 1.03), phase = kTwoPi * rng.Uniform();
-            for (size_t i = static_cast<size_t>(at * rate); i < out.size(); ++i)
-            {
+            for (size_t i = static_cast<size_t>(at * rate); i < out.size(); ++i) {
                 const double t = static_cast<double>(i) / rate - at;
                 out[i] += 0.35 * strikeGain * mode.amp * std::exp(-t / mode.tau) * std::sin(kTwoPi * freq * t + phase);
             }
         }
     double thumpPhase = 0.0;
-    for (size_t i = 0; i < out.size(); ++i)
-    {
+    for (size_t i = 0; i < out.size(); ++i) {
         const double t = static_cast<double>(i) / rate;
         thumpPhase = Advance(thumpPhase, (60.0 + 50.0 * std::exp(-t / 0.03)) / rate);
         out[i] += 0.9 * AttackDecay(t, 0.002, 0.06) * std::sin(kTwoPi * thumpPhase);
         out[i] += 0.8 * rng.Bipolar() * std::exp(-t / 0.004);
     }
-    for (int g = 0; g < 30; ++g)
-    {
+    for (int g = 0; g < 30; ++g) {
         const double at = 0.2 * std::pow(rng.Uniform(), 1.5);
         AddGrain(out, rate, rng, at, rng.Range(0.002, 0.008), rng.Range(1500.0, 4500.0), 1.5,
                  rng.Range(0.3, 1.0) * (1.0 - at / 0.25));
@@ -329,8 +292,7 @@ Sound CarImpact()
     return {.channels = {std::move(out)}};
 }
 
-Sound BrakeScreech()
-{
+Sound BrakeScreech() {
     const double rate = kFxRate, length = 0.6;
     Buffer out(Frames(length, rate), 0.0);
     Rng rng(0xB4A4E0007ull);
@@ -339,8 +301,7 @@ Sound BrakeScreech()
     airHp.SetHighPass(rate, 4500.0, 0.707);
     const double wobA = kTwoPi * rng.Uniform(), wobB = kTwoPi * rng.Uniform(), wobC = kTwoPi * rng.Uniform();
     double phase = 0.0;
-    for (size_t i = 0; i < out.size(); ++i)
-    {
+    for (size_t i = 0; i < out.size(); ++i) {
         const double t = static_cast<double>(i) / rate;
         // The squeal drifts down and wavers as the tyre alternately grips and slides.
         const double wobble = 45.0 * std::sin(kTwoPi * 9.3 * t + wobA) + 25.0 * std::sin(kTwoPi * 15.7 * t + wobB) +
@@ -350,16 +311,14 @@ Sound BrakeScreech()
             std::sin(kTwoPi * phase) + 0.35 * std::sin(2.0 * kTwoPi * phase) + 0.12 * std::sin(3.0 * kTwoPi * phase);
         const double chatter = 1.0 - 0.3 * (0.5 + 0.5 * std::sin(kTwoPi * 31.0 * t));
         const double env = SmoothRamp(t / 0.03) * (t > 0.32 ? SmoothRamp((length - t) / 0.28) : 1.0);
-        out[i] = env * (0.6 * tone * chatter + 0.6 * hissBp.Process(rng.Bipolar()) +
-                        0.08 * airHp.Process(rng.Bipolar()));
+        out[i] = env * (0.6 * tone * chatter + 0.6 * hissBp.Process(rng.Bipolar()) + 0.08 * airHp.Process(rng.Bipolar()));
     }
     RemoveDc(out, rate);
     FadeOutTail(out, rate, 0.02);
     return {.channels = {std::move(out)}};
 }
 
-Sound Landing()
-{
+Sound Landing() {
     const double rate = kFxRate;
     Buffer out(Frames(0.35, rate), 0.0);
     Rng rng(0xF1F1E0008ull);
@@ -367,16 +326,13 @@ Sound Landing()
     bodyLp.SetLowPass(rate, 320.0, 0.8);
     clunkBp.SetBandPass(rate, 950.0, 2.5);
     double phase = 0.0;
-    for (size_t i = 0; i < out.size(); ++i)
-    {
+    for (size_t i = 0; i < out.size(); ++i) {
         const double t = static_cast<double>(i) / rate;
         phase = Advance(phase, (40.0 + 55.0 * std::exp(-t / 0.035)) / rate);
-        const double thud =
-            AttackDecay(t, 0.0015, 0.1) * (std::sin(kTwoPi * phase) + 0.25 * std::sin(2.0 * kTwoPi * phase));
+        const double thud = AttackDecay(t, 0.0015, 0.1) * (std::sin(kTwoPi * phase) + 0.25 * std::sin(2.0 * kTwoPi * phase));
         const double body = bodyLp.Process(rng.Bipolar()) * AttackDecay(t, 0.001, 0.05);
         // Suspension clunk at touchdown and a smaller rebound knock.
-        const double clunk = clunkBp.Process(rng.Bipolar()) *
-                             (std::exp(-t / 0.018) + 0.5 * AttackDecay(t - 0.055, 0.001, 0.012));
+        const double clunk = clunkBp.Process(rng.Bipolar()) * (std::exp(-t / 0.018) + 0.5 * AttackDecay(t - 0.055, 0.001, 0.012));
         out[i] = thud + 2.2 * body + 0.9 * clunk;
     }
     RemoveDc(out, rate);
@@ -388,77 +344,64 @@ Sound Landing()
 // Finish jingles
 
 /// Adds a brass-like note (two detuned saws through an envelope-following low-pass).
-void AddBrass(Buffer& out, double rate, double start, double end, double midi, double gain)
-{
+void AddBrass(Buffer& out, double rate, double start, double end, double midi, double gain) {
     const double freq = MidiToHz(midi), release = 0.25;
     const std::array<double, 2> detune{0.9953, 1.0047};
     std::array<double, 2> phase{0.0, 0.37};
     Biquad lp;
     const size_t first = static_cast<size_t>(start * rate);
     const size_t last = std::min(out.size(), static_cast<size_t>((end + release) * rate));
-    for (size_t i = first; i < last; ++i)
-    {
+    for (size_t i = first; i < last; ++i) {
         const double t = static_cast<double>(i) / rate - start, held = end - start;
         const double vibrato = 1.0 + 0.0025 * SmoothRamp((t - 0.2) / 0.2) * std::sin(kTwoPi * 5.5 * t);
         const double bright = 0.25 + 0.75 * AttackDecay(t, 0.02, 0.18);
-        if ((i - first) % 16 == 0)
-            lp.SetLowPass(rate, freq * (1.5 + 7.0 * bright), 1.0);
+        if ((i - first) % 16 == 0) lp.SetLowPass(rate, freq * (1.5 + 7.0 * bright), 1.0);
         double v = 0.0;
-        for (size_t d = 0; d < detune.size(); ++d)
-        {
+        for (size_t d = 0; d < detune.size(); ++d) {
             const double dt = freq * detune[d] * vibrato / rate;
             phase[d] = Advance(phase[d], dt);
             v += Saw(phase[d], dt);
         }
         double env = std::min(1.0, t / 0.015) * (0.8 + 0.2 * std::exp(-t / 0.1));
-        if (t > held)
-            env *= std::exp(-(t - held) / 0.07);
+        if (t > held) env *= std::exp(-(t - held) / 0.07);
         out[i] += gain * env * lp.Process(v);
     }
 }
 
 /// Adds a glockenspiel-like struck note.
-void AddBell(Buffer& out, double rate, double start, double midi, double gain)
-{
+void AddBell(Buffer& out, double rate, double start, double midi, double gain) {
     const double freq = MidiToHz(midi);
     const std::array<Resonance, 4> partials{{{1.0, 1.0, 0.6}, {2.76, 0.5, 0.25}, {5.40, 0.25, 0.12}, {8.93, 0.12, 0.06}}};
-    for (size_t i = static_cast<size_t>(start * rate); i < out.size(); ++i)
-    {
+    for (size_t i = static_cast<size_t>(start * rate); i < out.size(); ++i) {
         const double t = static_cast<double>(i) / rate - start;
         double v = 0.0;
         for (const Resonance& p : partials)
-            if (freq * p.freq < rate * 0.45)
-                v += p.amp * std::exp(-t / p.tau) * std::sin(kTwoPi * freq * p.freq * t);
+            if (freq * p.freq < rate * 0.45) v += p.amp * std::exp(-t / p.tau) * std::sin(kTwoPi * freq * p.freq * t);
         out[i] += gain * std::min(1.0, t / 0.001) * v;
     }
 }
 
-Sound FinishFanfare()
-{
+Sound FinishFanfare() {
     const double rate = kMusicRate;
     Buffer out(Frames(1.5, rate), 0.0);
     Rng rng(0xFA0AE0001ull);
     // Rising G-C-E-G pickup into a held C major chord.
     const std::array<double, 4> pickup{67.0, 72.0, 76.0, 79.0};
-    for (size_t k = 0; k < pickup.size(); ++k)
-    {
+    for (size_t k = 0; k < pickup.size(); ++k) {
         const double at = 0.09 * static_cast<double>(k);
         AddBrass(out, rate, at, at + 0.07, pickup[k], 0.22);
         AddBell(out, rate, at, pickup[k] + 12.0, 0.12);
     }
     const double chordAt = 0.36;
-    for (double note : {72.0, 76.0, 79.0, 84.0})
-        AddBrass(out, rate, chordAt, 1.12, note, 0.2);
+    for (double note : {72.0, 76.0, 79.0, 84.0}) AddBrass(out, rate, chordAt, 1.12, note, 0.2);
     AddBrass(out, rate, chordAt, 1.12, 60.0, 0.16);
     const std::array<double, 4> sparkle{84.0, 88.0, 91.0, 96.0};
-    for (size_t k = 0; k < sparkle.size(); ++k)
-        AddBell(out, rate, chordAt + 0.06 * static_cast<double>(k), sparkle[k], 0.1);
+    for (size_t k = 0; k < sparkle.size(); ++k) AddBell(out, rate, chordAt + 0.06 * static_cast<double>(k), sparkle[k], 0.1);
 
     // Cymbal and timpani-like hit under the chord.
     Biquad cymbalHp;
     cymbalHp.SetHighPass(rate, 5000.0, 0.707);
-    for (size_t i = static_cast<size_t>(chordAt * rate); i < out.size(); ++i)
-    {
+    for (size_t i = static_cast<size_t>(chordAt * rate); i < out.size(); ++i) {
         const double t = static_cast<double>(i) / rate - chordAt;
         out[i] += 0.22 * cymbalHp.Process(rng.Bipolar()) * AttackDecay(t, 0.002, 0.45);
         out[i] += 0.35 * AttackDecay(t, 0.003, 0.25) * std::sin(kTwoPi * 65.4 * t);
@@ -468,16 +411,14 @@ Sound FinishFanfare()
     return {.channels = {std::move(out)}, .rate = rate};
 }
 
-Sound FinishCheer()
-{
+Sound FinishCheer() {
     const double rate = kMusicRate, length = 1.5;
     const size_t frames = Frames(length, rate);
     Rng rng(0xC4EEE0002ull);
 
     // A crowd of voices shouting a rising then falling "yeah", each through its own vowel formants.
     Buffer voices(frames, 0.0);
-    for (int v = 0; v < 48; ++v)
-    {
+    for (int v = 0; v < 48; ++v) {
         const double onset = rng.Range(0.0, 0.3);
         const double pitch = rng.Uniform() < 0.5 ? rng.Range(140.0, 220.0) : rng.Range(230.0, 420.0);
         const double held = rng.Range(0.7, 1.15), gain = rng.Range(0.4, 1.0), rise = rng.Range(0.08, 0.25);
@@ -488,8 +429,7 @@ Sound FinishCheer()
         f3.SetBandPass(rate, rng.Range(2400.0, 2900.0), 6.0);
         double phase = rng.Uniform();
         const size_t last = std::min(frames, static_cast<size_t>((onset + held + 0.3) * rate));
-        for (size_t i = static_cast<size_t>(onset * rate); i < last; ++i)
-        {
+        for (size_t i = static_cast<size_t>(onset * rate); i < last; ++i) {
             const double t = static_cast<double>(i) / rate - onset;
             const double glide = 1.0 + 0.25 * SmoothRamp(t / rise) - 0.15 * SmoothRamp((t - rise) / held);
             const double dt = pitch * glide * (1.0 + vibDepth * std::sin(kTwoPi * vibRate * t + vibPhase)) / rate;
@@ -506,8 +446,7 @@ Sound FinishCheer()
     Biquad bedHp, bedLp;
     bedHp.SetHighPass(rate, 400.0, 0.707);
     bedLp.SetLowPass(rate, 3500.0, 0.707);
-    for (size_t i = 0; i < frames; ++i)
-    {
+    for (size_t i = 0; i < frames; ++i) {
         const double t = static_cast<double>(i) / rate;
         const double swell = SmoothRamp(t / 0.3) * (t > 0.9 ? SmoothRamp((length - t) / 0.6) : 1.0);
         bed[i] = swell * bedLp.Process(bedHp.Process(rng.Bipolar()));
@@ -515,30 +454,24 @@ Sound FinishCheer()
     ScaleToRms(bed, 0.45);
 
     Buffer extras(frames, 0.0);
-    for (double whistleAt : {0.15, 0.55})
-    {
+    for (double whistleAt : {0.15, 0.55}) {
         double phase = 0.0;
         const double held = 0.45;
-        for (size_t i = static_cast<size_t>(whistleAt * rate); i < frames; ++i)
-        {
+        for (size_t i = static_cast<size_t>(whistleAt * rate); i < frames; ++i) {
             const double t = static_cast<double>(i) / rate - whistleAt;
-            if (t > held)
-                break;
+            if (t > held) break;
             const double freq = 2100.0 + 800.0 * std::sin(kPi * t / held) + 40.0 * std::sin(kTwoPi * 7.0 * t);
             phase = Advance(phase, freq / rate);
             extras[i] += 0.5 * std::sin(kPi * t / held) * std::sin(kTwoPi * phase);
         }
     }
-    for (int c = 0; c < 40; ++c)
-    {
+    for (int c = 0; c < 40; ++c) {
         const double at = rng.Range(0.1, 1.25), gain = rng.Range(0.5, 1.0);
-        for (double burst : {0.0, 0.011, 0.022})
-            AddGrain(extras, rate, rng, at + burst, 0.005, 1300.0, 1.2, 1.6 * gain);
+        for (double burst : {0.0, 0.011, 0.022}) AddGrain(extras, rate, rng, at + burst, 0.005, 1300.0, 1.2, 1.6 * gain);
     }
 
     Buffer out(frames, 0.0);
-    for (size_t i = 0; i < frames; ++i)
-        out[i] = voices[i] + bed[i] + extras[i];
+    for (size_t i = 0; i < frames; ++i) out[i] = voices[i] + bed[i] + extras[i];
     RemoveDc(out, rate);
     FadeOutTail(out, rate, 0.25);
     return {.channels = {std::move(out)}, .rate = rate};
@@ -551,54 +484,46 @@ constexpr double kBpm = 128.0;
 constexpr int kBars = 16;
 constexpr double kBeatSeconds = 60.0 / kBpm;
 
-struct Stereo
-{
+struct Stereo {
     Buffer left, right;
 };
 
 /// Adds a mono note to a loop bus at `beat`, panned with constant power (-1 left .. +1 right).
-void Mix(Stereo& bus, const Buffer& note, double beat, double gain, double pan)
-{
+void Mix(Stereo& bus, const Buffer& note, double beat, double gain, double pan) {
     const long long start = std::llround(beat * kBeatSeconds * kMusicRate);
     const double angle = (pan + 1.0) * kPi / 4.0;
     const double gl = gain * std::cos(angle), gr = gain * std::sin(angle);
-    for (size_t k = 0; k < note.size(); ++k)
-    {
+    for (size_t k = 0; k < note.size(); ++k) {
         AddWrapped(bus.left, start + static_cast<long long>(k), gl * note[k]);
         AddWrapped(bus.right, start + static_cast<long long>(k), gr * note[k]);
     }
 }
 
 /// Stereo echo with the repeats alternating sides, run circularly so the loop seam is clean.
-void PingPong(Stereo& bus, double delayBeats, double feedback, double wet)
-{
+void PingPong(Stereo& bus, double delayBeats, double feedback, double wet) {
     const size_t delay = static_cast<size_t>(std::llround(delayBeats * kBeatSeconds * kMusicRate));
     const Buffer dryL = bus.left, dryR = bus.right;
     Buffer lineL(delay, 0.0), lineR(delay, 0.0);
     size_t pos = 0;
     for (int lap = 0; lap < 2; ++lap)
-        for (size_t i = 0; i < dryL.size(); ++i)
-        {
+        for (size_t i = 0; i < dryL.size(); ++i) {
             const double echoL = lineL[pos], echoR = lineR[pos];
             lineL[pos] = 0.5 * (dryL[i] + dryR[i]) + feedback * echoR;
             lineR[pos] = feedback * echoL;
             pos = (pos + 1) % delay;
-            if (lap == 1)
-            {
+            if (lap == 1) {
                 bus.left[i] = dryL[i] + wet * echoL;
                 bus.right[i] = dryR[i] + wet * echoR;
             }
         }
 }
 
-Buffer Kick()
-{
+Buffer Kick() {
     const double rate = kMusicRate, length = 0.32;
     Buffer out(Frames(length, rate));
     Rng rng(0x4B1C4ull);
     double phase = 0.0;
-    for (size_t i = 0; i < out.size(); ++i)
-    {
+    for (size_t i = 0; i < out.size(); ++i) {
         const double t = static_cast<double>(i) / rate;
         phase = Advance(phase, (46.0 + 120.0 * std::exp(-t / 0.028)) / rate);
         const double body = AttackDecay(t, 0.0008, 0.14) * std::sin(kTwoPi * phase);
@@ -608,15 +533,13 @@ Buffer Kick()
     return out;
 }
 
-Buffer Snare(Rng& rng)
-{
+Buffer Snare(Rng& rng) {
     const double rate = kMusicRate;
     Buffer out(Frames(0.22, rate));
     Biquad hp, lp;
     hp.SetHighPass(rate, 1500.0, 0.707);
     lp.SetLowPass(rate, 9000.0, 0.707);
-    for (size_t i = 0; i < out.size(); ++i)
-    {
+    for (size_t i = 0; i < out.size(); ++i) {
         const double t = static_cast<double>(i) / rate;
         const double tone = 0.55 * std::exp(-t / 0.045) * std::sin(kTwoPi * 190.0 * t) +
                             0.25 * std::exp(-t / 0.03) * std::sin(kTwoPi * 330.0 * t);
@@ -626,19 +549,16 @@ Buffer Snare(Rng& rng)
     return out;
 }
 
-Buffer Clap(Rng& rng)
-{
+Buffer Clap(Rng& rng) {
     const double rate = kMusicRate;
     Buffer out(Frames(0.2, rate));
     Biquad bp;
     bp.SetBandPass(rate, 1200.0, 0.9);
-    for (size_t i = 0; i < out.size(); ++i)
-    {
+    for (size_t i = 0; i < out.size(); ++i) {
         const double t = static_cast<double>(i) / rate;
         double env = 0.6 * std::exp(-t / 0.05);
         for (double burst : {0.0, 0.011, 0.022})
-            if (t >= burst)
-                env += std::exp(-(t - burst) / 0.005);
+            if (t >= burst) env += std::exp(-(t - burst) / 0.005);
         out[i] = env * bp.Process(rng.Bipolar());
     }
     FadeOutTail(out, rate, 0.04);
@@ -646,23 +566,19 @@ Buffer Clap(Rng& rng)
 }
 
 /// Metallic cymbal: six detuned square waves and noise, high-passed; `tau` sets closed/open/crash.
-Buffer Cymbal(Rng& rng, double tau, double length, double highPass)
-{
+Buffer Cymbal(Rng& rng, double tau, double length, double highPass) {
     const double rate = kMusicRate;
     const std::array<double, 6> freqs{205.3, 304.4, 369.6, 522.7, 540.0, 800.0};
     std::array<double, 6> phase{};
-    for (double& p : phase)
-        p = rng.Uniform();
+    for (double& p : phase) p = rng.Uniform();
     Buffer out(Frames(length, rate));
     Biquad hp1, hp2;
     hp1.SetHighPass(rate, highPass, 0.707);
     hp2.SetHighPass(rate, highPass, 0.707);
-    for (size_t i = 0; i < out.size(); ++i)
-    {
+    for (size_t i = 0; i < out.size(); ++i) {
         const double t = static_cast<double>(i) / rate;
         double metal = 0.0;
-        for (size_t k = 0; k < freqs.size(); ++k)
-        {
+        for (size_t k = 0; k < freqs.size(); ++k) {
             const double dt = freqs[k] * 1.7 / rate;
             phase[k] = Advance(phase[k], dt);
             metal += Square(phase[k], dt);
@@ -673,38 +589,31 @@ Buffer Cymbal(Rng& rng, double tau, double length, double highPass)
     return out;
 }
 
-Buffer Bass(double midi, double seconds)
-{
+Buffer Bass(double midi, double seconds) {
     const double rate = kMusicRate, freq = MidiToHz(midi);
     Buffer out(Frames(seconds + 0.03, rate));
     Biquad lp;
     double phase = 0.0;
-    for (size_t i = 0; i < out.size(); ++i)
-    {
+    for (size_t i = 0; i < out.size(); ++i) {
         const double t = static_cast<double>(i) / rate, dt = freq / rate;
-        if (i % 16 == 0)
-            lp.SetLowPass(rate, 220.0 + 1500.0 * std::exp(-t / 0.07), 1.3);
+        if (i % 16 == 0) lp.SetLowPass(rate, 220.0 + 1500.0 * std::exp(-t / 0.07), 1.3);
         phase = Advance(phase, dt);
         double env = std::min(1.0, t / 0.003);
-        if (t > seconds)
-            env *= SmoothRamp(1.0 - (t - seconds) / 0.03);
+        if (t > seconds) env *= SmoothRamp(1.0 - (t - seconds) / 0.03);
         out[i] = env * (lp.Process(Saw(phase, dt)) + 0.5 * std::sin(kTwoPi * phase));
     }
     return out;
 }
 
 /// Short plucked chord tone; `detune` pairs give the left and right copies their width.
-Buffer Stab(double midi, double detuneA, double detuneB)
-{
+Buffer Stab(double midi, double detuneA, double detuneB) {
     const double rate = kMusicRate, freq = MidiToHz(midi), length = 0.24;
     Buffer out(Frames(length, rate));
     Biquad lp;
     double phaseA = 0.0, phaseB = 0.5;
-    for (size_t i = 0; i < out.size(); ++i)
-    {
+    for (size_t i = 0; i < out.size(); ++i) {
         const double t = static_cast<double>(i) / rate;
-        if (i % 16 == 0)
-            lp.SetLowPass(rate, 900.0 + 3000.0 * std::exp(-t / 0.06), 0.9);
+        if (i % 16 == 0) lp.SetLowPass(rate, 900.0 + 3000.0 * std::exp(-t / 0.06), 0.9);
         const double dtA = freq * detuneA / rate, dtB = freq * detuneB / rate;
         phaseA = Advance(phaseA, dtA);
         phaseB = Advance(phaseB, dtB);
@@ -714,63 +623,53 @@ Buffer Stab(double midi, double detuneA, double detuneB)
     return out;
 }
 
-Buffer Pad(double midi, double seconds, double detune)
-{
+Buffer Pad(double midi, double seconds, double detune) {
     const double rate = kMusicRate, freq = MidiToHz(midi), release = 0.35;
     Buffer out(Frames(seconds + release, rate));
     Biquad lp;
     lp.SetLowPass(rate, 1100.0, 0.707);
     double phase = 0.0;
-    for (size_t i = 0; i < out.size(); ++i)
-    {
+    for (size_t i = 0; i < out.size(); ++i) {
         const double t = static_cast<double>(i) / rate, dt = freq * detune / rate;
         phase = Advance(phase, dt);
         double env = SmoothRamp(t / 0.25);
-        if (t > seconds)
-            env *= SmoothRamp(1.0 - (t - seconds) / release);
+        if (t > seconds) env *= SmoothRamp(1.0 - (t - seconds) / release);
         out[i] = env * lp.Process(Saw(phase, dt));
     }
     return out;
 }
 
-Buffer Lead(double midi, double seconds)
-{
+Buffer Lead(double midi, double seconds) {
     const double rate = kMusicRate, freq = MidiToHz(midi);
     Buffer out(Frames(seconds + 0.15, rate));
     Biquad lp;
     double phase = 0.0;
-    for (size_t i = 0; i < out.size(); ++i)
-    {
+    for (size_t i = 0; i < out.size(); ++i) {
         const double t = static_cast<double>(i) / rate;
         const double vibrato = 1.0 + 0.005 * SmoothRamp((t - 0.15) / 0.15) * std::sin(kTwoPi * 5.6 * t);
         const double dt = freq * vibrato / rate;
-        if (i % 16 == 0)
-            lp.SetLowPass(rate, std::min(9000.0, freq * 6.0 + 1800.0 * std::exp(-t / 0.1)), 0.8);
+        if (i % 16 == 0) lp.SetLowPass(rate, std::min(9000.0, freq * 6.0 + 1800.0 * std::exp(-t / 0.1)), 0.8);
         phase = Advance(phase, dt);
         double env = std::min(1.0, t / 0.006) * (0.78 + 0.22 * std::exp(-t / 0.12));
-        if (t > seconds)
-            env *= std::exp(-(t - seconds) / 0.05);
+        if (t > seconds) env *= std::exp(-(t - seconds) / 0.05);
         out[i] = env * lp.Process(0.55 * Square(phase, dt) + 0.45 * Saw(phase, dt));
     }
     FadeOutTail(out, rate, 0.03);
     return out;
 }
 
-struct Chord
-{
+struct Chord {
     double bassRoot;
     std::array<double, 3> tones;
 };
 
-struct Note
-{
+struct Note {
     double beat;  ///< within the bar
     double length;
     double midi;
 };
 
-Sound Music()
-{
+Sound Music() {
     const double rate = kMusicRate;
     const size_t frames = Frames(kBars * 4 * kBeatSeconds, rate);
     const Chord c{36, {60, 64, 67}}, g{43, {59, 62, 67}}, am{45, {60, 64, 69}}, f{41, {60, 65, 69}}, em{40, {59, 64, 67}};
@@ -803,31 +702,23 @@ Sound Music()
     Rng rng(0xB6A1E0009ull);
     const Buffer kick = Kick();
 
-    for (int bar = 0; bar < kBars; ++bar)
-    {
+    for (int bar = 0; bar < kBars; ++bar) {
         const double barBeat = 4.0 * bar;
         const bool sectionB = bar >= 8;
         const bool fillA = bar == 7, fillB = bar == kBars - 1;
         const Chord& chord = chords[static_cast<size_t>(bar)];
 
         // Drums: four on the floor, backbeat, hats, crash at each section start, fills into sections.
-        for (int beat = 0; beat < 4; ++beat)
-            Mix(drums, kick, barBeat + beat, 0.9, 0.0);
-        for (int beat : {1, 3})
-        {
-            if (fillB && beat == 3)
-                continue;
+        for (int beat = 0; beat < 4; ++beat) Mix(drums, kick, barBeat + beat, 0.9, 0.0);
+        for (int beat : {1, 3}) {
+            if (fillB && beat == 3) continue;
             Mix(drums, Snare(rng), barBeat + beat, 0.5, 0.05);
-            if (sectionB)
-                Mix(drums, Clap(rng), barBeat + beat, 0.3, -0.1);
+            if (sectionB) Mix(drums, Clap(rng), barBeat + beat, 0.3, -0.1);
         }
-        if (bar == 0 || bar == 8)
-            Mix(drums, Cymbal(rng, 0.7, 2.0, 4500.0), barBeat, 0.22, -0.2);
-        for (int sixteenth = 0; sixteenth < 16; ++sixteenth)
-        {
+        if (bar == 0 || bar == 8) Mix(drums, Cymbal(rng, 0.7, 2.0, 4500.0), barBeat, 0.22, -0.2);
+        for (int sixteenth = 0; sixteenth < 16; ++sixteenth) {
             const double pos = sixteenth * 0.25;
-            if (fillB && pos >= 2.0)
-                break;
+            if (fillB && pos >= 2.0) break;
             const bool offbeat = sixteenth % 4 == 2;
             if (offbeat && sectionB)
                 Mix(drums, Cymbal(rng, 0.1, 0.3, 7000.0), barBeat + pos, 0.14, 0.3);
@@ -835,28 +726,23 @@ Sound Music()
                 Mix(drums, Cymbal(rng, 0.018, 0.08, 7000.0), barBeat + pos, offbeat ? 0.14 : 0.09, 0.3);
         }
         if (fillA)
-            for (int k = 0; k < 4; ++k)
-                Mix(drums, Snare(rng), barBeat + 3.0 + 0.25 * k, 0.25 + 0.08 * k, 0.05);
+            for (int k = 0; k < 4; ++k) Mix(drums, Snare(rng), barBeat + 3.0 + 0.25 * k, 0.25 + 0.08 * k, 0.05);
         if (fillB)
-            for (int k = 0; k < 8; ++k)
-                Mix(drums, Snare(rng), barBeat + 2.0 + 0.25 * k, 0.18 + 0.06 * k, 0.05);
+            for (int k = 0; k < 8; ++k) Mix(drums, Snare(rng), barBeat + 2.0 + 0.25 * k, 0.18 + 0.06 * k, 0.05);
 
         // Bass in eighths.
         const auto& pattern = sectionB ? bassB : bassA;
         for (int e = 0; e < 8; ++e)
-            Mix(bass, Bass(chord.bassRoot + pattern[static_cast<size_t>(e)], kBeatSeconds * 0.42), barBeat + 0.5 * e,
-                0.32, 0.0);
+            Mix(bass, Bass(chord.bassRoot + pattern[static_cast<size_t>(e)], kBeatSeconds * 0.42), barBeat + 0.5 * e, 0.32, 0.0);
 
         // Off-beat chord stabs, wide; a soft pad underneath in the second section.
         for (double off : {0.5, 1.5, 2.5, 3.5})
-            for (double tone : chord.tones)
-            {
+            for (double tone : chord.tones) {
                 Mix(chordsBus, Stab(tone, 0.9948, 1.0017), barBeat + off, 0.09, -0.6);
                 Mix(chordsBus, Stab(tone, 1.0052, 0.9983), barBeat + off, 0.09, 0.6);
             }
         if (sectionB)
-            for (double tone : chord.tones)
-            {
+            for (double tone : chord.tones) {
                 Mix(chordsBus, Pad(tone, 4.0 * kBeatSeconds, 0.997), barBeat, 0.05, -0.5);
                 Mix(chordsBus, Pad(tone, 4.0 * kBeatSeconds, 1.003), barBeat, 0.05, 0.5);
             }
@@ -867,21 +753,17 @@ Sound Music()
     PingPong(lead, 0.75, 0.35, 0.3);
     PingPong(chordsBus, 0.5, 0.2, 0.15);
 
-    Sound sound{.channels = {Buffer(frames, 0.0), Buffer(frames, 0.0)}, .rate = rate, .quality = kMusicQuality,
-                .loop = true};
+    Sound sound{.channels = {Buffer(frames, 0.0), Buffer(frames, 0.0)}, .rate = rate, .quality = kMusicQuality, .loop = true};
     for (const Stereo* bus : {&drums, &bass, &chordsBus, &lead})
-        for (size_t i = 0; i < frames; ++i)
-        {
+        for (size_t i = 0; i < frames; ++i) {
             sound.channels[0][i] += bus->left[i];
             sound.channels[1][i] += bus->right[i];
         }
-    for (Buffer& channel : sound.channels)
-        RemoveMean(channel);
+    for (Buffer& channel : sound.channels) RemoveMean(channel);
     // Gentle memoryless saturation tames the kick peaks without breaking the loop.
     Normalise(sound.channels, 0.0);
     for (Buffer& channel : sound.channels)
-        for (double& x : channel)
-            x = std::tanh(1.6 * x) / std::tanh(1.6);
+        for (double& x : channel) x = std::tanh(1.6 * x) / std::tanh(1.6);
     return sound;
 }
 
@@ -890,24 +772,19 @@ Sound Music()
 double ToDb(double value) { return value > 0.0 ? 20.0 * std::log10(value) : -999.0; }
 
 /// For a loop: the step across the seam must be no larger than the largest step inside the loop.
-bool CheckSeam(const std::string& name, const std::vector<Buffer>& channels, bool verbose)
-{
+bool CheckSeam(const std::string& name, const std::vector<Buffer>& channels, bool verbose) {
     bool ok = true;
-    for (const Buffer& channel : channels)
-    {
+    for (const Buffer& channel : channels) {
         double largest = 0.0;
-        for (size_t i = 1; i < channel.size(); ++i)
-            largest = std::max(largest, std::abs(channel[i] - channel[i - 1]));
+        for (size_t i = 1; i < channel.size(); ++i) largest = std::max(largest, std::abs(channel[i] - channel[i - 1]));
         const double seam = std::abs(channel.front() - channel.back());
-        if (verbose)
-            std::printf("  %-13s seam step %.4f, largest inner step %.4f\n", name.c_str(), seam, largest);
+        if (verbose) std::printf("  %-13s seam step %.4f, largest inner step %.4f\n", name.c_str(), seam, largest);
         ok = ok && seam <= largest;
     }
     return ok;
 }
 
-struct Recipe
-{
+struct Recipe {
     const char* name;
     int serial;
     std::function<Sound()> make;
@@ -916,46 +793,38 @@ struct Recipe
 constexpr const char* kUsage = "usage: make_sounds [-h] [--check] [--out DIR]\n";
 
 /// What the command line asks for.
-struct Options
-{
+struct Options {
     bool check = false;
     bool outGiven = false;
-    std::filesystem::path assets = "Assets"; ///< the folder that stands for Assets
+    std::filesystem::path assets = "Assets";  ///< the folder that stands for Assets
 };
 
 /// Reads the command line into `options`; returns the status to exit with at once (0 after the
 /// help, 2 after a bad argument), or -1 to go on.
-int ParseArguments(int argc, char** argv, Options& options)
-{
-    for (int i = 1; i < argc; ++i)
-    {
+int ParseArguments(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "-h" || arg == "--help")
-        {
-            std::printf("%s\nRenders every sound the game loads and writes each as Ogg Vorbis into "
-                        "GameMain/Sounds under the output folder.\n\n"
-                        "options:\n"
-                        "  -h, --help  show this help message and exit\n"
-                        "  --check     render into a scratch folder and compare with the files under the output\n"
-                        "              folder; exit 1 naming each file that differs\n"
-                        "  --out DIR   the folder that stands for Assets (default: Assets in the working directory)\n",
-                        kUsage);
+        if (arg == "-h" || arg == "--help") {
+            std::printf(
+                "%s\nRenders every sound the game loads and writes each as Ogg Vorbis into "
+                "GameMain/Sounds under the output folder.\n\n"
+                "options:\n"
+                "  -h, --help  show this help message and exit\n"
+                "  --check     render into a scratch folder and compare with the files under the output\n"
+                "              folder; exit 1 naming each file that differs\n"
+                "  --out DIR   the folder that stands for Assets (default: Assets in the working directory)\n",
+                kUsage);
             return 0;
         }
         if (arg == "--check")
             options.check = true;
-        else if (arg == "--out" && i + 1 < argc)
-        {
+        else if (arg == "--out" && i + 1 < argc) {
             options.assets = argv[++i];
             options.outGiven = true;
-        }
-        else if (arg.starts_with("--out=") && arg.size() > 6)
-        {
+        } else if (arg.starts_with("--out=") && arg.size() > 6) {
             options.assets = arg.substr(6);
             options.outGiven = true;
-        }
-        else
-        {
+        } else {
             const std::string why = arg == "--out" ? "argument --out: expected one argument" : "unrecognized argument " + arg;
             std::fprintf(stderr, "%smake_sounds: error: %s\n", kUsage, why.c_str());
             return 2;
@@ -964,42 +833,34 @@ int ParseArguments(int argc, char** argv, Options& options)
     return -1;
 }
 
-std::string ReadBytes(const std::filesystem::path& path)
-{
+std::string ReadBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     Options options;
-    if (const int status = ParseArguments(argc, argv, options); status >= 0)
-        return status;
+    if (const int status = ParseArguments(argc, argv, options); status >= 0) return status;
 
     const std::filesystem::path target = options.assets / "GameMain" / "Sounds";
     std::error_code error;
-    if (!options.outGiven && !std::filesystem::is_directory(target, error))
-    {
+    if (!options.outGiven && !std::filesystem::is_directory(target, error)) {
         std::fprintf(stderr, "make_sounds: %s does not exist; run from the repository root or give --out DIR\n",
                      target.string().c_str());
         return 1;
     }
     std::filesystem::path outDir = target;
-    if (options.check)
-    {
+    if (options.check) {
         std::string scratch = (std::filesystem::temp_directory_path() / "make_sounds-XXXXXX").string();
-        if (mkdtemp(scratch.data()) == nullptr)
-        {
+        if (mkdtemp(scratch.data()) == nullptr) {
             std::fprintf(stderr, "make_sounds: cannot make a scratch folder under %s\n",
                          std::filesystem::temp_directory_path().string().c_str());
             return 1;
         }
         outDir = scratch;
-    }
-    else if (!std::filesystem::create_directories(outDir, error) && error)
-    {
+    } else if (!std::filesystem::create_directories(outDir, error) && error) {
         std::fprintf(stderr, "make_sounds: cannot make %s: %s\n", outDir.string().c_str(), error.message().c_str());
         return 1;
     }
@@ -1018,33 +879,26 @@ int main(int argc, char** argv)
 
     bool ok = true;
     const bool verbose = !options.check;
-    for (const Recipe& recipe : recipes)
-    {
+    for (const Recipe& recipe : recipes) {
         Sound sound = recipe.make();
         Normalise(sound.channels, kPeakDb);
         const double seconds = static_cast<double>(sound.channels[0].size()) / sound.rate;
         double rms = 0.0;
-        for (const Buffer& channel : sound.channels)
-            rms = std::max(rms, Rms(channel));
+        for (const Buffer& channel : sound.channels) rms = std::max(rms, Rms(channel));
         if (verbose)
             std::printf("%-13s %6.3f s  %zu ch  %5.0f Hz  peak %5.1f dBFS  rms %5.1f dBFS%s\n", recipe.name, seconds,
-                        sound.channels.size(), sound.rate, ToDb(Peak(sound.channels)), ToDb(rms),
-                        sound.loop ? "  loop" : "");
-        if (sound.loop && !CheckSeam(recipe.name, sound.channels, verbose))
-        {
+                        sound.channels.size(), sound.rate, ToDb(Peak(sound.channels)), ToDb(rms), sound.loop ? "  loop" : "");
+        if (sound.loop && !CheckSeam(recipe.name, sound.channels, verbose)) {
             std::fprintf(stderr, "make_sounds: %s does not loop cleanly\n", recipe.name);
             ok = false;
         }
         const std::filesystem::path path = outDir / (std::string(recipe.name) + ".ogg");
-        ok = WriteOggVorbis(path.string(), sound.channels, static_cast<long>(sound.rate), sound.quality,
-                            recipe.serial) && ok;
+        ok = WriteOggVorbis(path.string(), sound.channels, static_cast<long>(sound.rate), sound.quality, recipe.serial) && ok;
     }
-    if (!options.check)
-        return ok ? 0 : 1;
+    if (!options.check) return ok ? 0 : 1;
 
     int differing = 0;
-    for (const Recipe& recipe : recipes)
-    {
+    for (const Recipe& recipe : recipes) {
         const std::string file = std::string(recipe.name) + ".ogg";
         const std::filesystem::path committed = target / file;
         if (!std::filesystem::is_regular_file(committed, error))

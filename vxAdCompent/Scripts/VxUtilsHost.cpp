@@ -80,8 +80,10 @@ float VxUtils::GetSystemTotalMemorySize() {
 void VxUtils::onShowCallBack(const std::string& result) {
     showLog("onShowCallBack result：" + result);
     Json parsed = Json::parse(result, nullptr, false);
-    if (parsed.is_discarded()) onShowDate.reset();
-    else onShowDate = std::move(parsed);
+    if (parsed.is_discarded())
+        onShowDate.reset();
+    else
+        onShowDate = std::move(parsed);
 }
 
 void VxUtils::rewardVideoAdCallBack(const std::string& result) { showLog("rewardVideoAdCallBack result：" + result); }

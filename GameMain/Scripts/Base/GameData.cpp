@@ -32,9 +32,10 @@ bool GameData::StoreMissing() {
     if (GameEntry::Setting) return false;
     if (!g_ReportedMissingStore) {
         g_ReportedMissingStore = true;
-        Log::Error("GameData: the settings store is not bound (GameEntry::Setting is null); progress uses the "
-                   "first-run defaults and is not saved",
-                   LogSource::Game);
+        Log::Error(
+            "GameData: the settings store is not bound (GameEntry::Setting is null); progress uses the "
+            "first-run defaults and is not saved",
+            LogSource::Game);
     }
     return true;
 }

@@ -11,20 +11,20 @@ namespace Zolvex {
 
 class GameData {
 public:
-    int32_t Money = 0;     ///< coins
-    int32_t Shield = 0;    ///< shields in stock
-    int32_t Nitrogen = 0;  ///< nitro boosts in stock
-    int32_t Gamepass = 0;  ///< current level, counted from 1
-    bool IsMusic = false;  ///< background music on
-    bool IsVoice = false;  ///< sound effects on
-    bool IsShake = false;  ///< vibration switch as shown on the settings screen
-    int32_t NowCar = 0;    ///< equipped car, 0..6
-    int32_t NowCar_T = 0;  ///< equipped accessory part, 0..9
-    int32_t NowCar_M = 0;  ///< equipped paint, 0..11
+    int32_t Money = 0;                   ///< coins
+    int32_t Shield = 0;                  ///< shields in stock
+    int32_t Nitrogen = 0;                ///< nitro boosts in stock
+    int32_t Gamepass = 0;                ///< current level, counted from 1
+    bool IsMusic = false;                ///< background music on
+    bool IsVoice = false;                ///< sound effects on
+    bool IsShake = false;                ///< vibration switch as shown on the settings screen
+    int32_t NowCar = 0;                  ///< equipped car, 0..6
+    int32_t NowCar_T = 0;                ///< equipped accessory part, 0..9
+    int32_t NowCar_M = 0;                ///< equipped paint, 0..11
     std::array<bool, 7> PlayerCar{};     ///< car i is owned
     std::array<bool, 10> PlayerCar_T{};  ///< accessory i is owned
     std::array<bool, 12> PlayerCar_M{};  ///< paint i is owned
-    int32_t Signin = 0;    ///< daily sign-ins claimed, 0..7
+    int32_t Signin = 0;                  ///< daily sign-ins claimed, 0..7
 
     /// The shared instance; the first call constructs it (all zero/false) and then calls Init.
     static GameData& Instance();

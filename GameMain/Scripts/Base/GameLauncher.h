@@ -11,7 +11,8 @@ class GameLauncher {
 public:
     /// Binds the game to `engine`, registers the game's row classes and components, creates
     /// the entity, screen and sound groups, places the scene's own objects (the services'
-    /// holder "VxUtilsPar"), and starts the procedure state machine in the launch procedure. The engine must outlive the game (call Shutdown before destroying it).
+    /// holder "VxUtilsPar"), and starts the procedure state machine in the launch procedure. The engine must outlive the game
+    /// (call Shutdown before destroying it).
     static void Boot(Platform::Engine& engine);
     /// Leaves the current procedure and unbinds the game from the engine.
     static void Shutdown(Platform::Engine& engine);

@@ -4,9 +4,9 @@
 
 #include "GameMain/Scripts/Base/GameEntry.h"
 #include "GameMain/Scripts/DataTable/DataRowTypes.h"
+#include "Platform/Core/Log.h"
 #include "Platform/Framework/DataTableLoad.h"
 #include "Platform/Framework/DataTableManager.h"
-#include "Platform/Core/Log.h"
 
 namespace Zolvex {
 

@@ -4,8 +4,8 @@
 #include "GameMain/Scripts/Procedure/ProcedureMenu.h"
 #include "GameMain/Scripts/Sound/SoundExtension.h"
 #include "Platform/Core/Engine.h"
-#include "Platform/Framework/SoundManager.h"
 #include "Platform/Framework/EntityManager.h"
+#include "Platform/Framework/SoundManager.h"
 
 namespace Zolvex {
 

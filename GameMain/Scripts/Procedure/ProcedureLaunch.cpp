@@ -33,8 +33,10 @@ void ProcedureLaunch::OnEnter() {
 void ProcedureLaunch::OnUpdate(float elapseSeconds, float realElapseSeconds) {
     ProcedureBase::OnUpdate(elapseSeconds, realElapseSeconds);
     if (!GameEntry::Resource) return;
-    if (GameEntry::Resource->Mode() == Platform::ResourceMode::Editor) ChangeProcedure<ProcedurePreload>();
-    else ChangeProcedure<ProcedureInitResources>();
+    if (GameEntry::Resource->Mode() == Platform::ResourceMode::Editor)
+        ChangeProcedure<ProcedurePreload>();
+    else
+        ChangeProcedure<ProcedureInitResources>();
 }
 
 void ProcedureInitResources::OnEnter() {

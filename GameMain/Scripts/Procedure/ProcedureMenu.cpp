@@ -21,9 +21,9 @@
 #include "Platform/Audio/AudioListener.h"
 #include "Platform/Audio/AudioSource.h"
 #include "Platform/Core/Engine.h"
-#include "Platform/Scene/GameObject.h"
-#include "Platform/Framework/SoundManager.h"
 #include "Platform/Core/Trace.h"
+#include "Platform/Framework/SoundManager.h"
+#include "Platform/Scene/GameObject.h"
 
 namespace Zolvex {
 
@@ -83,7 +83,8 @@ void ProcedureMenu::OnShowEntitySuccess(Platform::Object*, const Platform::GameE
         if (MapLogic* map = _map.Get()) {
             car->GetMap(map, map->PlayerCarSartPos);
             const Platform::Vector3& at = map->PlayerCarSartPos;
-            Platform::Trace::Emit("car.start", {{"id", car->Id()}, {"type", car->TraceTypeId()}, {"position", {at.x, at.y, at.z}}});
+            Platform::Trace::Emit("car.start",
+                                  {{"id", car->Id()}, {"type", car->TraceTypeId()}, {"position", {at.x, at.y, at.z}}});
         }
     }
     if (args.EntityLogicType == Platform::LogicTypeOf<AICarMove>()) {

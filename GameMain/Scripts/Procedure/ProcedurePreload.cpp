@@ -5,10 +5,10 @@
 #include "GameMain/Scripts/Procedure/ProcedureChangeScene.h"
 #include "GameMain/Scripts/UI/UGuiForm.h"
 #include "GameMain/Scripts/Utility/AssetUtility.h"
-#include "Platform/Framework/Config.h"
-#include "Platform/Framework/DataTableLoad.h"
 #include "Platform/Core/Engine.h"
 #include "Platform/Core/Log.h"
+#include "Platform/Framework/Config.h"
+#include "Platform/Framework/DataTableLoad.h"
 
 namespace Zolvex {
 

@@ -6,8 +6,8 @@
 #include "GameMain/Scripts/Base/GameEntry.h"
 #include "GameMain/Scripts/DataTable/DRAudioClip.h"
 #include "GameMain/Scripts/Utility/AssetUtility.h"
-#include "Platform/Framework/DataTableManager.h"
 #include "Platform/Core/Log.h"
+#include "Platform/Framework/DataTableManager.h"
 #include "Platform/Framework/SoundManager.h"
 
 namespace Zolvex {

@@ -3,8 +3,8 @@
 #include "GameMain/Scripts/Base/GameData.h"
 #include "GameMain/Scripts/UI/UIExtension.h"
 #include "GameMain/Scripts/UI/UIWidgets.h"
-#include "Platform/UI/Button.h"
 #include "Platform/Core/Log.h"
+#include "Platform/UI/Button.h"
 
 namespace Zolvex {
 

@@ -11,14 +11,14 @@
 #include "GameMain/Scripts/UI/UIExtension.h"
 #include "GameMain/Scripts/UI/UIWidgets.h"
 #include "GameMain/Scripts/Utility/AssetUtility.h"
-#include "Platform/UI/Button.h"
-#include "Platform/Physics/Collider.h"
-#include "Platform/Framework/DataTableManager.h"
-#include "Platform/Scene/GameObject.h"
-#include "Platform/UI/Image.h"
 #include "Platform/Core/Log.h"
-#include "Platform/Scene/Prefab.h"
+#include "Platform/Framework/DataTableManager.h"
+#include "Platform/Physics/Collider.h"
 #include "Platform/Physics/Rigidbody.h"
+#include "Platform/Scene/GameObject.h"
+#include "Platform/Scene/Prefab.h"
+#include "Platform/UI/Button.h"
+#include "Platform/UI/Image.h"
 #include "Platform/UI/Text.h"
 
 namespace Zolvex {
@@ -131,7 +131,8 @@ const DRCarDate* GarageUIPanel::CarRow(int CarID) const {
 void GarageUIPanel::Car_Equip(int CarID) {
     const DRCarDate* row = CarRow(CarID);
     if (!row) {
-        Platform::Log::Warn("garage: no row at position " + std::to_string(CarID) + " of table 'CarDate'", Platform::LogSource::Game);
+        Platform::Log::Warn("garage: no row at position " + std::to_string(CarID) + " of table 'CarDate'",
+                            Platform::LogSource::Game);
         return;
     }
     for (size_t i = 0; i < xinxin.size(); ++i) xinxin[i]->SetActive(static_cast<int>(i) < row->CarGrade());
@@ -167,8 +168,8 @@ void GarageUIPanel::Car_Equip(int CarID) {
         return;
     }
     Platform::LoadAssetCallbacks callbacks;
-    callbacks.success = [self = SelfRef<GarageUIPanel>(), buttonForCar](const std::string&, const std::shared_ptr<Platform::Asset>& asset,
-                                                                       float, const Platform::UserData&) {
+    callbacks.success = [self = SelfRef<GarageUIPanel>(), buttonForCar](
+                            const std::string&, const std::shared_ptr<Platform::Asset>& asset, float, const Platform::UserData&) {
         GarageUIPanel* garage = self.Get();
         if (!garage || !garage->m_ProcedureMenu) return;
         if (auto* json = dynamic_cast<const Platform::JsonAsset*>(asset.get())) garage->PlaceShowcase(*json);
@@ -239,7 +240,8 @@ void GarageUIPanel::Update_But(int ButMoney, int CarID, bool IsPossess, const st
 void GarageUIPanel::Purchase(const std::string& name, int CarID) {
     Kind kind = KindOf(name);
     if (!kind.Valid(CarID)) {
-        Platform::Log::Warn("garage: no item " + std::to_string(CarID) + " of kind '" + name + "' to buy", Platform::LogSource::Game);
+        Platform::Log::Warn("garage: no item " + std::to_string(CarID) + " of kind '" + name + "' to buy",
+                            Platform::LogSource::Game);
         return;
     }
     GameData& data = GameData::Instance();
@@ -261,7 +263,10 @@ void GarageUIPanel::Purchase(const std::string& name, int CarID) {
 
 void GarageUIPanel::Update_Car(const std::string& name) {
     Kind kind = KindOf(name);
-    const std::vector<Platform::GameObject*>* entries = name == "Car" ? &Car : name == "Car_T" ? &Car_T : name == "Car_M" ? &Car_M : nullptr;
+    const std::vector<Platform::GameObject*>* entries = name == "Car"     ? &Car
+                                                        : name == "Car_T" ? &Car_T
+                                                        : name == "Car_M" ? &Car_M
+                                                                          : nullptr;
     if (!entries) return;
     for (int i = 0; i < static_cast<int>(entries->size()); ++i) {
         Platform::Transform* mark = (*entries)[i]->transform().GetChild(1);
@@ -279,7 +284,8 @@ void GarageUIPanel::SetBut() {
 
 void GarageUIPanel::OnUpdate(float elapseSeconds, float realElapseSeconds) {
     UGuiForm::OnUpdate(elapseSeconds, realElapseSeconds);
-    if (UICarpra) UICarpra->SetLocalRotation(UICarpra->localRotation() * Platform::Math::AngleAxis(kTurnPerFrame, Platform::Math::kUp));
+    if (UICarpra)
+        UICarpra->SetLocalRotation(UICarpra->localRotation() * Platform::Math::AngleAxis(kTurnPerFrame, Platform::Math::kUp));
 }
 
 void GarageUIPanel::OnClose(bool isShutdown, const Platform::UserData& userData) {

@@ -6,8 +6,8 @@
 #include "GameMain/Scripts/Procedure/ProcedureMenu.h"
 #include "GameMain/Scripts/UI/UIExtension.h"
 #include "GameMain/Scripts/UI/UIWidgets.h"
-#include "Platform/UI/Button.h"
 #include "Platform/Core/Engine.h"
+#include "Platform/UI/Button.h"
 #include "Platform/UI/EventSystem.h"
 #include "Platform/UI/Text.h"
 

@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
+#include "Platform/Core/Resource.h"
+#include "Platform/Framework/UIManager.h"
+#include "Platform/Scene/Routine.h"
 #include "Platform/UI/Canvas.h"
 #include "Platform/UI/CanvasGroup.h"
-#include "Platform/Core/Resource.h"
-#include "Platform/Scene/Routine.h"
-#include "Platform/Framework/UIManager.h"
 
 namespace Zolvex {
 

@@ -6,17 +6,17 @@
 #include "GameMain/Scripts/DataTable/DRUIPanel.h"
 #include "GameMain/Scripts/UI/UGuiForm.h"
 #include "GameMain/Scripts/Utility/AssetUtility.h"
-#include "Platform/UI/CanvasGroup.h"
-#include "Platform/Framework/DataTableManager.h"
 #include "Platform/Core/Engine.h"
-#include "Platform/Scene/GameObject.h"
-#include "Platform/UI/Image.h"
 #include "Platform/Core/Log.h"
-#include "Platform/UI/RectTransform.h"
 #include "Platform/Core/Resource.h"
-#include "Platform/UI/Slider.h"
-#include "Platform/Scene/Texture.h"
+#include "Platform/Framework/DataTableManager.h"
 #include "Platform/Framework/UIManager.h"
+#include "Platform/Scene/GameObject.h"
+#include "Platform/Scene/Texture.h"
+#include "Platform/UI/CanvasGroup.h"
+#include "Platform/UI/Image.h"
+#include "Platform/UI/RectTransform.h"
+#include "Platform/UI/Slider.h"
 
 namespace Zolvex {
 
@@ -148,8 +148,8 @@ void UIExtension::OpoUIPanel(Platform::Transform* parent, const std::string& nam
     }
     Platform::LoadAssetCallbacks callbacks;
     callbacks.success = [image = image->SelfRef<Platform::Image>()](const std::string& assetName,
-                                                                     const std::shared_ptr<Platform::Asset>& loaded, float,
-                                                                     const Platform::UserData&) {
+                                                                    const std::shared_ptr<Platform::Asset>& loaded, float,
+                                                                    const Platform::UserData&) {
         auto texture = std::dynamic_pointer_cast<Platform::Texture2D>(loaded);
         if (!texture) {
             Platform::Log::Warn("toast picture '" + assetName + "' is not a picture", Platform::LogSource::Game);

@@ -6,9 +6,9 @@
 #include <functional>
 #include <string>
 
-#include "Platform/UI/Button.h"
-#include "Platform/Scene/GameObject.h"
 #include "Platform/Core/Log.h"
+#include "Platform/Scene/GameObject.h"
+#include "Platform/UI/Button.h"
 
 namespace Zolvex {
 

@@ -25,9 +25,7 @@ std::string AssetUtility::GetDataTableAsset(std::string_view assetName, bool fro
     return Join("Assets/GameMain/DataTables/", assetName, TableExtension(fromBytes));
 }
 
-std::string AssetUtility::GetFontAsset(std::string_view assetName) {
-    return Join("Assets/GameMain/Fonts/", assetName, ".TTF");
-}
+std::string AssetUtility::GetFontAsset(std::string_view assetName) { return Join("Assets/GameMain/Fonts/", assetName, ".TTF"); }
 
 std::string AssetUtility::GetUIFormAsset(std::string_view assetName) {
     return Join("Assets/GameMain/Entities/UIPanel_CN/", assetName, "_EN" + std::string(kTemplateExtension));
@@ -41,13 +39,9 @@ std::string AssetUtility::GetMapEntityAsset(std::string_view assetName) {
     return Join("Assets/GameMain/Entities/Map/", assetName, kTemplateExtension);
 }
 
-std::string AssetUtility::GetImageAsset(std::string_view assetName) {
-    return Join("Assets/GameMain/Image/", assetName, ".png");
-}
+std::string AssetUtility::GetImageAsset(std::string_view assetName) { return Join("Assets/GameMain/Image/", assetName, ".png"); }
 
-std::string AssetUtility::GetSoundAsset(std::string_view assetName) {
-    return Join("Assets/GameMain/Sounds/", assetName, ".ogg");
-}
+std::string AssetUtility::GetSoundAsset(std::string_view assetName) { return Join("Assets/GameMain/Sounds/", assetName, ".ogg"); }
 
 std::string AssetUtility::GetMusicAsset(std::string_view assetName) { return GetSoundAsset(assetName); }
 

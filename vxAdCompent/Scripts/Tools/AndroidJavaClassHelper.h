@@ -41,12 +41,18 @@ public:
 private:
     template <class T>
     static constexpr Platform::JavaType ResultType() {
-        if constexpr (std::is_same_v<T, std::optional<std::string>>) return Platform::JavaType::Text;
-        else if constexpr (std::is_same_v<T, int32_t>) return Platform::JavaType::Int;
-        else if constexpr (std::is_same_v<T, int64_t>) return Platform::JavaType::Long;
-        else if constexpr (std::is_same_v<T, bool>) return Platform::JavaType::Bool;
-        else if constexpr (std::is_same_v<T, float>) return Platform::JavaType::Float;
-        else static_assert(sizeof(T) == 0, "host calls answer text, int32_t, int64_t, bool or float");
+        if constexpr (std::is_same_v<T, std::optional<std::string>>)
+            return Platform::JavaType::Text;
+        else if constexpr (std::is_same_v<T, int32_t>)
+            return Platform::JavaType::Int;
+        else if constexpr (std::is_same_v<T, int64_t>)
+            return Platform::JavaType::Long;
+        else if constexpr (std::is_same_v<T, bool>)
+            return Platform::JavaType::Bool;
+        else if constexpr (std::is_same_v<T, float>)
+            return Platform::JavaType::Float;
+        else
+            static_assert(sizeof(T) == 0, "host calls answer text, int32_t, int64_t, bool or float");
     }
     static Platform::JavaResult Call(const std::string& methodName, std::initializer_list<Platform::JavaArg> args,
                                      Platform::JavaType result);

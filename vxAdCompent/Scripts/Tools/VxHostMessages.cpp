@@ -19,10 +19,8 @@ struct Operation {
 
 // The facade's operations that host messages name.
 constexpr Operation kOperations[] = {
-    {"onShowCallBack", &VxUtils::onShowCallBack},
-    {"rewardVideoAdCallBack", &VxUtils::rewardVideoAdCallBack},
-    {"kyxConnectCall", &VxUtils::kyxConnectCall},
-    {"KyxEventAd", &VxUtils::KyxEventAd},
+    {"onShowCallBack", &VxUtils::onShowCallBack},       {"rewardVideoAdCallBack", &VxUtils::rewardVideoAdCallBack},
+    {"kyxConnectCall", &VxUtils::kyxConnectCall},       {"KyxEventAd", &VxUtils::KyxEventAd},
     {"KyxEventAdWithObj", &VxUtils::KyxEventAdWithObj},
 };
 
@@ -42,8 +40,7 @@ void VxHostMessages::Install(Platform::Engine& engine) {
 }
 
 void VxHostMessages::Deliver(const Platform::HostMessage& message) {
-    if (Platform::Trace::IsOpen())
-        Platform::Trace::Emit("host.message", {{"name", message.operation}, {"text", message.text}});
+    if (Platform::Trace::IsOpen()) Platform::Trace::Emit("host.message", {{"name", message.operation}, {"text", message.text}});
     const Operation* operation = FindOperation(message.operation);
     if (!operation) {
         VxUtils::showLog("原生消息没有对应的方法，已忽略 #name=" + message.operation, VxLogType::Warn);

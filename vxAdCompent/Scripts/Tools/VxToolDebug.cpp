@@ -8,12 +8,16 @@ namespace Vx {
 void VxToolDebug::init(const nlohmann::ordered_json& configJsonData) {
     if (!VxUtils::openAd) return;
     LoginCompletion completion = [](bool ok) {
-        if (ok) VxUtils::showLog("测试模式拉取配置成功");
-        else VxUtils::showLog("测试模式拉取配置失败", VxLogType::Error);
+        if (ok)
+            VxUtils::showLog("测试模式拉取配置成功");
+        else
+            VxUtils::showLog("测试模式拉取配置失败", VxLogType::Error);
         if (VxUtils* facade = VxUtils::instance.Get()) facade->emitServerInit();
     };
-    if (analyticsLogin) analyticsLogin(std::move(completion));
-    else completion(PlatUtils::isDebug());
+    if (analyticsLogin)
+        analyticsLogin(std::move(completion));
+    else
+        completion(PlatUtils::isDebug());
 }
 
 void VxToolDebug::jumpMoreGame() { VxUtils::showLog("点击了更多游戏挂件"); }

@@ -5,8 +5,8 @@
 #include "GameMain/Scripts/Entity/EntityLogic/MapLogic.h"
 #include "GameMain/Scripts/Procedure/GameExtension.h"
 #include "Platform/Core/Engine.h"
-#include "Platform/Scene/GameObject.h"
 #include "Platform/Physics/Rigidbody.h"
+#include "Platform/Scene/GameObject.h"
 #include "Platform/Scene/TextMesh.h"
 
 namespace Zolvex {

@@ -3,10 +3,10 @@
 #include "GameMain/Scripts/Base/GameEntry.h"
 #include "GameMain/Scripts/Entity/EntityExtension.h"
 #include "GameMain/Scripts/Procedure/GameExtension.h"
-#include "Platform/Scene/Camera.h"
-#include "Platform/Scene/GameObject.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Motion/Tweens.h"
+#include "Platform/Scene/Camera.h"
+#include "Platform/Scene/GameObject.h"
 
 namespace Zolvex {
 

@@ -9,17 +9,17 @@
 #include "GameMain/Scripts/Procedure/GameExtension.h"
 #include "GameMain/Scripts/Utility/AssetUtility.h"
 #include "Platform/Audio/AudioClip.h"
-#include "Platform/Physics/Collider.h"
 #include "Platform/Core/Engine.h"
-#include "Platform/Scene/GameObject.h"
 #include "Platform/Core/Log.h"
-#include "Platform/Scene/MeshRenderer.h"
-#include "Platform/Physics/PhysicsWorld.h"
-#include "Platform/Scene/Prefab.h"
-#include "Platform/Physics/Rigidbody.h"
-#include "Platform/Motion/SplineMove.h"
-#include "Platform/Scene/TextMesh.h"
 #include "Platform/Core/Trace.h"
+#include "Platform/Motion/SplineMove.h"
+#include "Platform/Physics/Collider.h"
+#include "Platform/Physics/PhysicsWorld.h"
+#include "Platform/Physics/Rigidbody.h"
+#include "Platform/Scene/GameObject.h"
+#include "Platform/Scene/MeshRenderer.h"
+#include "Platform/Scene/Prefab.h"
+#include "Platform/Scene/TextMesh.h"
 
 namespace Zolvex {
 
@@ -27,7 +27,8 @@ bool CarChild::Deserialize(const Platform::Json& props, Platform::PrefabContext&
     namespace Read = Platform::PrefabJson;
     Platform::GameObject* root = nullptr;
     std::vector<Platform::GameObject*> painted;
-    if (!Read::ReadObject(props, "Car_pr", context, root, error) || !Read::ReadObject(props, "Ranking", context, Ranking, error) ||
+    if (!Read::ReadObject(props, "Car_pr", context, root, error) ||
+        !Read::ReadObject(props, "Ranking", context, Ranking, error) ||
         !Read::ReadReference(props, "Ranking_text", context, "TextMesh", Ranking_text, error) ||
         !Read::ReadObject(props, "Car_crash", context, Car_crash, error) ||
         !Read::ReadObject(props, "Car_Explode", context, Car_Explode, error) ||
@@ -86,13 +87,15 @@ void CarChild::SetShieldCount(int count) {
     Car_Shield->SetActive(count > 0);
     Platform::Transform* visual = Car_Shield->transform().GetChild(0);
     Platform::Transform* label = visual ? visual->GetChild(0) : nullptr;
-    if (auto* text = label ? label->gameObject().GetComponent<Platform::TextMesh>() : nullptr) text->SetText(std::to_string(count));
+    if (auto* text = label ? label->gameObject().GetComponent<Platform::TextMesh>() : nullptr)
+        text->SetText(std::to_string(count));
 }
 
 void CarChild::Car_TStart(int Car_T_Int) {
     for (int variant = 0; variant < 10; ++variant) {
         for (Platform::GameObject* group : Cat_T) {
-            if (Platform::Transform* child = group->transform().GetChild(variant)) child->gameObject().SetActive(variant == Car_T_Int);
+            if (Platform::Transform* child = group->transform().GetChild(variant))
+                child->gameObject().SetActive(variant == Car_T_Int);
         }
     }
 }
@@ -132,7 +135,8 @@ void CarChild::Laod() {
 
 void CarChild::Explode(const char* cause) {
     if (!_MoveManager) return;
-    Platform::Trace::Emit("car.explode", {{"id", _MoveManager->Id()}, {"cause", cause}, {"waypoint", _MoveManager->NextWaypoint()}});
+    Platform::Trace::Emit("car.explode",
+                          {{"id", _MoveManager->Id()}, {"cause", cause}, {"waypoint", _MoveManager->NextWaypoint()}});
     _MoveManager->PlayeSound(Car_explode);
     IsBaozha = false;
     _MoveManager->CarIsDie();
@@ -140,7 +144,8 @@ void CarChild::Explode(const char* cause) {
 }
 
 Platform::Routine CarChild::Car_PlayCrash(Platform::GameObject* specialeffects, float time) {
-    Platform::Ref<Platform::GameObject> effect = specialeffects ? specialeffects->SelfRef() : Platform::Ref<Platform::GameObject>();
+    Platform::Ref<Platform::GameObject> effect =
+        specialeffects ? specialeffects->SelfRef() : Platform::Ref<Platform::GameObject>();
     if (effect) effect->SetActive(true);
     co_await Platform::WaitForSeconds(time);
     if (effect) effect->SetActive(false);

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "Platform/Scene/Component.h"
 #include "Platform/Physics/PhysicsListener.h"
+#include "Platform/Scene/Component.h"
 #include "Platform/Scene/Routine.h"
 
 namespace Platform {

@@ -3,16 +3,18 @@
 #include <cmath>
 
 #include "GameMain/Scripts/Entity/EntityLogic/MoveManager.h"
-#include "Platform/Scene/GameObject.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Motion/PathManager.h"
+#include "Platform/Scene/GameObject.h"
 
 namespace Zolvex {
 
 namespace {
 // The template's markers were checked before the track woke (ValidateTemplate); a marker
 // missing anyway (a track built by hand) reads as the origin.
-Platform::Vector3 MarkerPosition(const Platform::Transform* marker) { return marker ? marker->position() : Platform::Vector3(0.f); }
+Platform::Vector3 MarkerPosition(const Platform::Transform* marker) {
+    return marker ? marker->position() : Platform::Vector3(0.f);
+}
 }  // namespace
 
 void MapLogic::OnShow(const Platform::UserData& userData) {
@@ -31,7 +33,8 @@ void MapLogic::OnShow(const Platform::UserData& userData) {
     _pathManager = pathObject->gameObject().GetComponent<Platform::PathManager>();
     if (!_pathManager) _pathManager = pathObject->gameObject().AddComponent<Platform::PathManager>();
     std::vector<Platform::Transform*> points = _pathManager->GetPathPoints();
-    for (size_t k = 0; k + 1 < points.size(); ++k) totalDistance += Platform::Math::Distance(points[k]->position(), points[k + 1]->position());
+    for (size_t k = 0; k + 1 < points.size(); ++k)
+        totalDistance += Platform::Math::Distance(points[k]->position(), points[k + 1]->position());
 }
 
 bool MapLogic::ValidateTemplate(std::string& error) const {

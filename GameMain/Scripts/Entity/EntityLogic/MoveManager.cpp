@@ -7,19 +7,19 @@
 #include "GameMain/Scripts/Procedure/GameExtension.h"
 #include "Platform/Audio/AudioClip.h"
 #include "Platform/Audio/AudioSource.h"
-#include "Platform/Scene/GameObject.h"
 #include "Platform/Core/Log.h"
-#include "Platform/Motion/PathManager.h"
-#include "Platform/Physics/Rigidbody.h"
-#include "Platform/Motion/SplineMove.h"
 #include "Platform/Core/Trace.h"
+#include "Platform/Motion/PathManager.h"
+#include "Platform/Motion/SplineMove.h"
 #include "Platform/Motion/Tweens.h"
+#include "Platform/Physics/Rigidbody.h"
 #include "Platform/Physics/WheelCollider.h"
+#include "Platform/Scene/GameObject.h"
 
 namespace Zolvex {
 
-using Platform::Math::Euler;
 using Platform::Vector3;
+using Platform::Math::Euler;
 
 void MoveManager::OnShow(const Platform::UserData& userData) {
     Entity::OnShow(userData);
@@ -190,8 +190,10 @@ void MoveManager::CarMove(float xfloat, float Speed, float carPlace) {
     SetPathSpeed(Speed);
 
     float bound = IsAI ? a : a + 0.2f;
-    if (Car_pos.x > bound) Car_pos.x -= 0.1f;
-    else if (Car_pos.x < -bound) Car_pos.x += 0.1f;
+    if (Car_pos.x > bound)
+        Car_pos.x -= 0.1f;
+    else if (Car_pos.x < -bound)
+        Car_pos.x += 0.1f;
 
     if (Car_pos.y < -30.f) {
         Platform::Trace::Emit("car.fall", {{"id", Id()}, {"waypoint", n}});

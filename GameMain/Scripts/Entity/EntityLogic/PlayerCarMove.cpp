@@ -1,5 +1,6 @@
 #include "GameMain/Scripts/Entity/EntityLogic/PlayerCarMove.h"
 
+#include "GameMain/Scripts/Base/GameData.h"
 #include "GameMain/Scripts/Base/GameEntry.h"
 #include "GameMain/Scripts/Entity/EntityData/CameraDate.h"
 #include "GameMain/Scripts/Entity/EntityExtension.h"
@@ -11,11 +12,10 @@
 #include "GameMain/Scripts/Sound/SoundExtension.h"
 #include "Platform/Audio/AudioListener.h"
 #include "Platform/Core/Engine.h"
-#include "Platform/Scene/GameObject.h"
-#include "Platform/Physics/Rigidbody.h"
-#include "Platform/Framework/SoundManager.h"
 #include "Platform/Core/Trace.h"
-#include "GameMain/Scripts/Base/GameData.h"
+#include "Platform/Framework/SoundManager.h"
+#include "Platform/Physics/Rigidbody.h"
+#include "Platform/Scene/GameObject.h"
 
 namespace Zolvex {
 
