@@ -10,30 +10,9 @@
 #include "Platform/GLContext.h"
 #include "Platform/Scene/Texture.h"
 
+#include "RunZolvex.h"
 #include "TempDir.h"
 #include "Trace.h"
-
-namespace {
-
-struct RunResult {
-    int status;
-    std::string output;
-};
-
-RunResult RunZolvex(const std::string& args) {
-    std::string command = std::string(ZOLVEX_BINARY) + " " + args + " 2>&1";
-    RunResult result{-1, ""};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return result;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
-    int raw = pclose(pipe);
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return result;
-}
-
-}  // namespace
 
 TEST(CommandLine, BadFlagsAreRefusedWithTheUsage) {
     for (const char* args :
@@ -51,7 +30,7 @@ TEST(CommandLine, BadFlagsAreRefusedWithTheUsage) {
         }());
         EXPECT_FALSE(parsed.error.empty()) << args;
     }
-    RunResult run = RunZolvex("--frames ten");
+    ZolvexRun run = RunZolvex("--frames ten");
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.output.find("usage: zolvex"), std::string::npos);
     EXPECT_NE(run.output.find("--frames"), std::string::npos);
@@ -68,10 +47,10 @@ TEST(CommandLine, ScreenshotTimesPairWithFilesInOrder) {
 }
 
 TEST(CommandLine, HelpAndVersion) {
-    RunResult help = RunZolvex("--help");
+    ZolvexRun help = RunZolvex("--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.output.find("--trace FILE"), std::string::npos);
-    RunResult version = RunZolvex("--version");
+    ZolvexRun version = RunZolvex("--version");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.output.rfind("zolvex ", 0), 0u);
 }
@@ -79,7 +58,7 @@ TEST(CommandLine, HelpAndVersion) {
 TEST(CommandLine, HeadlessRunTracesTheSpineFromTheGivenLevel) {
     TempDir dir;
     std::string trace = dir.File("t.jsonl");
-    RunResult run = RunZolvex("--headless --frames 120 --level 31 --seed 3 --data-dir " + dir.File("data") + " --trace " + trace);
+    ZolvexRun run = RunZolvex("--headless --frames 120 --level 31 --seed 3 --data-dir " + dir.File("data") + " --trace " + trace);
     ASSERT_EQ(run.status, 0) << run.output;
     TraceFile events(trace);
     std::vector<std::string> procedures;
@@ -94,7 +73,7 @@ TEST(CommandLine, HeadlessRunTracesTheSpineFromTheGivenLevel) {
 }
 
 TEST(CommandLine, UnwritableTraceFileIsReported) {
-    RunResult run = RunZolvex("--headless --frames 1 --trace /nonexistent-dir/t.jsonl");
+    ZolvexRun run = RunZolvex("--headless --frames 1 --trace /nonexistent-dir/t.jsonl");
     EXPECT_NE(run.status, 0);
     EXPECT_NE(run.output.find("/nonexistent-dir/t.jsonl"), std::string::npos);
 }
@@ -102,7 +81,7 @@ TEST(CommandLine, UnwritableTraceFileIsReported) {
 TEST(CommandLine, HeadlessScreenshotsAreWrittenAtTheirTimesAndAtTheEnd) {
     REQUIRE_GL();
     TempDir dir;
-    RunResult run = RunZolvex("--headless --frames 150 --data-dir " + dir.File("data") + " --screenshot " + dir.File("menu.png") +
+    ZolvexRun run = RunZolvex("--headless --frames 150 --data-dir " + dir.File("data") + " --screenshot " + dir.File("menu.png") +
                               " --screenshot-at 2 --screenshot " + dir.File("last.png") + " --screenshot " +
                               dir.File("no/such/folder/x.png"));
     EXPECT_EQ(run.status, 1) << run.output;  // the third could not be written
@@ -123,10 +102,10 @@ TEST(CommandLine, HeadlessScreenshotsAreWrittenAtTheirTimesAndAtTheEnd) {
 TEST(CommandLine, ScriptFileErrorsStopTheRunWithTheLine) {
     TempDir dir;
     WriteFileBytes(dir.File("bad.txt"), "0.5 down 10 10\n1.0 fly\n");
-    RunResult run = RunZolvex("--headless --frames 2 --script " + dir.File("bad.txt"));
+    ZolvexRun run = RunZolvex("--headless --frames 2 --script " + dir.File("bad.txt"));
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.output.find("line 2"), std::string::npos) << run.output;
-    RunResult missing = RunZolvex("--headless --frames 2 --script " + dir.File("none.txt"));
+    ZolvexRun missing = RunZolvex("--headless --frames 2 --script " + dir.File("none.txt"));
     EXPECT_EQ(missing.status, 2);
     EXPECT_NE(missing.output.find("none.txt"), std::string::npos);
 }

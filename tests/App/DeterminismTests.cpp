@@ -8,14 +8,16 @@
 #include <sqlite3.h>
 #include <sys/wait.h>
 
+#include "RunZolvex.h"
 #include "TempDir.h"
 #include "Trace.h"
 
 namespace {
+/// The exit status of a run; its output is shown when the run fails.
 int RunZolvexQuiet(const std::string& args) {
-    std::string command = std::string(ZOLVEX_BINARY) + " " + args + " > /dev/null 2>&1";
-    int raw = std::system(command.c_str());
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    ZolvexRun run = RunZolvex(args);
+    EXPECT_EQ(run.status, 0) << args << "\n" << run.output;
+    return run.status;
 }
 
 /// The rows of one text column of `sql` on the database at `path`, one a line, as the sqlite3
