@@ -148,4 +148,62 @@ TEST_F(GameDataTest, MissingStoreUsesDefaultsAndLogsOnce) {
     EXPECT_TRUE(cap.Contains({"GameEntry::Setting", "not bound"}));
 }
 
+// A flipped bit in the file can leave a count outside its range while the database stays sound;
+// each such value falls back to its first-run value with a warning, and values at the edges stay.
+TEST_F(GameDataTest, StoredCountsOutsideTheirRangeFallBackToTheFirstRunValue) {
+    struct Case {
+        const char* key;
+        int32_t stored;
+        int32_t loaded;
+    };
+    const Case cases[] = {
+        {"Gamepass", 0, 1},
+        {"Gamepass", -2147483647, 1},
+        {"Gamepass", 2147483647, 2147483647},
+        {"NowCar", 7, 0},
+        {"NowCar", -1, 0},
+        {"NowCar", 6, 6},
+        {"NowCar_T", 10, 0},
+        {"NowCar_T", 9, 9},
+        {"NowCar_M", 12, 0},
+        {"NowCar_M", 11, 11},
+        {"Money", -1, 0},
+        {"Shield", -3, 0},
+        {"Nitrogen", -1, 2},
+        {"Signin", 8, 0},
+        {"Signin", 7, 7},
+    };
+    auto field = [](GameData& d, const std::string& key) -> int32_t& {
+        if (key == "Gamepass") return d.Gamepass;
+        if (key == "NowCar") return d.NowCar;
+        if (key == "NowCar_T") return d.NowCar_T;
+        if (key == "NowCar_M") return d.NowCar_M;
+        if (key == "Money") return d.Money;
+        if (key == "Shield") return d.Shield;
+        if (key == "Nitrogen") return d.Nitrogen;
+        return d.Signin;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.stored));
+        Zolvex::GameLauncher::ResetStatics();
+        GameEntry::Setting = &store;
+        store.SetInt(c.key, c.stored);
+        LogCapture cap;
+        GameData& data = GameData::Instance();
+        EXPECT_EQ(field(data, c.key), c.loaded);
+        bool fellBack = c.loaded != c.stored;
+        EXPECT_EQ(cap.Contains({"saved '" + std::string(c.key) + "'", std::to_string(c.stored)}), fellBack);
+        EXPECT_EQ(cap.Count(LogLevel::Warn), fellBack ? 1u : 0u);
+        store.SetInt(c.key, c.loaded);
+    }
+}
+
+TEST(SaturatingAdd, CountsStopAtTheLimitsInsteadOfWrapping) {
+    EXPECT_EQ(Zolvex::SaturatingAdd(2147483640, 200), 2147483647);
+    EXPECT_EQ(Zolvex::SaturatingAdd(2147483647, 1), 2147483647);
+    EXPECT_EQ(Zolvex::SaturatingAdd(5, -7), -2);
+    EXPECT_EQ(Zolvex::SaturatingAdd(-2147483647, -5), -2147483647 - 1);
+    EXPECT_EQ(Zolvex::SaturatingAdd(10, 2 * int64_t{2147483647}), 2147483647);
+}
+
 }  // namespace

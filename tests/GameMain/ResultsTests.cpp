@@ -49,6 +49,24 @@ TEST(Results, EachPlaceDrawsItsRewardAndShowsItsMarker) {
     EXPECT_EQ(money, 7);
 }
 
+// A rich player on the last level: the coins and the level stop at their limits.
+TEST(Results, CollectingAtTheLimitsSaturatesTheCoinsAndTheLevel) {
+    for (bool doubled : {false, true}) {
+        ResultsWorld r(1);
+        GameData::Instance().Money = 2147483640;
+        GameData::Instance().Gamepass = 2147483647;
+        if (doubled) {
+            r.screen->OnDoubleSuccess();
+        } else {
+            r.screen->GatMain();
+        }
+        EXPECT_EQ(GameData::Instance().Money, 2147483647);
+        EXPECT_EQ(GameData::Instance().Gamepass, 2147483647);
+        EXPECT_TRUE(r.world.RunUntil([&] { return r.world.Current<ProcedureMenu>() != nullptr; }, 5));
+        EXPECT_EQ(GameData::Instance().Gamepass, 2147483647);
+    }
+}
+
 TEST(Results, CollectingRaisesTheLevelAndPaysOnceOrTwice) {
     for (bool doubled : {false, true}) {
         ResultsWorld r(2);

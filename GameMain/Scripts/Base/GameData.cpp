@@ -42,9 +42,15 @@ bool GameData::StoreMissing() {
 
 void GameData::Init() {
     Platform::SettingStore* store = StoreMissing() ? nullptr : GameEntry::Setting;
-    auto getInt = [store](const std::string& key, int32_t defaultValue) {
-        return store ? store->GetInt(key, defaultValue) : defaultValue;
+    auto getInt = [store](const std::string& key, int32_t defaultValue, int32_t low = 0, int32_t high = INT32_MAX) {
+        int32_t value = store ? store->GetInt(key, defaultValue) : defaultValue;
+        if (value >= low && value <= high) return value;
+        Log::Warn("GameData: saved '" + key + "' is " + std::to_string(value) + ", outside " + std::to_string(low) + " to " +
+                      std::to_string(high) + "; the first-run value " + std::to_string(defaultValue) + " is used",
+                  LogSource::Game);
+        return defaultValue;
     };
+    auto lastIndex = [](const auto& flags) { return static_cast<int32_t>(flags.size()) - 1; };
     auto getBool = [store](const std::string& key, bool defaultValue) {
         return store ? store->GetBool(key, defaultValue) : defaultValue;
     };
@@ -55,14 +61,14 @@ void GameData::Init() {
     Money = getInt("Money", 0);
     Shield = getInt("Shield", 0);
     Nitrogen = getInt("Nitrogen", 2);
-    Gamepass = getInt("Gamepass", 1);
-    Signin = getInt("Signin", 0);
+    Gamepass = getInt("Gamepass", 1, 1);
+    Signin = getInt("Signin", 0, 0, 7);
     IsMusic = getBool("IsMusic", true);
     IsVoice = getBool("IsVoice", true);
     IsShake = getBool("IsShake", true);
-    NowCar = getInt("NowCar", 0);
-    NowCar_T = getInt("NowCar_T", 0);
-    NowCar_M = getInt("NowCar_M", 0);
+    NowCar = getInt("NowCar", 0, 0, lastIndex(PlayerCar));
+    NowCar_T = getInt("NowCar_T", 0, 0, lastIndex(PlayerCar_T));
+    NowCar_M = getInt("NowCar_M", 0, 0, lastIndex(PlayerCar_M));
     getFlags("PlayerCar", PlayerCar);
     getFlags("PlayerCar_T", PlayerCar_T);
     getFlags("PlayerCar_M", PlayerCar_M);

@@ -9,6 +9,15 @@
 
 namespace Zolvex {
 
+/// `value + amount`, held within the range of a 32-bit count: coins, stocks and the level
+/// saturate instead of wrapping.
+constexpr int32_t SaturatingAdd(int32_t value, int64_t amount) {
+    int64_t sum = static_cast<int64_t>(value) + amount;
+    if (sum > INT32_MAX) return INT32_MAX;
+    if (sum < INT32_MIN) return INT32_MIN;
+    return static_cast<int32_t>(sum);
+}
+
 class GameData {
 public:
     int32_t Money = 0;                   ///< coins
@@ -30,7 +39,10 @@ public:
     static GameData& Instance();
 
     /// Reads every field from the settings store, taking the first-run default for each missing
-    /// key. Without a bound store, logs an error (once) and applies the defaults.
+    /// key, and for each stored count outside its range (a level below 1, a negative stock, an
+    /// equipped car, part or paint that does not exist, more than seven sign-ins) with a warning
+    /// naming the key and the value. Without a bound store, logs an error (once) and applies the
+    /// defaults.
     void Init();
     /// Writes every field to the settings store and saves it. Without a bound store, logs an
     /// error (once) and writes nothing.

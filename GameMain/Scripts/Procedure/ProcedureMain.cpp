@@ -19,7 +19,8 @@ void ProcedureMain::OnUpdate(float elapseSeconds, float realElapseSeconds) {
 
 void ProcedureMain::aaaa() {
     isbool = false;
-    GameData::Instance().Gamepass += 1;
+    GameData& data = GameData::Instance();
+    data.Gamepass = SaturatingAdd(data.Gamepass, 1);
 }
 
 }  // namespace Zolvex

@@ -44,15 +44,15 @@ void AddGetUIPanel::OnRewardSuccess() {
     GameData& data = GameData::Instance();
     switch (Selection()) {
         case 2:
-            data.Nitrogen += 2;
+            data.Nitrogen = SaturatingAdd(data.Nitrogen, 2);
             Platform::Log::Info("加氮气", Platform::LogSource::Game);
             break;
         case 1:
-            data.Shield += 2;
+            data.Shield = SaturatingAdd(data.Shield, 2);
             Platform::Log::Info("加护盾", Platform::LogSource::Game);
             break;
         default:
-            data.Money += 200;
+            data.Money = SaturatingAdd(data.Money, 200);
             Platform::Log::Info("加金币", Platform::LogSource::Game);
             break;
     }

@@ -42,7 +42,7 @@ void GameOverUIPanel::OnOpen(const Platform::UserData& userData) {
 void GameOverUIPanel::GatMain() {
     auto procedure = m_ProcedureMain;
     if (procedure) procedure->aaaa();
-    GameData::Instance().Money += Money;
+    GameData::Instance().Money = SaturatingAdd(GameData::Instance().Money, Money);
     Close();
 }
 
@@ -53,7 +53,7 @@ void GameOverUIPanel::Double_Get() {
 }
 
 void GameOverUIPanel::OnDoubleSuccess() {
-    GameData::Instance().Money += 2 * Money;
+    GameData::Instance().Money = SaturatingAdd(GameData::Instance().Money, 2 * int64_t{Money});
     Close();
     auto procedure = m_ProcedureMain;
     if (procedure) procedure->aaaa();
