@@ -157,6 +157,9 @@ bool Window::PumpEvents(Input& input) {
                 break;
             case SDL_KEYDOWN:
                 if (!event.key.repeat) input.KeyDown(KeyName(event.key.keysym.sym));
+                // Escape and Ctrl+Q leave like the close button.
+                if (event.key.keysym.sym == SDLK_ESCAPE || (event.key.keysym.sym == SDLK_q && (event.key.keysym.mod & KMOD_CTRL)))
+                    m_CloseRequested = true;
                 break;
             default:
                 break;

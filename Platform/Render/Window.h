@@ -48,7 +48,7 @@ public:
 
     /// Takes every pending event: the primary pointer (mouse button 0 or the first touch) and
     /// key presses go to `input` (which must have begun its frame), and the screen size is set.
-    /// Answers false once the window was asked to close.
+    /// Answers false once the window was asked to close: its close button, Escape or Ctrl+Q.
     bool PumpEvents(Input& input);
     /// Shows what was drawn since the last Present.
     void Present();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
@@ -45,6 +46,34 @@ TEST(Window, ReadsBackWhatWasClearedAndWritesItAsPng) {
 
     EXPECT_FALSE(Platform::WritePng((dir.Path() / "no/such/dir/x.png").string(), width, height, rgba, error));
     EXPECT_NE(error.find("x.png"), std::string::npos);
+}
+
+TEST(Window, EscapeAndCtrlQCloseLikeTheCloseButton) {
+    REQUIRE_GL();
+    struct Case {
+        SDL_Keycode key;
+        Uint16 mod;
+        bool closes;
+    };
+    for (Case c : {Case{SDLK_ESCAPE, KMOD_NONE, true}, Case{SDLK_q, KMOD_LCTRL, true}, Case{SDLK_q, KMOD_RCTRL, true},
+                   Case{SDLK_q, KMOD_NONE, false}, Case{SDLK_k, KMOD_LCTRL, false}}) {
+        SCOPED_TRACE(SDL_GetKeyName(c.key) + std::string(c.mod ? " with Ctrl" : ""));
+        Platform::WindowDef def;
+        def.offscreen = true;
+        def.vsync = false;
+        std::string error;
+        std::unique_ptr<Platform::Window> window = Platform::Window::Open(def, error);
+        ASSERT_TRUE(window) << error;
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.sym = c.key;
+        event.key.keysym.mod = c.mod;
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+        Platform::Input input;
+        input.BeginFrame();
+        EXPECT_EQ(window->PumpEvents(input), !c.closes);
+        EXPECT_TRUE(input.GetKeyDown(SDL_GetKeyName(c.key) == std::string("Escape") ? "escape" : std::string(1, char(c.key))));
+    }
 }
 
 TEST(TextRasterizer, DrawsTheBundledFontAndReportsAMissingOneOnce) {
