@@ -143,6 +143,31 @@ TEST(RaceLoop, TapStartsOneRaceAndTheHudKeepsFurtherTapsOffTheMenu) {
     EXPECT_TRUE(world.trace.Named("ui.open").back()["id"] == 103);
 }
 
+// Between the start and the race screen's arrival the menu is still on top: a second tap must
+// not start the race again, and a garage click must not open the garage under the race.
+TEST(RaceLoop, OnceARaceStartedTheMenuTakesNoFurtherTaps) {
+    GameWorld world;
+    RunToMainMenu(world);
+    auto* menu = world.Current<ProcedureMenu>();
+    auto& input = world.engine->Input();
+    long long startFrame = world.engine->Time().FrameCount() + 1;
+    world.engine->AddFrameHook(Platform::FramePhase::Input, [&](float) {
+        long long frame = world.engine->Time().FrameCount();
+        if (frame == startFrame + 1) input.PointerUp();  // lifted and pressed again in the next frame
+        if (frame == startFrame || frame == startFrame + 1) input.PointerDown({270.f, 400.f});
+    });
+    world.Step();
+    ASSERT_TRUE(GameExtension::IsGame);
+    world.Step();
+    ASSERT_FALSE(menu->m_GameUIPanel);  // the race screen is still loading
+    menu->m_MainUIPanel->OpenGarage();
+    world.Step(30);
+    EXPECT_EQ(world.trace.Named("race.start").size(), 1u);
+    EXPECT_EQ(menu->_map->Int_Car, 6);
+    EXPECT_FALSE(UIExtension::HasUIForm(UIFormId::GarageUIPanel));
+    EXPECT_TRUE(UIExtension::HasUIForm(UIFormId::GameUIPanel));
+}
+
 TEST(RaceLoop, FinishedRaceGoesThroughResultsToTheNextLevel) {
     GameWorld world;
     RunToMainMenu(world);

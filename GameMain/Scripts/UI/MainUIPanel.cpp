@@ -49,6 +49,9 @@ void MainUIPanel::OnReveal() {
 void MainUIPanel::OnUpdate(float elapseSeconds, float realElapseSeconds) {
     UGuiForm::OnUpdate(elapseSeconds, realElapseSeconds);
     if (!m_ProcedureMenu || !GameEntry::Base) return;
+    // Once a race has started the menu takes no further taps, though it stays on top until the
+    // race screen arrives.
+    if (GameExtension::IsGame) return;
     if (!GameEntry::Base->Input().GetMouseButtonDown(0)) return;
     // A press on any widget of any screen is the widget's, never the start of a race.
     if (GameEntry::Base->Events().IsPointerOverGameObject()) return;
@@ -64,9 +67,19 @@ void MainUIPanel::OnClose(bool isShutdown, const Platform::UserData& userData) {
     m_ProcedureMenu.reset();
 }
 
-void MainUIPanel::OpenGarage() { UIExtension::OpenUIForm(UIFormId::GarageUIPanel, m_ProcedureMenu); }
-void MainUIPanel::OpenSignIn() { UIExtension::OpenUIForm(UIFormId::SigninUIPanel, shared_from_this()); }
-void MainUIPanel::OpenSetting() { UIExtension::OpenUIForm(UIFormId::SettingUIPanel, shared_from_this()); }
-void MainUIPanel::OpenAddGet() { UIExtension::OpenUIForm(UIFormId::AddGetUIPanel); }
+bool MainUIPanel::RaceStarted() const { return m_ProcedureMenu && GameExtension::IsGame; }
+
+void MainUIPanel::OpenGarage() {
+    if (!RaceStarted()) UIExtension::OpenUIForm(UIFormId::GarageUIPanel, m_ProcedureMenu);
+}
+void MainUIPanel::OpenSignIn() {
+    if (!RaceStarted()) UIExtension::OpenUIForm(UIFormId::SigninUIPanel, shared_from_this());
+}
+void MainUIPanel::OpenSetting() {
+    if (!RaceStarted()) UIExtension::OpenUIForm(UIFormId::SettingUIPanel, shared_from_this());
+}
+void MainUIPanel::OpenAddGet() {
+    if (!RaceStarted()) UIExtension::OpenUIForm(UIFormId::AddGetUIPanel);
+}
 
 }  // namespace Zolvex

@@ -34,6 +34,8 @@ public:
 
 private:
     void ShowStocks();
+    /// Whether a race has started from this menu: its taps and buttons are then ignored.
+    bool RaceStarted() const;
 };
 
 }  // namespace Zolvex
