@@ -293,6 +293,30 @@ TEST(Cars, ShieldAbsorbsObstaclesForThreeBlinkingSecondsAtTheCostOfOne) {
     EXPECT_TRUE(r.world.trace.Named("car.explode").empty() || r.world.trace.Named("car.explode").back()["id"] != car.Id());
 }
 
+TEST(Cars, ArrivingWhileTheShieldBlinksEndsTheBlinkVisibleAndChargesTheShield) {
+    RaceWorld r;
+    PlayerCarMove& car = *r.player;
+    CarChild& body = *car.carChild;
+    GameData::Instance().Shield = 2;
+    body._Start();
+    Platform::Collision hit;
+    hit.collider = r.Thing("Baozha", false);
+    hit.thisCollider = r.BodyCollider(car);
+    body.OnCollisionEnter(hit);
+    r.world.Step(6);  // 0.1 s into the blink: hidden
+    auto renderers = body.gameObject().GetComponentsInChildren<Platform::MeshRenderer>(true);
+    ASSERT_FALSE(renderers.front()->enabled());
+    car.splineMove_->Stop();
+    car.splineMove_->currentPoint = static_cast<int>(car.pathPoints.size());  // past the last waypoint
+    r.world.Step();
+    ASSERT_EQ(r.world.trace.Named("race.finish").size(), 1u);
+    EXPECT_FALSE(car.IsBoolPoZhuang);
+    EXPECT_EQ(GameData::Instance().Shield, 1);
+    r.world.Step(120);  // the finish flight
+    for (Platform::MeshRenderer* renderer : renderers) EXPECT_TRUE(renderer->enabled()) << renderer->gameObject().name();
+    EXPECT_EQ(GameData::Instance().Shield, 1);
+}
+
 TEST(Cars, ExplosionsRespawnAndShieldsDoNotGuardZones) {
     RaceWorld r;
     PlayerCarMove& car = *r.player;

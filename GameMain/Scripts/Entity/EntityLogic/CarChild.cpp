@@ -1,5 +1,6 @@
 #include "GameMain/Scripts/Entity/EntityLogic/CarChild.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "GameMain/Scripts/Base/GameData.h"
@@ -225,13 +226,17 @@ void CarChild::CarHudun() {
     TimeCarHudun += GameEntry::Base->Time().DeltaTime();
     bool visible = std::fmod(static_cast<double>(TimeCarHudun), 0.6) > 0.2;
     for (Platform::MeshRenderer* renderer : renderers) renderer->SetEnabled(visible);
-    if (TimeCarHudun >= 3.f) {
-        GameData& data = GameData::Instance();
-        data.Shield -= 1;
-        SetShieldCount(data.Shield);
-        if (_PlayerCarMove) _PlayerCarMove->IsBoolPoZhuang = false;
-        for (Platform::MeshRenderer* renderer : renderers) renderer->SetEnabled(true);
-    }
+    if (TimeCarHudun >= 3.f) EndHudun();
+}
+
+void CarChild::EndHudun() {
+    TimeCarHudun = std::max(TimeCarHudun, 3.f);
+    GameData& data = GameData::Instance();
+    data.Shield -= 1;
+    SetShieldCount(data.Shield);
+    if (_PlayerCarMove) _PlayerCarMove->IsBoolPoZhuang = false;
+    for (Platform::MeshRenderer* renderer : gameObject().GetComponentsInChildren<Platform::MeshRenderer>(true))
+        renderer->SetEnabled(true);
 }
 
 bool EntityOnTrigger::Deserialize(const Platform::Json& props, Platform::PrefabContext&, std::string& error) {

@@ -37,6 +37,9 @@ public:
     void Laod();
     /// The shield protection blink, once per player frame while protecting.
     void CarHudun();
+    /// Ends the shield blink at once, as its third second would: the shield used is charged and
+    /// the car is shown again.
+    void EndHudun();
     /// Shows an effect for `time` seconds of game time, then arms explosions again.
     Platform::Routine Car_PlayCrash(Platform::GameObject* specialeffects, float time);
 

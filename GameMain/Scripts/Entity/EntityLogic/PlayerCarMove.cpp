@@ -57,6 +57,8 @@ void PlayerCarMove::OnUpdate(float elapseSeconds, float realElapseSeconds) {
 
     if (NextWaypoint() > static_cast<int>(pathPoints.size()) - 1) {
         isGameOver = true;
+        // A blink that runs at the line ends there: the car flies to the finish visible.
+        if (IsBoolPoZhuang && carChild) carChild->EndHudun();
         Atteindrelafin(Car_Ranking);
         arrive();
         return;
