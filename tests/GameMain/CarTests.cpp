@@ -184,6 +184,20 @@ TEST(Cars, ProgressAddsThePathBehindAndTheDistanceToTheNextWaypoint) {
     EXPECT_FLOAT_EQ(car.CarMoveFloat(), 18.f);
     EXPECT_EQ(car.NowNextPos, 1);
     EXPECT_FLOAT_EQ(car.CartotalDistance, 10.f);
+
+    // On the lead-in to the start line (waypoint 0) a car nearer the line is further on.
+    car.splineMove_->currentPoint = 0;
+    car.NowNextPos = 0;
+    car.CartotalDistance = 0.f;
+    car.transform().SetPosition({0.f, 0.f, -12.f});
+    float farBack = car.CarMoveFloat();
+    car.transform().SetPosition({0.f, 0.f, -3.f});
+    float nearLine = car.CarMoveFloat();
+    EXPECT_FLOAT_EQ(farBack, -12.f);
+    EXPECT_FLOAT_EQ(nearLine, -3.f);
+    car.splineMove_->currentPoint = 1;  // past the line
+    car.transform().SetPosition({0.f, 0.f, 4.f});
+    EXPECT_FLOAT_EQ(car.CarMoveFloat(), 4.f);
 }
 
 TEST(Cars, EveryCarRanksEveryFrameAndRivalsDriveOnTheirOwn) {

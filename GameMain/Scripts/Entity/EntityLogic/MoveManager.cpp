@@ -130,7 +130,10 @@ float MoveManager::CarMoveFloat() {
             CartotalDistance += Platform::Math::Distance(pathPoints[k]->position(), pathPoints[k + 1]->position());
         }
     }
-    _CartotalDistance = CartotalDistance + Platform::Math::Distance(transform().position(), pathPoints[NowNextPos]->position());
+    float fromWaypoint = Platform::Math::Distance(transform().position(), pathPoints[NowNextPos]->position());
+    // On the lead-in to waypoint 0 (the start line) a car nearer the line is further on, so the
+    // distance counts below zero there; past the line it adds to the path behind.
+    _CartotalDistance = n == 0 ? -fromWaypoint : CartotalDistance + fromWaypoint;
     return _CartotalDistance;
 }
 

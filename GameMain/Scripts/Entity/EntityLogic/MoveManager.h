@@ -42,7 +42,9 @@ public:
     void GetMap(MapLogic* _MapLogic, const Platform::Vector3& vector3);
     /// Wheel poses; while racing, the downforce and the wheel spin.
     void Car_T_location();
-    /// The car's progress along the track (world units), kept in `_CartotalDistance`.
+    /// The car's progress along the track (world units), kept in `_CartotalDistance`: below zero
+    /// on the lead-in to the start line (waypoint 0), the path behind and the way since the last
+    /// waypoint passed after it.
     float CarMoveFloat();
     /// One motion step: lateral input (player), speed, lateral target (rival).
     void CarMove(float xfloat, float Speed, float carPlace);
