@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "GameMain/Scripts/Entity/EntityData/MyCarData.h"
+#include "GameMain/Scripts/Entity/EntityLogic/CameraLogic.h"
 #include "GameMain/Scripts/Entity/EntityLogic/CarChild.h"
 #include "GameMain/Scripts/Entity/EntityLogic/MapLogic.h"
 #include "GameMain/Scripts/Entity/EntityLogic/PlayerCarMove.h"
@@ -309,6 +310,36 @@ TEST(Garage, NoRaceStartsWhileTheReplacementCarLoads) {
     ASSERT_TRUE(g.world.RunUntil([] { return GameExtension::IsGame; }, 20));
     EXPECT_EQ(g.menu->_playerCarMove.Get()->TraceTypeId(), 10002);
     EXPECT_EQ(g.world.trace.Named("race.start").size(), 1u);
+}
+
+// The new car comes in a frame before the menu holds its camera rig: a tap in between must wait
+// for the rig, or the whole race would be seen from the menu view.
+TEST(Garage, NoRaceStartsBeforeTheNewCarsCameraRigIsIn) {
+    GarageWorld g(10000);
+    g.Tap("Car", 1);
+    g.Buy();
+    bool rigMissingAtSomeTap = false;
+    g.world.engine->AddFrameHook(Platform::FramePhase::Input, [&](float) {
+        PlayerCarMove* car = g.menu->_playerCarMove.Get();
+        bool carWithoutRig = car && (!g.menu->CameraRoot.Get() || g.menu->CameraRoot.Get() != car->M_CameraLogic.Get());
+        if (carWithoutRig) rigMissingAtSomeTap = true;
+        // Lift and press again every frame the car is in, so each such frame holds a new press.
+        g.world.engine->Input().PointerUp();
+        if (car) g.world.engine->Input().PointerDown({270.f, 400.f});
+    });
+    g.garage->Close();
+    ASSERT_TRUE(g.world.RunUntil([] { return GameExtension::IsGame; }, 30));
+    ASSERT_TRUE(rigMissingAtSomeTap);  // the test did tap while the rig was missing
+    PlayerCarMove* car = g.menu->_playerCarMove.Get();
+    ASSERT_NE(car, nullptr);
+    EXPECT_NE(car->M_CameraLogic.Get(), nullptr);
+    EXPECT_EQ(g.menu->CameraRoot.Get(), car->M_CameraLogic.Get());
+    EXPECT_EQ(g.world.trace.Named("race.start").size(), 1u);
+    g.world.Step(100);  // the race view glides in over 1.5 s
+    Platform::Transform* camera = car->M_CameraLogic->transform().GetChild(0);
+    ASSERT_NE(camera, nullptr);
+    EXPECT_NEAR(camera->localPosition().y, 3.5f, 1e-3f);
+    EXPECT_NEAR(camera->localPosition().z, -6.5f, 1e-3f);
 }
 
 TEST(Garage, WithoutTheMenuProcedureShowsNothingAndLeavesTheTrack) {

@@ -125,7 +125,10 @@ void ProcedureMenu::LoadOver(UGuiForm* LoadUI) {
     UIExtension::CloseUIForm(LoadUI);
 }
 
-bool ProcedureMenu::CanStartGame() const { return _map.Get() && _playerCarMove.Get(); }
+bool ProcedureMenu::CanStartGame() const {
+    PlayerCarMove* player = _playerCarMove.Get();
+    return _map.Get() && player && CameraRoot.Get() && CameraRoot.Get() == player->M_CameraLogic.Get();
+}
 
 void ProcedureMenu::StartGame() {
     MapLogic* map = _map.Get();

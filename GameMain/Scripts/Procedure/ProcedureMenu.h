@@ -34,8 +34,8 @@ public:
 
     /// Opens the main screen and closes `LoadUI` once every spawned entity is in; else nothing.
     void LoadOver(UGuiForm* LoadUI);
-    /// Whether a race can start now: the track and the player car are in (false while a
-    /// replacement player car from the garage is still loading).
+    /// Whether a race can start now: the track, the player car and that car's camera rig are in
+    /// (false while a replacement player car from the garage or its rig is still loading).
     bool CanStartGame() const;
     /// Starts the race: ranking registrations, race HUD, race-view camera, engine sounds.
     void StartGame();
