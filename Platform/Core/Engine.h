@@ -121,13 +121,9 @@ public:
     /// switched away). Frames still run; what must not advance there listens for the reports.
     bool InBackground() const { return m_InBackground; }
     /// Reports going to (true) or returning from (false) the background. A change is traced as
-    /// "app.background" and heard by every listener, in the order they subscribed; a report
-    /// that changes nothing is ignored.
+    /// "app.background" and delivered at once on the event pool as an ApplicationPauseEventArgs
+    /// (Platform/Framework/ApplicationPauseEventArgs.h); a report that changes nothing is ignored.
     void SetInBackground(bool inBackground);
-    /// Calls `listener(inBackground)` at every change; returns a token for UnsubscribeBackground.
-    int SubscribeBackground(std::function<void(bool inBackground)> listener);
-    /// Removes a listener; unknown tokens are ignored.
-    void UnsubscribeBackground(int token);
 
 private:
     void RunHooks(FramePhase phase, float dt);
@@ -153,8 +149,6 @@ private:
     std::vector<std::pair<FramePhase, std::function<void(float)>>> m_Hooks;
     bool m_QuitRequested = false;
     bool m_InBackground = false;
-    std::vector<std::pair<int, std::function<void(bool)>>> m_BackgroundListeners;
-    int m_NextBackgroundToken = 1;
     inline static Engine* s_Current = nullptr;
 };
 

@@ -10,6 +10,7 @@
 #include "Platform/Audio/NullAudioDevice.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Core/Trace.h"
+#include "Platform/Framework/ApplicationPauseEventArgs.h"
 #include "Platform/Framework/Config.h"
 #include "Platform/Framework/DataTableManager.h"
 #include "Platform/Framework/EntityManager.h"
@@ -104,27 +105,7 @@ void Engine::SetInBackground(bool inBackground) {
     if (m_InBackground == inBackground) return;
     m_InBackground = inBackground;
     Trace::Emit("app.background", {{"background", inBackground}});
-    // A listener may subscribe or unsubscribe while hearing the report: walk a copy of the tokens.
-    std::vector<int> tokens;
-    for (const auto& [token, listener] : m_BackgroundListeners) tokens.push_back(token);
-    for (int token : tokens) {
-        for (const auto& [t, listener] : m_BackgroundListeners) {
-            if (t != token) continue;
-            auto call = listener;
-            call(inBackground);
-            break;
-        }
-    }
-}
-
-int Engine::SubscribeBackground(std::function<void(bool)> listener) {
-    int token = m_NextBackgroundToken++;
-    m_BackgroundListeners.emplace_back(token, std::move(listener));
-    return token;
-}
-
-void Engine::UnsubscribeBackground(int token) {
-    std::erase_if(m_BackgroundListeners, [token](const auto& entry) { return entry.first == token; });
+    m_Event->FireNow(nullptr, ApplicationPauseEventArgs(inBackground));
 }
 
 void Engine::AddFrameHook(FramePhase phase, std::function<void(float)> hook) { m_Hooks.emplace_back(phase, std::move(hook)); }

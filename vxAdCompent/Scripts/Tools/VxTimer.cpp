@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Platform/Core/Engine.h"
+#include "Platform/Framework/ApplicationPauseEventArgs.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Scene/Routine.h"
 #include "vxAdCompent/Scripts/VxUtils.h"
@@ -89,16 +90,18 @@ void VxTimerHost::Start() {
     Platform::Engine* engine = Platform::Engine::Current();
     if (engine) {
         Platform::Ref<VxTimerHost> self = SelfRef<VxTimerHost>();
-        m_BackgroundToken = engine->SubscribeBackground([self](bool inBackground) {
-            if (VxTimerHost* host = self.Get()) host->OnApplicationPause(inBackground);
-        });
+        m_BackgroundToken = engine->Event().Subscribe(
+            Platform::ApplicationPauseEventArgs::EventId(), [self](Platform::Object*, const Platform::GameEventArgs& e) {
+                if (VxTimerHost* host = self.Get())
+                    host->OnApplicationPause(static_cast<const Platform::ApplicationPauseEventArgs&>(e).inBackground);
+            });
     }
     if (isBackground || !engine || !engine->InBackground()) StartPass();
 }
 
 void VxTimerHost::OnDestroy() {
     if (Platform::Engine* engine = Platform::Engine::Current(); engine && m_BackgroundToken)
-        engine->UnsubscribeBackground(m_BackgroundToken);
+        engine->Event().Unsubscribe(Platform::ApplicationPauseEventArgs::EventId(), m_BackgroundToken);
     m_BackgroundToken = 0;
 }
 
