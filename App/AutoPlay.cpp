@@ -110,11 +110,10 @@ void AutoPlay::Results(Zolvex::ProcedureMain& main) {
     // A person reads the results for a moment, then takes the reward: doubled by a video on
     // some races (a seeded choice), plain otherwise, or plain once the video did not pay.
     auto* results = Zolvex::UIExtension::GetUIForm(Zolvex::UIFormId::GameOverUIPanel);
-    Platform::EventSystem* events = &m_Engine.Events();
-    if (main.isbool && results && events && now - m_StateSince > kResultsPause) {
+    if (main.isbool && results && now - m_StateSince > kResultsPause) {
         bool twice = m_Random.Value() < 0.5f && !m_TriedDouble;
         Platform::Transform* button = results->transform().Find(twice ? "DoubleButton" : "GetButton");
-        if (button) events->Click(button->gameObject());
+        if (button) m_Engine.Events().Click(button->gameObject());
         m_TriedDouble = twice;
         m_StateSince = now;
         if (!main.isbool) ++m_RacesCompleted;

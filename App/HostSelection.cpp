@@ -6,6 +6,7 @@
 #include "Platform/Host/HostMessageQueue.h"
 #include "Platform/Host/JavaClass.h"
 #include "Platform/Host/JavaVm.h"
+#include "vxAdCompent/Scripts/Tools/AndroidJavaClassHelper.h"
 #include "vxAdCompent/Scripts/Tools/PlatUtils.h"
 #include "vxAdCompent/Scripts/Tools/VxConstant.h"
 
@@ -42,10 +43,14 @@ bool SelectHost(HostKind host, std::string& error) {
     }
     Vx::PlatUtils::SetHost(Vx::VxHost::Android);
     std::string warning;
-    if (!Platform::JavaClass::Find(Vx::VxConstant::JniClassName, warning))
+    std::shared_ptr<Platform::JavaClass> host = Platform::JavaClass::Find(Vx::VxConstant::JniClassName, warning);
+    if (!host) {
         std::fprintf(stderr, "zolvex: %s on the class path '%s'; every host call will fail\n", warning.c_str(),
                      def.classPath[0].c_str());
-    else if (!Platform::HostMessageQueue::ConnectJava(warning))
+        return true;
+    }
+    Vx::AndroidJavaClassHelper::SetInstance(std::move(host));  // the handle the host calls use
+    if (!Platform::HostMessageQueue::ConnectJava(warning))
         std::fprintf(stderr, "zolvex: host messages cannot reach the game: %s\n", warning.c_str());
     return true;
 }

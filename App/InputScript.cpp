@@ -14,13 +14,11 @@
 #include "Platform/UI/EventSystem.h"
 #include "Platform/UI/Graphic.h"
 #include "Platform/UI/Selectable.h"
+#include "vxAdCompent/Scripts/Tools/VxHostMessages.h"
 
 namespace App {
 
 namespace {
-
-// The scene object the host addresses: the services facade's.
-constexpr const char* kHostMessageObject = "VxUtils";
 
 bool ReadNumber(const std::string& word, double& out) {
     if (word.empty()) return false;
@@ -129,8 +127,7 @@ void InputScriptPlayer::Play(const ScriptAction& action) {
             break;
         case ScriptAction::Kind::Click: {
             Platform::GameObject* widget = FindTopmostWidget(action.name);
-            Platform::EventSystem* events = &m_Engine.Events();
-            if (!widget || !events || !events->Click(*widget))
+            if (!widget || !m_Engine.Events().Click(*widget))
                 Platform::Log::Warn("script line " + std::to_string(action.line) + ": no active widget '" + action.name +
                                     "' to click");
             break;
@@ -138,7 +135,8 @@ void InputScriptPlayer::Play(const ScriptAction& action) {
         case ScriptAction::Kind::HostMessage:
             // Queued as the host queues its own: delivered to the services object in this frame's
             // host-message phase, which follows the input phase.
-            Platform::HostMessageQueue::Post({.object = kHostMessageObject, .operation = action.name, .text = action.text});
+            Platform::HostMessageQueue::Post(
+                {.object = Vx::VxHostMessages::kFacadeObject, .operation = action.name, .text = action.text});
             break;
     }
 }

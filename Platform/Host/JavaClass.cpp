@@ -1,5 +1,6 @@
 #include "Platform/Host/JavaClass.h"
 
+#include <algorithm>
 #include <array>
 #include <mutex>
 #include <utility>
@@ -15,7 +16,6 @@ namespace {
 // trampolines per text count forwards to the handler registered in its slot.
 struct Slot {
     std::string key;
-    int textCount = 0;
     JavaClass::TextHandler handler;
 };
 
@@ -222,53 +222,34 @@ JavaResult JavaClass::Invoke(void* cls, void* object, const std::string& what, c
         }
     }
     const jvalue* a = values.data();
+    // One call path for instance and static methods: `call` picks the JNI function of each kind.
+    auto call = [&](auto instanceCall, auto staticCall) {
+        return object ? (env->*instanceCall)(target, id, a) : (env->*staticCall)(owner, id, a);
+    };
     if (objectResult) {
-        jobject answer = env->CallObjectMethodA(target, id, a);
+        jobject answer = call(&JNIEnv::CallObjectMethodA, &JNIEnv::CallStaticObjectMethodA);
         if (!env->ExceptionCheck() && answer) *objectResult = JavaObject::Adopt(env, answer, "java.lang.Object");
-    } else if (object) {
-        switch (result) {
-            case JavaType::Void:
-                env->CallVoidMethodA(target, id, a);
-                break;
-            case JavaType::Text: {
-                auto text = static_cast<jstring>(env->CallObjectMethodA(target, id, a));
-                if (!env->ExceptionCheck()) out.value = text ? std::optional<std::string>(Jni::ToUtf8(env, text)) : std::nullopt;
-                break;
-            }
-            case JavaType::Int:
-                out.value = static_cast<int32_t>(env->CallIntMethodA(target, id, a));
-                break;
-            case JavaType::Long:
-                out.value = static_cast<int64_t>(env->CallLongMethodA(target, id, a));
-                break;
-            case JavaType::Bool:
-                out.value = env->CallBooleanMethodA(target, id, a) == JNI_TRUE;
-                break;
-            case JavaType::Float:
-                out.value = static_cast<float>(env->CallFloatMethodA(target, id, a));
-                break;
-        }
     } else {
         switch (result) {
             case JavaType::Void:
-                env->CallStaticVoidMethodA(owner, id, a);
+                call(&JNIEnv::CallVoidMethodA, &JNIEnv::CallStaticVoidMethodA);
                 break;
             case JavaType::Text: {
-                auto text = static_cast<jstring>(env->CallStaticObjectMethodA(owner, id, a));
+                auto text = static_cast<jstring>(call(&JNIEnv::CallObjectMethodA, &JNIEnv::CallStaticObjectMethodA));
                 if (!env->ExceptionCheck()) out.value = text ? std::optional<std::string>(Jni::ToUtf8(env, text)) : std::nullopt;
                 break;
             }
             case JavaType::Int:
-                out.value = static_cast<int32_t>(env->CallStaticIntMethodA(owner, id, a));
+                out.value = static_cast<int32_t>(call(&JNIEnv::CallIntMethodA, &JNIEnv::CallStaticIntMethodA));
                 break;
             case JavaType::Long:
-                out.value = static_cast<int64_t>(env->CallStaticLongMethodA(owner, id, a));
+                out.value = static_cast<int64_t>(call(&JNIEnv::CallLongMethodA, &JNIEnv::CallStaticLongMethodA));
                 break;
             case JavaType::Bool:
-                out.value = env->CallStaticBooleanMethodA(owner, id, a) == JNI_TRUE;
+                out.value = call(&JNIEnv::CallBooleanMethodA, &JNIEnv::CallStaticBooleanMethodA) == JNI_TRUE;
                 break;
             case JavaType::Float:
-                out.value = static_cast<float>(env->CallStaticFloatMethodA(owner, id, a));
+                out.value = static_cast<float>(call(&JNIEnv::CallFloatMethodA, &JNIEnv::CallStaticFloatMethodA));
                 break;
         }
     }
@@ -300,16 +281,16 @@ bool JavaClass::RegisterTextMethod(std::string_view method, int textCount, TextH
     bool fresh = false;
     {
         std::lock_guard lock(g_SlotMutex);
-        for (size_t i = 0; i < g_Slots.size() && slot == g_Slots.size(); ++i)
-            if (g_Slots[i].key == key) slot = i;
-        for (size_t i = 0; i < g_Slots.size() && slot == g_Slots.size(); ++i) {
-            if (g_Slots[i].key.empty()) {
-                slot = i;
+        auto keyed = [](std::string_view k) { return [k](const Slot& s) { return s.key == k; }; };
+        auto it = std::find_if(g_Slots.begin(), g_Slots.end(), keyed(key));
+        if (it == g_Slots.end()) {
+            it = std::find_if(g_Slots.begin(), g_Slots.end(), keyed(""));
+            if (it != g_Slots.end()) {
                 fresh = true;
-                g_Slots[i].key = key;
-                g_Slots[i].textCount = textCount;
+                it->key = key;
             }
         }
+        slot = static_cast<size_t>(it - g_Slots.begin());
         if (slot == g_Slots.size()) {
             error = "every one of the " + std::to_string(kMaxTextMethods) + " native method slots is taken (native " + key + ")";
             return false;

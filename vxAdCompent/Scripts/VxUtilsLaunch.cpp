@@ -14,6 +14,7 @@
 #include "vxAdCompent/Scripts/ProjectStart.h"
 #include "vxAdCompent/Scripts/Tools/AndroidJavaClassHelper.h"
 #include "vxAdCompent/Scripts/Tools/PlatUtils.h"
+#include "vxAdCompent/Scripts/Tools/VxHostMessages.h"
 #include "vxAdCompent/Scripts/Tools/VxText.h"
 #include "vxAdCompent/Scripts/Tools/VxToolDebug.h"
 #include "vxAdCompent/Scripts/Tools/VxToolNativeAndroid.h"
@@ -26,7 +27,7 @@ namespace {
 
 constexpr const char* kHolderName = "VxUtilsPar";
 constexpr const char* kKeptHolderName = "VxUtilsPar_Instance";
-constexpr const char* kFacadeName = "VxUtils";
+constexpr const char* kFacadeName = VxHostMessages::kFacadeObject;
 
 // The application's text resource "VxConfig/configs": a file of the asset folder, read in any
 // resource mode (it is built into the application, not part of the game's resource package).

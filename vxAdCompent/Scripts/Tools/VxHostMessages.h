@@ -17,6 +17,9 @@ namespace Vx {
 
 class VxHostMessages {
 public:
+    /// The name of the facade's scene object, which host messages address.
+    static constexpr const char* kFacadeObject = "VxUtils";
+
     /// Delivers the waiting host messages in every host-message phase of `engine`. Messages left
     /// waiting from before (another engine's) are dropped.
     static void Install(Platform::Engine& engine);
