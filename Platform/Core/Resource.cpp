@@ -29,7 +29,28 @@ std::shared_ptr<Asset> LoadJson(const std::string& name, std::string bytes, std:
     }
     return std::make_shared<JsonAsset>(name, std::move(json));
 }
+
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "file not found: " + path;
+        return false;
+    }
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    if (in.bad()) {
+        error = "cannot read " + path;
+        return false;
+    }
+    bytes = std::move(buffer).str();
+    return true;
+}
 }  // namespace
+
+bool ResourceManager::ReadApplicationFile(const std::string& assetName, std::string& bytes, std::string& path,
+                                          std::string& error) const {
+    return ResolvePath(assetName, path, error) && ReadWholeFile(path, bytes, error);
+}
 
 ResourceManager::ResourceManager(std::string assetRoot, ResourceMode mode, const Time& time)
     : m_AssetRoot(std::move(assetRoot)), m_Mode(mode), m_Time(time) {
@@ -88,28 +109,19 @@ std::shared_ptr<Asset> ResourceManager::Load(const std::string& assetName, std::
         error = m_IndexReady ? "'" + assetName + "' is not in the resource package" : "resources are not initialised";
         return nullptr;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "file not found: " + path;
-        return nullptr;
-    }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) {
-        error = "cannot read " + path;
-        return nullptr;
-    }
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes, error)) return nullptr;
     std::string ext = Extension(assetName);
     std::shared_ptr<Asset> asset;
     auto loader = m_Loaders.find(ext);
     if (loader != m_Loaders.end()) {
-        asset = loader->second(assetName, buffer.str(), error);
+        asset = loader->second(assetName, std::move(bytes), error);
         if (!asset) {
             error = path + ": " + error;
             return nullptr;
         }
     } else {
-        asset = std::make_shared<TextAsset>(assetName, buffer.str());
+        asset = std::make_shared<TextAsset>(assetName, std::move(bytes));
     }
     m_Cache[assetName] = asset;
     return asset;

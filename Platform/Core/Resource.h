@@ -81,6 +81,10 @@ public:
     void LoadAsset(const std::string& assetName, int priority, LoadAssetCallbacks callbacks, UserData userData = {});
     /// Loads at once (tools, tests and the engine's own start-up); null with `error` on failure.
     std::shared_ptr<Asset> LoadAssetNow(const std::string& assetName, std::string* error);
+    /// Reads the file of an asset built into the application as it is, in any resource mode and
+    /// before the package index exists (nothing cached, no loader); `path` gets its path. False
+    /// with `error` for a name outside the asset folder or a file that cannot be read.
+    bool ReadApplicationFile(const std::string& assetName, std::string& bytes, std::string& path, std::string& error) const;
     /// Whether the asset exists (as a file, or in the package index).
     bool HasAsset(const std::string& assetName) const;
 

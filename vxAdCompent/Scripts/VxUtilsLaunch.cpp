@@ -1,9 +1,6 @@
 // The launch: the holder, the facade's start, the configuration sources and the host tool.
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "Platform/Core/Engine.h"
 #include "Platform/Core/Log.h"
@@ -37,13 +34,10 @@ void ConfigError(const std::string& message) { Platform::Log::Error(message, Pla
 
 std::optional<std::string> ReadConfigResource(std::string& path) {
     Platform::Engine* engine = Platform::Engine::Current();
-    std::string root = engine ? engine->Resource().AssetRoot() : Platform::Engine::DefaultAssetRoot();
-    path = (std::filesystem::path(root) / kConfigResource).string();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::string text, error;
+    path = kConfigResource;
+    if (!engine || !engine->Resource().ReadApplicationFile(kConfigResource, text, path, error)) return std::nullopt;
+    return text;
 }
 
 // Parses configuration text; none, with a line naming `source`, unless it is a JSON object.

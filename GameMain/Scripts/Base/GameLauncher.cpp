@@ -1,8 +1,5 @@
 #include "GameMain/Scripts/Base/GameLauncher.h"
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <utility>
 
 #include "GameMain/Scripts/Base/GameData.h"
@@ -48,14 +45,15 @@ constexpr std::pair<const char*, const char*> kSceneObjects[] = {
 
 void PlaceSceneObjects(Platform::Engine& engine) {
     for (const auto& [assetName, objectName] : kSceneObjects) {
-        std::string path = (std::filesystem::path(engine.Resource().AssetRoot()) / assetName).string();
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        Platform::Json json = Platform::Json::parse(text.str(), nullptr, false);
-        std::string error = !in ? "cannot read " + path : json.is_discarded() ? path + " is not JSON" : "";
-        std::shared_ptr<Platform::GameObject> object =
-            error.empty() ? Platform::Prefab::Instantiate(json, nullptr, assetName, error) : nullptr;
+        std::string text, path, error;
+        std::shared_ptr<Platform::GameObject> object;
+        if (engine.Resource().ReadApplicationFile(assetName, text, path, error)) {
+            Platform::Json json = Platform::Json::parse(text, nullptr, false);
+            if (json.is_discarded())
+                error = path + " is not JSON";
+            else
+                object = Platform::Prefab::Instantiate(json, nullptr, assetName, error);
+        }
         if (!object) {
             Platform::Log::Error(std::string("GameLauncher: scene object '") + objectName + "' not placed: " + error,
                                  Platform::LogSource::Game);
