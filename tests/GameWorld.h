@@ -18,12 +18,6 @@
 #include "TempDir.h"
 #include "Trace.h"
 
-/// Puts every process-wide value back to its first-launch state (a test is a fresh launch).
-inline void ResetGameStatics() {
-    Zolvex::GameLauncher::ResetStatics();
-    Vx::VxUtils::ResetForTests();
-}
-
 struct GameWorldDef {
     std::string assetRoot;  // empty: the project's assets
     std::string dataDir;    // empty: a scratch folder of the world's own
@@ -34,7 +28,7 @@ struct GameWorldDef {
 class GameWorld {
 public:
     explicit GameWorld(GameWorldDef def = {}) {
-        ResetGameStatics();
+        Zolvex::GameLauncher::ResetStatics();  // a test is a fresh launch
         std::string dataDir = def.dataDir.empty() ? m_Temp.Path().string() : def.dataDir;
         m_DbPath = dataDir + "/zolvex.db";
         Platform::EngineDef engineDef;
@@ -48,7 +42,7 @@ public:
     ~GameWorld() {
         Zolvex::GameLauncher::Shutdown(*engine);
         engine.reset();
-        ResetGameStatics();
+        Zolvex::GameLauncher::ResetStatics();  // a test is a fresh launch
     }
 
     /// Runs `frames` frames of 1/60 s.

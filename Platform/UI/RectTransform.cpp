@@ -13,8 +13,6 @@ namespace {
 unsigned long long g_LayoutGeneration = 1;
 Vector2 g_LayoutScreen{0.f};
 
-Vector2 ScreenSize() { return Engine::ScreenSize(); }
-
 Vector2 SafeDivide(Vector2 a, Vector2 b) { return {b.x != 0.f ? a.x / b.x : 0.f, b.y != 0.f ? a.y / b.y : 0.f}; }
 }  // namespace
 
@@ -64,7 +62,7 @@ RectTransform* RectTransform::parentRect() const {
 }
 
 const RectTransform::Layout& RectTransform::Resolved() const {
-    Vector2 screen = ScreenSize();
+    Vector2 screen = Engine::ScreenSize();
     if (screen != g_LayoutScreen) {
         g_LayoutScreen = screen;
         MarkLayoutDirty();
@@ -79,7 +77,7 @@ const RectTransform::Layout& RectTransform::Resolved() const {
 RectTransform::Layout RectTransform::ParentLayout() const {
     if (RectTransform* parent = parentRect()) return parent->Resolved();
     Layout screen;
-    Vector2 size = ScreenSize();
+    Vector2 size = Engine::ScreenSize();
     screen.rect = {0.f, 0.f, size.x, size.y};
     return screen;
 }
@@ -88,7 +86,7 @@ void RectTransform::Compute(Layout& out) const {
     auto* canvas = gameObject().GetComponent<Canvas>();
     if (canvas && canvas->isRootCanvas()) {
         // A root canvas ignores its own layout values: it always covers the whole screen.
-        Vector2 screen = ScreenSize();
+        Vector2 screen = Engine::ScreenSize();
         float scale = canvas->scaleFactor();
         Vector2 size = screen / scale;
         out.rect = {-size.x * 0.5f, -size.y * 0.5f, size.x, size.y};

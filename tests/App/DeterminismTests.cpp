@@ -1,12 +1,10 @@
 // The same seed and input give the same race, frame for frame, and the race of a recorded
 // seed is the one on record.
 
-#include <cstdio>
 #include <string>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
 
 #include "RunZolvex.h"
 #include "TempDir.h"

@@ -6,10 +6,10 @@
 #include <functional>
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include "Platform/Framework/SettingStore.h"
 
+#include "RunZolvex.h"
 #include "TempDir.h"
 #include "Trace.h"
 
@@ -30,10 +30,9 @@ TEST(GarageRun, ScriptedPurchasesAreSavedAndTheNextRaceUsesTheNewCar) {
                                                 "4.5 click CloseButton\n"
                                                 "5.5 down 270 400\n"
                                                 "5.6 up\n";
-    std::string command = std::string(ZOLVEX_BINARY) + " --headless --frames 420 --script " + dir.File("garage.script") +
-                          " --data-dir " + dir.File("data") + " --trace " + dir.File("t.jsonl") + " > /dev/null 2>&1";
-    int raw = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
+    ZolvexRun zolvex = RunZolvex("--headless --frames 420 --script " + dir.File("garage.script") + " --data-dir " +
+                                 dir.File("data") + " --trace " + dir.File("t.jsonl"));
+    ASSERT_EQ(zolvex.status, 0) << zolvex.output;
 
     Platform::SettingStore saved;
     ASSERT_TRUE(saved.Load(dir.File("data/zolvex.db")));
@@ -83,10 +82,9 @@ BotRun RunBotFrom(TempDir& dir, int money, const std::function<void(Platform::Se
         own(seed);
         EXPECT_TRUE(seed.Save());
     }
-    std::string command = std::string(ZOLVEX_BINARY) + " --headless --autoplay --races 1 --data-dir " + dir.File("data") +
-                          " --trace " + dir.File("t.jsonl") + " > /dev/null 2>&1";
-    int raw = std::system(command.c_str());
-    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
+    ZolvexRun zolvex =
+        RunZolvex("--headless --autoplay --races 1 --data-dir " + dir.File("data") + " --trace " + dir.File("t.jsonl"));
+    EXPECT_EQ(zolvex.status, 0) << zolvex.output;
     BotRun run;
     TraceFile trace(dir.File("t.jsonl"));
     for (const TraceEvent& e : trace.Named("ui.open")) run.garageOpens += e.value("id", 0) == 105;

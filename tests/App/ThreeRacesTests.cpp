@@ -4,19 +4,18 @@
 #include <cstdlib>
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include "Platform/Framework/SettingStore.h"
 
+#include "RunZolvex.h"
 #include "TempDir.h"
 #include "Trace.h"
 
 TEST(ThreeRaces, RewardsAndLevelsAreSavedAtTheMainMenu) {
     TempDir dir;
-    std::string command = std::string(ZOLVEX_BINARY) + " --headless --autoplay --races 3 --seed 11 --data-dir " +
-                          dir.File("data") + " --trace " + dir.File("t.jsonl") + " > /dev/null 2>&1";
-    int raw = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
+    ZolvexRun zolvex =
+        RunZolvex("--headless --autoplay --races 3 --seed 11 --data-dir " + dir.File("data") + " --trace " + dir.File("t.jsonl"));
+    ASSERT_EQ(zolvex.status, 0) << zolvex.output;
 
     static constexpr int kRange[7][2] = {{0, 0}, {100, 119}, {80, 99}, {70, 79}, {50, 59}, {30, 39}, {20, 29}};
     int low = 0, high = 0, races = 0, hudOpens = 0;

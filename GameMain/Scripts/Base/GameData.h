@@ -3,6 +3,7 @@
 // use. Screens and race components change the fields directly; nothing reaches the store until
 // SaveGameData runs at a save point.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -12,10 +13,7 @@ namespace Zolvex {
 /// `value + amount`, held within the range of a 32-bit count: coins, stocks and the level
 /// saturate instead of wrapping.
 constexpr int32_t SaturatingAdd(int32_t value, int64_t amount) {
-    int64_t sum = static_cast<int64_t>(value) + amount;
-    if (sum > INT32_MAX) return INT32_MAX;
-    if (sum < INT32_MIN) return INT32_MIN;
-    return static_cast<int32_t>(sum);
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{value} + amount, INT32_MIN, INT32_MAX));
 }
 
 class GameData {

@@ -113,6 +113,7 @@ void GameLauncher::ResetStatics() {
     GameExtension::ResetRaceFlags();
     UGuiForm::ForgetMainFont();
     UIExtension::ForgetPanel();
+    Vx::VxUtils::ResetForTests();  // the services the launch procedure brings up, host choice included
 }
 
 }  // namespace Zolvex

@@ -20,8 +20,8 @@ public:
     static void RegisterComponents();
     /// Puts every process-wide value of the game back to its first-launch state: the managers
     /// unbound, the saved progress not read yet, entity ids from -1, no music, no race, no main
-    /// font, no toast object. Call it with no game booted (before Boot or after Shutdown), so the
-    /// next Boot is a fresh launch in the same process.
+    /// font, no toast object, the services down on the editor host. Call it with no game booted (before Boot or after Shutdown),
+    /// so the next Boot is a fresh launch in the same process.
     static void ResetStatics();
 };
 

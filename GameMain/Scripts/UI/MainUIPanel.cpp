@@ -48,10 +48,9 @@ void MainUIPanel::OnReveal() {
 
 void MainUIPanel::OnUpdate(float elapseSeconds, float realElapseSeconds) {
     UGuiForm::OnUpdate(elapseSeconds, realElapseSeconds);
-    if (!m_ProcedureMenu || !GameEntry::Base) return;
     // Once a race has started the menu takes no further taps, though it stays on top until the
     // race screen arrives.
-    if (GameExtension::IsGame) return;
+    if (!m_ProcedureMenu || !GameEntry::Base || RaceStarted()) return;
     if (!GameEntry::Base->Input().GetMouseButtonDown(0)) return;
     // A press on any widget of any screen is the widget's, never the start of a race.
     if (GameEntry::Base->Events().IsPointerOverGameObject()) return;

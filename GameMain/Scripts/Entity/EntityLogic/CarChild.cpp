@@ -226,17 +226,18 @@ void CarChild::CarHudun() {
     TimeCarHudun += GameEntry::Base->Time().DeltaTime();
     bool visible = std::fmod(static_cast<double>(TimeCarHudun), 0.6) > 0.2;
     for (Platform::MeshRenderer* renderer : renderers) renderer->SetEnabled(visible);
-    if (TimeCarHudun >= 3.f) EndHudun();
+    if (TimeCarHudun >= 3.f) EndHudun(renderers);
 }
 
-void CarChild::EndHudun() {
+void CarChild::EndHudun() { EndHudun(gameObject().GetComponentsInChildren<Platform::MeshRenderer>(true)); }
+
+void CarChild::EndHudun(const std::vector<Platform::MeshRenderer*>& renderers) {
     TimeCarHudun = std::max(TimeCarHudun, 3.f);
     GameData& data = GameData::Instance();
     data.Shield -= 1;
     SetShieldCount(data.Shield);
     if (_PlayerCarMove) _PlayerCarMove->IsBoolPoZhuang = false;
-    for (Platform::MeshRenderer* renderer : gameObject().GetComponentsInChildren<Platform::MeshRenderer>(true))
-        renderer->SetEnabled(true);
+    for (Platform::MeshRenderer* renderer : renderers) renderer->SetEnabled(true);
 }
 
 bool EntityOnTrigger::Deserialize(const Platform::Json& props, Platform::PrefabContext&, std::string& error) {

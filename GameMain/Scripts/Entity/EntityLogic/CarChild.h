@@ -75,6 +75,8 @@ public:
 
 private:
     bool RaceRunning() const;
+    /// EndHudun with the car's renderers already gathered.
+    void EndHudun(const std::vector<Platform::MeshRenderer*>& renderers);
     /// Explodes; `cause` names what set it off in the trace ("obstacle", "zone", "flight").
     void Explode(const char* cause);
     void SetShieldCount(int count);
