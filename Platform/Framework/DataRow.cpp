@@ -59,15 +59,21 @@ std::vector<std::string_view> SplitDataRowColumns(std::string_view line) {
     }
 }
 
-bool ParseDataInt(std::string_view text, int& value) {
+namespace {
+template <class T>
+bool ParseDecimal(std::string_view text, T& value) {
     text = StripPlus(text);
     if (text.empty()) return false;
-    int parsed = 0;
+    T parsed = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed, 10);
     if (ec != std::errc() || end != text.data() + text.size()) return false;
     value = parsed;
     return true;
 }
+}  // namespace
+
+bool ParseDataInt(std::string_view text, int& value) { return ParseDecimal(text, value); }
+bool ParseDataInt(std::string_view text, int64_t& value) { return ParseDecimal(text, value); }
 
 bool ParseDataFloat(std::string_view text, float& value) {
     text = StripPlus(text);

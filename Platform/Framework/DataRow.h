@@ -46,6 +46,8 @@ bool ForEachTableLine(std::string_view text, const std::function<bool(std::strin
 
 /// Parses a whole column as an optionally signed decimal 32-bit int; false on anything else.
 bool ParseDataInt(std::string_view text, int& value);
+/// The same for a 64-bit int.
+bool ParseDataInt(std::string_view text, int64_t& value);
 /// Parses a whole column as a finite decimal float with '.' as the point, independent of locale.
 bool ParseDataFloat(std::string_view text, float& value);
 /// Parses "true" or "false" in any letter case.

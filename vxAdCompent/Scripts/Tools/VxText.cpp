@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "Platform/Framework/DataRow.h"
+
 namespace Vx {
 
 namespace {
@@ -20,13 +22,8 @@ std::string_view TrimWhite(std::string_view text) {
 
 template <class T>
 std::optional<T> ParseInteger(std::string_view text) {
-    text = TrimWhite(text);
-    // from_chars takes a minus sign but not a plus sign.
-    if (text.size() > 1 && text.front() == '+' && text[1] != '-') text.remove_prefix(1);
-    if (text.empty()) return std::nullopt;
     T value{};
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 10);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    if (!Platform::ParseDataInt(TrimWhite(text), value)) return std::nullopt;
     return value;
 }
 
@@ -34,45 +31,28 @@ template std::optional<int32_t> ParseInteger<int32_t>(std::string_view text);
 template std::optional<int64_t> ParseInteger<int64_t>(std::string_view text);
 
 std::optional<float> ParseFloat(std::string_view text) {
-    text = TrimWhite(text);
-    if (text.size() > 1 && text.front() == '+' && text[1] != '-') text.remove_prefix(1);
-    if (text.empty()) return std::nullopt;
-    // Only digits, one sign, '.', and an exponent: from_chars would also take "inf" and "nan".
-    for (char c : text) {
-        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E')) return std::nullopt;
-    }
     float value = 0.f;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
-    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+    if (!Platform::ParseDataFloat(TrimWhite(text), value)) return std::nullopt;
     return value;
 }
 
 std::optional<bool> ParseBoolean(std::string_view text) {
-    text = TrimWhite(text);
-    auto equalsIgnoringCase = [](std::string_view a, std::string_view b) {
-        if (a.size() != b.size()) return false;
-        for (size_t i = 0; i < a.size(); ++i) {
-            char c = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
-            if (c != b[i]) return false;
-        }
-        return true;
-    };
-    if (equalsIgnoringCase(text, "true")) return true;
-    if (equalsIgnoringCase(text, "false")) return false;
-    return std::nullopt;
+    bool value = false;
+    if (!Platform::ParseDataBool(TrimWhite(text), value)) return std::nullopt;
+    return value;
 }
 
-std::string ShortestText(double value) {
+namespace {
+template <class T>
+std::string Shortest(T value) {
     char buffer[64];
     auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
     return error == std::errc() ? std::string(buffer, end) : std::string();
 }
+}  // namespace
 
-std::string ShortestText(float value) {
-    char buffer[64];
-    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return error == std::errc() ? std::string(buffer, end) : std::string();
-}
+std::string ShortestText(double value) { return Shortest(value); }
+std::string ShortestText(float value) { return Shortest(value); }
 
 std::string TextForm(const nlohmann::ordered_json& value) {
     switch (value.type()) {
