@@ -37,52 +37,44 @@ std::string VxUtils::getConfigStrValue(const std::string& key, const std::string
     return text;
 }
 
-int32_t VxUtils::getConfigIntValue(const std::string& key, int32_t defaultValue) {
-    if (!openAd) return defaultValue;
-    if (!checkConfigHashKey(key)) {
+namespace {
+
+std::string BoolText(bool value) { return value ? "True" : "False"; }
+
+// The shape every typed getter shares: the switch, a missing key, the value's text form read by
+// `parse`, and the lines naming what was read (`show` writes a value as the lines print it).
+template <class T>
+T ReadTyped(const std::string& key, T defaultValue, std::optional<T> (*parse)(std::string_view), std::string (*show)(T)) {
+    if (!VxUtils::openAd) return defaultValue;
+    if (!VxUtils::checkConfigHashKey(key)) {
         Absent(key);
         return defaultValue;
     }
     std::string text = TextForm(Value(key));
-    std::optional<int32_t> value = ParseInteger<int32_t>(text);
+    std::optional<T> value = parse(text);
     if (!value) {
-        BadForm(key, text, std::to_string(defaultValue));
+        BadForm(key, text, show(defaultValue));
         return defaultValue;
     }
-    Present(key, std::to_string(*value));
+    Present(key, show(*value));
     return *value;
+}
+
+std::string IntText(int32_t value) { return std::to_string(value); }
+std::string FloatText(float value) { return ShortestText(value); }
+
+}  // namespace
+
+int32_t VxUtils::getConfigIntValue(const std::string& key, int32_t defaultValue) {
+    return ReadTyped<int32_t>(key, defaultValue, &ParseInteger<int32_t>, &IntText);
 }
 
 float VxUtils::getConfigFloatValue(const std::string& key, float defaultValue) {
-    if (!openAd) return defaultValue;
-    if (!checkConfigHashKey(key)) {
-        Absent(key);
-        return defaultValue;
-    }
-    std::string text = TextForm(Value(key));
-    std::optional<float> value = ParseFloat(text);
-    if (!value) {
-        BadForm(key, text, ShortestText(defaultValue));
-        return defaultValue;
-    }
-    Present(key, ShortestText(*value));
-    return *value;
+    return ReadTyped<float>(key, defaultValue, &ParseFloat, &FloatText);
 }
 
 bool VxUtils::getConfigBooleanValue(const std::string& key, bool defaultValue) {
-    if (!openAd) return defaultValue;
-    if (!checkConfigHashKey(key)) {
-        Absent(key);
-        return defaultValue;
-    }
-    std::string text = TextForm(Value(key));
-    std::optional<bool> value = text == "true" ? true : text == "false" ? false : ParseBoolean(text);
-    if (!value) {
-        BadForm(key, text, defaultValue ? "True" : "False");
-        return defaultValue;
-    }
-    Present(key, *value ? "True" : "False");
-    return *value;
+    return ReadTyped<bool>(key, defaultValue, &ParseBoolean, &BoolText);
 }
 
 Json VxUtils::getConfigJsonArryValue(const std::string& key) {
