@@ -27,6 +27,19 @@ void VxAdManager::showIntersititialAd(int location) {
     if (!VxUtils::checkCommonIsInit()) return;
 }
 
+void VxAdManager::hideBannerAd() {}
+void VxAdManager::showIntersitialVideoAd() {}
+Platform::GameObject* VxAdManager::showNativeIconAd(VxAdParame) { return nullptr; }
+void VxAdManager::hideNativeIcon() {}
+void VxAdManager::showCustomAd(VxAdParame) {}
+void VxAdManager::hideCustomAd(int) {}
+void VxAdManager::rewardVideoAdCallBack(const std::string&) {}
+void VxAdManager::adShowListener(QmAdType, QmAdStatus, const std::optional<nlohmann::ordered_json>&) {}
+void VxAdManager::ShowMoveBtnBanner(int, Platform::Ref<Platform::GameObject>) {}
+bool VxAdManager::checkShowAdTime() { return true; }
+bool VxAdManager::checkInsertAdTime() { return true; }
+void VxAdManager::moveBannerAdButton() {}
+
 void VxAdManager::showReardVideoAd(std::optional<RewardVideoCallBack> callback) {
     if (!VxUtils::openAd) {
         if (callback && callback->onSuccess) callback->onSuccess();

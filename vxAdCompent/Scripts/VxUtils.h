@@ -42,6 +42,9 @@ using Json = nlohmann::ordered_json;
 class VxAdManager;
 class VxCommonConfig;
 class VxTool;
+class NativeBannerAd;
+class NativeIconAd;
+class NativeIntersititialAd;
 
 class VxUtils : public Platform::Component {
 public:
@@ -104,6 +107,26 @@ public:
     static bool getConfigBooleanValue(const std::string& key, bool defaultValue);
     /// The value itself (null stays null), or an empty JSON value (null), never none.
     static Json getConfigJsonArryValue(const std::string& key);
+
+    // ---- Native ad views: defined in vxAdCompent/Scripts/NativeAd/VxUtilsNativeAd.cpp ----
+
+    /// A fresh native banner view under the main canvas (the previous one destroyed), or none
+    /// without its template.
+    NativeBannerAd* createNativeBanner();
+    /// A fresh native interstitial view under the main canvas, or none without its template.
+    NativeIntersititialAd* createNativeIntersitial();
+    /// A fresh native icon view placed by `parame`, or none without its template.
+    NativeIconAd* createNativeIcon(VxAdParame& parame);
+    void destroyBanner();
+    void destroyNativeIcon();
+    /// Puts `obj` under `parame.parent` (the main canvas when none, which the record then keeps)
+    /// at the distances and scale the record gives.
+    static void setNodeTransform(Platform::GameObject& obj, VxAdParame& parame);
+    static bool isShowMoreGamesWidget();
+    static void showMoreGamesWidget(VxAdParame* parame);
+    static void hideMoreGamesWidget();
+    /// No host served here shows a loading-page interstitial: logs and runs the action at once.
+    static void showLoadPageWechatInterstitialAd(const std::string& id, std::function<void()> closeAdOrLoadFailAction);
 
     // ---- Privacy and sidebar ----
 
