@@ -140,6 +140,17 @@ TEST(CarBody, ShieldBadgeShowsTheCountAndAShieldLetsTheObstacleThrough) {
     }
 }
 
+TEST(CarBody, TheShieldsGuardOnlyThePlayersCar) {
+    RaceWorld r;
+    GameData::Instance().Shield = 3;
+    AICarMove& rival = r.Rival(2);
+    rival.carChild->IsBaozha = true;
+    Hit(r, rival, r.Thing("Baozha", false));
+    EXPECT_TRUE(rival.IsDie) << "a rival hitting an obstacle explodes";
+    EXPECT_FALSE(r.player->IsBoolPoZhuang);
+    EXPECT_EQ(GameData::Instance().Shield, 3);
+}
+
 TEST(CarBody, OnTheRoadGravityIsOffAndTheCarCountsAsLanded) {
     RaceWorld r;
     PlayerCarMove& car = *r.player;

@@ -1,12 +1,16 @@
 // The player's car: the speed rules in the air, steering by dragging, the camera rig that
 // follows it, and the arrival at the finish.
 
+#include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
 
+#include "GameMain/Scripts/DataTable/DRAudioClip.h"
 #include "GameMain/Scripts/Entity/EntityLogic/CameraLogic.h"
 #include "GameMain/Scripts/Entity/EntityLogic/CarChild.h"
+#include "GameMain/Scripts/Utility/AssetUtility.h"
+#include "Platform/Framework/DataTableManager.h"
 #include "Platform/Motion/SplineMove.h"
 #include "Platform/Motion/Tweens.h"
 #include "Platform/Physics/Rigidbody.h"
@@ -75,9 +79,14 @@ TEST(PlayerCar, CameraRigGoesToTheRaceViewFollowsTheBodyAndShowsTheSpeed) {
     PlayerCarMove& car = *r.player;
     CameraLogic* rig = car.M_CameraLogic.Get();
     ASSERT_NE(rig, nullptr);
+    car.myCarData->m_MaxSpeed = 50.f;
+    car.myCarData->m_AcceleratedSpeed = 0.5f;
     Platform::Vector3 start = rig->transform().position();
     r.hold = true;
+    r.world.Step(2);
+    r.pointerX += r.world.engine->Input().ScreenWidth() / 8.f;  // off the middle of the road, away from the car's root
     r.world.Step(240);
+    ASSERT_GT(car.Car_Mob->localPosition().x, 1.f);
     // The race start glided the camera into the race view.
     Platform::Transform& camera = *rig->transform().GetChild(0);
     EXPECT_LT(glm::length(camera.localPosition() - Platform::Vector3(0.f, 3.5f, -6.5f)), 1e-3f);
@@ -95,7 +104,7 @@ TEST(PlayerCar, CameraRigGoesToTheRaceViewFollowsTheBodyAndShowsTheSpeed) {
     EXPECT_EQ(Platform::Tweens::Kill(rig->gameObject()), 1);
 }
 
-TEST(PlayerCar, ArrivalParksAtTheRankSlotAndEndsTheRaceAfterTheFinishFlight) {
+TEST(PlayerCar, ArrivalPlaysTheFinishParksAtTheRankSlotAndEndsTheRaceAfterTheFlight) {
     RaceWorld r;
     PlayerCarMove& car = *r.player;
     r.hold = true;
@@ -105,9 +114,21 @@ TEST(PlayerCar, ArrivalParksAtTheRankSlotAndEndsTheRaceAfterTheFinishFlight) {
     r.world.Step();
     ASSERT_EQ(car.Car_Ranking, 6);
     RaceWorld::PassTheEnd(car);
+    size_t soundsBefore = r.world.trace.Named("sound.play").size();
     r.world.Step();
     EXPECT_TRUE(car.isGameOver);
     EXPECT_EQ(GameExtension::Ranking, 6);
+    // The two finish sounds of the sound table.
+    auto sounds = r.world.trace.Named("sound.play");
+    std::vector<std::string> played;
+    for (size_t i = soundsBefore; i < sounds.size(); ++i) played.push_back(sounds[i]["asset"]);
+    const auto* rows = r.world.engine->DataTable().GetDataTable<DRAudioClip>();
+    ASSERT_NE(rows, nullptr);
+    for (int id : {10001, 10002}) {
+        ASSERT_NE(rows->GetDataRow(id), nullptr) << id;
+        std::string asset = AssetUtility::GetSoundAsset(rows->GetDataRow(id)->AssetName());
+        EXPECT_EQ(std::count(played.begin(), played.end(), asset), 1) << asset;
+    }
     EXPECT_FALSE(GameExtension::GameOver);
     r.world.Step(62);
     EXPECT_LT(glm::length(car.Car_Mob->position() - r.menu->_map->CarDest[5]), 0.5f);

@@ -1,5 +1,5 @@
 // The rival cars: their own acceleration and top speed, a new lane every few seconds, the
-// rank label, the respawn from rest, the arrival, the dressing, and driving on after the
+// rank label, the respawn from rest, the arrival, the dressing, and racing on after the
 // player's finish.
 
 #include <cmath>
@@ -29,6 +29,18 @@ TEST(Rivals, EachDrawsItsOwnAccelerationAndTopSpeed) {
         tops.insert(rival.MaxSpeed);
     }
     EXPECT_EQ(tops.size(), 5u) << "every rival draws its own";
+}
+
+TEST(Rivals, AreDrawnFromTheSevenCars) {
+    RaceWorld r(false);
+    std::set<int> types;
+    for (int i = 0; i < 5; ++i) {
+        int type = r.Rival(i).carData->TypeId();
+        EXPECT_GE(type, 10001);
+        EXPECT_LE(type, 10007);
+        types.insert(type);
+    }
+    EXPECT_GT(types.size(), 1u) << "not five of one car";
 }
 
 TEST(Rivals, ChooseALaneAtOnceThenEveryThreeToFiveSecondsAndDriftToIt) {
@@ -118,24 +130,29 @@ TEST(Rivals, DyingRivalStandsStillAndStartsAgainFromRest) {
     EXPECT_LE(rival.Speed, 2.f * rival.JiaSpeed + 1e-4f);
 }
 
-TEST(Rivals, KeepDrivingAfterThePlayersFinish) {
+TEST(Rivals, KeepRacingAfterThePlayersFinish) {
     RaceWorld r;
     r.hold = true;
     r.world.Step(60);
     RaceWorld::PassTheEnd(*r.player);
     ASSERT_TRUE(r.world.RunUntil([] { return GameExtension::GameOver; }, 200));
-    std::vector<Platform::Vector3> before;
-    for (int i = 0; i < 5; ++i) before.push_back(r.Rival(i).transform().position());
-    r.world.Step(30);
-    for (int i = 0; i < 5; ++i) {
-        AICarMove& rival = r.Rival(i);
-        if (rival.IsDie || rival.isGameOver) continue;
-        EXPECT_GT(glm::length(rival.transform().position() - before[i]), 1.f) << "rival " << i;
-    }
+    AICarMove& rival = r.Rival(0);
+    RaceWorld::PassTheEnd(rival);
+    int rank = rival.Car_Ranking;
+    r.world.Step();
+    EXPECT_TRUE(rival.isGameOver) << "it arrives";
+    EXPECT_FALSE(rival.carChild->Ranking->activeSelf());
+    for (int i = 1; i < 5; ++i) EXPECT_TRUE(r.Rival(i).isGameOver || r.Rival(i).carChild->Ranking->activeSelf()) << i;
+    r.world.Step(61);
+    EXPECT_LT(glm::length(rival.Car_Mob->position() - r.menu->_map->CarDest[rank - 1]), 0.5f) << "parked at rank " << rank;
 }
 
 TEST(Rivals, WearNoShieldAndARandomAccessoryAndPaint) {
     RaceWorld r(false);
+    for (int i = 0; i < 5; ++i) {
+        r.Rival(i).carChild->Car_Shield->SetActive(true);  // whatever the template shows
+        r.Rival(i).carChild->_Start();
+    }
     r.world.Step(3);  // the paints load
     int variantZero = 0;
     std::set<std::string> paints;
