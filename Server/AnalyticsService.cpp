@@ -1,5 +1,6 @@
 #include "Server/AnalyticsService.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include <functional>
 #include <iterator>
 #include <mutex>
+#include <thread>
 
 #include <httplib.h>
 
@@ -22,6 +24,7 @@ namespace {
 constexpr const char* kPrivacyPrefix = "/file/privacy/kyx/privacyImg/";
 // A silent request is let go after this long even when the fault lasts the whole run.
 constexpr double kLongestHoldSeconds = 300.0;
+constexpr size_t kThreads = 64;
 
 int64_t NowMilliseconds() {
     using namespace std::chrono;
@@ -174,6 +177,7 @@ struct AnalyticsService::State {
     std::mutex holdMutex;
     std::condition_variable holdWake;
     bool stopping = false;
+    std::atomic<bool> serving = false;
 
     // Seconds the current fault still lasts (0 when there is none now).
     double FaultRemaining() const {
@@ -261,6 +265,9 @@ struct AnalyticsService::State {
     }
 
     void Routes() {
+        // Requests held by the silent fault each keep a thread until the fault ends; enough threads
+        // that clients retrying meanwhile still leave room for /stats.
+        http.new_task_queue = [] { return new httplib::ThreadPool(kThreads); };
         http.set_payload_max_length(def.maxBodyBytes);
         http.set_error_handler(httplib::Server::HandlerWithResponse([this](const httplib::Request& req, httplib::Response& res) {
             if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
@@ -327,7 +334,16 @@ bool AnalyticsService::Start(std::string& error) {
 
 int AnalyticsService::Port() const { return m_State->port; }
 
-bool AnalyticsService::Serve() { return m_State->http.listen_after_bind(); }
+bool AnalyticsService::Serve() {
+    {
+        std::lock_guard lock(m_State->holdMutex);
+        if (m_State->stopping) return true;
+        m_State->serving = true;
+    }
+    bool ok = m_State->http.listen_after_bind();
+    m_State->serving = false;
+    return ok;
+}
 
 void AnalyticsService::Stop() {
     {
@@ -335,6 +351,10 @@ void AnalyticsService::Stop() {
         m_State->stopping = true;
     }
     m_State->holdWake.notify_all();
+    // A stop only ends a loop that has started: wait for it (briefly) when Serve was entered.
+    for (int i = 0; i < 2000 && m_State->serving && !m_State->http.is_running(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     m_State->http.stop();
 }
 

@@ -49,7 +49,9 @@ public:
     void Start() {
         m_Port = http.bind_to_any_port("127.0.0.1");
         m_Thread = std::thread([this] { http.listen_after_bind(); });
-        // The socket listens from the bind on: connections made before the loop starts wait in its backlog.
+        // The socket listens from the bind on; the wait is for the loop, which a stop before it
+        // starts would not end.
+        while (!http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     int Port() const { return m_Port; }
     std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_Port) + path; }
