@@ -7,6 +7,7 @@
 #include "vxAdCompent/Scripts/Tools/VxHttpRequest.h"
 #include "vxAdCompent/Scripts/VxUtils.h"
 
+#include "AnalyticsServer.h"
 #include "LocalHttpServer.h"
 #include "ServicesWorld.h"
 
@@ -133,4 +134,35 @@ TEST(HttpRequestBeforeStart, NothingIsSentAndOnFailGetsTheReasonAtOnce) {
     VxUtils::sendPostRequest("http://127.0.0.1:9/ae/event", VxHttpForm{}, outcomes.CallBack());
     EXPECT_EQ(outcomes.failures, (std::vector<std::string>{"服务组件未启动，请求未发送"}));
     EXPECT_EQ(world.engine->Http().InFlightCount(), 0u);
+}
+
+TEST(HttpRequestToTheService, TheServicesLayerLogsInAndReportsToTheAnalyticsServiceThroughAFault) {
+    AnalyticsServer service({"--fault", "error", "--fault-seconds", "1"});
+    ASSERT_TRUE(service.Running()) << service.Output();
+    ServicesWorld world;
+    world.Launch();
+    auto form = [](const std::string& json) {
+        VxHttpForm f;
+        f.AddField("data", json);
+        return f;
+    };
+    const std::string level = R"({"level_id":4,"status":1,"time":0,"app_id":"qm_zolvex_20250601","uuid":"u","uid":-1})";
+    Outcomes during;
+    VxUtils::sendPostRequest(service.BaseUrl() + "ae/glevel", form(level), during.CallBack());
+    ASSERT_TRUE(world.StepUntil([&] { return during.Count() > 0; }));
+    EXPECT_EQ(during.failures, (std::vector<std::string>{"HTTP 500"}));
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    Outcomes after, login;
+    VxUtils::sendPostRequest(service.BaseUrl() + "ae/glevel", form(level), after.CallBack());
+    VxUtils::sendPostRequest(service.BaseUrl() + "as/login/v2", form(R"({"app_id":"qm_zolvex_20250601","uuid":"u"})"),
+                             login.CallBack());
+    ASSERT_TRUE(world.StepUntil([&] { return after.Count() && login.Count(); }));
+    EXPECT_EQ(after.successes, (std::vector<std::string>{R"({"code":0,"msg":"ok"})"}));
+    ASSERT_EQ(login.successes.size(), 1u) << (login.failures.empty() ? "" : login.failures[0]);
+    EXPECT_EQ(nlohmann::json::parse(login.successes[0])["data"]["uid"], 1);
+    httplib::Client client = service.Client();
+    auto stats = client.Get("/stats");
+    ASSERT_TRUE(stats);
+    EXPECT_EQ(nlohmann::json::parse(stats->body)["levels"]["4"]["start"], 1) << "the faulted report was not stored";
 }
