@@ -244,6 +244,14 @@ TEST(AdManager, TheHostMessageCarriesAnyResultTextToTheManager) {
     ads.Manager().showReardVideoAd(editor.Callback());
     Vx::VxHostMessages::Deliver(Platform::HostMessage{"VxUtils", "rewardVideoAdCallBack", R"({"code":1,"msg":"ok"})"});
     EXPECT_EQ(editor.answers, std::vector<std::string>{"success"});
+
+    // A video asked for without a callback leaves the pending one to its result.
+    VideoProbe waiting;
+    ads.Manager().rewardVideoCallBackObj = waiting.Callback();
+    ads.Manager().showReardVideoAd(std::nullopt);
+    EXPECT_TRUE(waiting.answers.empty());
+    Vx::VxHostMessages::Deliver(Platform::HostMessage{"VxUtils", "rewardVideoAdCallBack", R"({"code":0,"msg":"closed"})"});
+    EXPECT_EQ(waiting.answers, std::vector<std::string>{"fail closed"});
 }
 
 TEST(AdManager, TheBannerButtonIsLiftedAboveTheBanner) {

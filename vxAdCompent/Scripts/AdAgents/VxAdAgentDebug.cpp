@@ -77,9 +77,10 @@ void VxAdAgentDebug::showIntersititialAd(VxAdParame parame) {
 }
 
 void VxAdAgentDebug::showReardVideo(std::optional<RewardVideoCallBack> callback) {
-    // The video completes inside this call, so the manager keeps nothing pending: a later host
-    // result must not pay the same reward a second time.
-    if (VxUtils::adManager) VxUtils::adManager->rewardVideoCallBackObj.reset();
+    // The video completes inside this call, so the manager keeps nothing pending for it: a later
+    // host result must not pay the same reward a second time. A call without a callback leaves
+    // the pending one alone.
+    if (callback && VxUtils::adManager) VxUtils::adManager->rewardVideoCallBackObj.reset();
     VxAdTrace::Shown("reward_video", std::nullopt, kName);
     if (callback && callback->onSuccess) callback->onSuccess();
 }
