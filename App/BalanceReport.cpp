@@ -173,7 +173,8 @@ bool BalanceReport::Write(const std::string& path, std::string& error) const {
         }
         Json deaths = Json::array();
         for (const auto& [car, waypoints] : byCar)
-            deaths.push_back({{"car", car == 0 ? std::string("player") : "rival" + std::to_string(car)}, {"waypoints", waypoints}});
+            deaths.push_back(
+                {{"car", car == 0 ? std::string("player") : "rival" + std::to_string(car)}, {"waypoints", waypoints}});
         int spot = 0;
         for (const auto& [key, count] : spots) spot = std::max(spot, count);
         records.push_back({{"race", static_cast<int>(r) + 1},

@@ -36,14 +36,16 @@ def main(argv=None):
     ap.add_argument("--zolvex", default="build/zolvex")
     ap.add_argument("--seeds", default="1,2,3,4,5")
     ap.add_argument("--races", type=int, default=30)
-    ap.add_argument("--cars", type=int, default=7)
+    ap.add_argument("--cars", type=int, default=7, help="fixed-car runs for cars 0 .. CARS-1")
+    ap.add_argument("--economy-races", type=int, default=40, help="races of the fresh save that buys its cars")
+    ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
     args = ap.parse_args(argv)
     seeds = [int(s) for s in args.seeds.split(",")]
 
     jobs = {}
-    with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
+    with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
         for seed in seeds:
-            jobs[("economy", seed)] = pool.submit(run, args.zolvex, seed, args.races, [])
+            jobs[("economy", seed)] = pool.submit(run, args.zolvex, seed, args.economy_races, [])
             jobs[("hold", seed)] = pool.submit(run, args.zolvex, seed, args.races, ["--bot", "hold", "--car", "0"])
             jobs[("random", seed)] = pool.submit(run, args.zolvex, seed, args.races, ["--bot", "random", "--car", "0"])
             for car in range(args.cars):
@@ -80,11 +82,12 @@ def main(argv=None):
         rs = races(car)
         blocks = [[r for r in rs if (r["level"] - 1) // 10 == b] for b in range(3)]
         print("| %d | %s | %s |" % (car, " | ".join("%.2f" % mean(r["rank"] == 1 for r in bl) for bl in blocks),
-                                    " | ".join("%.1f" % mean(r["time"] for r in bl) for bl in blocks)))
+                                    " | ".join("%.1f" % mean(r["time"] for r in bl if r["finished"]) for bl in blocks)))
 
     slower = []
     for level in range(1, args.races + 1):
-        times = [mean(r["time"] for r in races(car) if r["level"] == level) for car in range(args.cars)]
+        times = [mean(r["time"] if r["finished"] else float("inf") for r in races(car) if r["level"] == level)
+                 for car in range(args.cars)]
         slower += ["level %d: car %d %.1f s, car %d %.1f s" % (level, c, times[c], c + 1, times[c + 1])
                    for c in range(args.cars - 1) if not times[c + 1] < times[c]]
     print("\nCars not faster than the one before: %s" % ("; ".join(slower) or "none"))
@@ -94,7 +97,8 @@ def main(argv=None):
     for r in races("economy"):
         deaths[r["level"]].append(r["rivalDeaths"])
     print("Most deaths of one car at one spot in a race: %d" % worst)
-    print("Rival deaths a race, worst track: %.1f" % max(mean(v) for v in deaths.values()))
+    worst_track = max(deaths, key=lambda level: mean(deaths[level]))
+    print("Rival deaths a race, worst track: %.1f (level %d)" % (mean(deaths[worst_track]), worst_track))
     print("Longest stretch without a checkpoint: %.2f of the track" %
           max(r["longestUnchecked"] / r["trackLength"] for r in races("economy")))
     hold1 = [r["rank"] for r in races("hold") if r["level"] == 1]

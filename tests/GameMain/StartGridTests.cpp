@@ -58,8 +58,9 @@ TEST(StartGrid, NoTwoCarsTouchOnTheGridOrWhenTheyLeaveIt) {
         };
         checkApart("on the grid", 0.25f);
 
-        world.engine->AddFrameHook(Platform::FramePhase::Input,
-                                   [&](float) { world.engine->Input().PointerDown({270.f, 400.f}); });
+        world.engine->AddFrameHook(Platform::FramePhase::Input, [&](float) {
+            world.engine->Input().PointerDown({270.f, 400.f});
+        });
         GameExtension::IsGame = true;
         menu->StartGame();
         for (int frame = 0; frame < 60; ++frame) {
