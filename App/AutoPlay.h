@@ -58,7 +58,7 @@ private:
     bool m_Shop;
     float m_WanderLane = 0.f;
     double m_WanderUntil = 0.0;  // game time the random bot picks its next place
-    double m_StateSince = 0.0;  // real time the current screen (or garage step) began
+    double m_StateSince = 0.0;   // real time the current screen (or garage step) began
     double m_NextProgress = 0.0;
     int m_RacesCompleted = 0;
     bool m_AtResults = false;

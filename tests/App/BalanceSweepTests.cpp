@@ -173,3 +173,56 @@ TEST(BalanceSweep, TheCurveHoldsOnEverySeed) {
             EXPECT_LT(times[car], times[car - 1]) << "level " << level << ": car " << car << " against car " << car - 1;
     }
 }
+
+// The report of two races from a fresh save: one record each, coins carried from one race to
+// the next, every death with its waypoint, the summary's blocks and rival deaths a race; a
+// fixed car is raced and nothing is bought; a report that cannot be written fails the run.
+TEST(BalanceReport, RecordsEachRaceAndSumsThemUp) {
+    TempDir dir;
+    RunZolvex("--headless --autoplay --races 2 --level 5 --seed 7 --data-dir " + dir.File("a") + " --report " +
+              dir.File("a.json"));
+    std::ifstream file(dir.File("a.json"));
+    Json report = Json::parse(file, nullptr, false);
+    ASSERT_TRUE(report.is_object());
+    const Json& races = report["races"];
+    ASSERT_EQ(races.size(), 2u);
+    EXPECT_EQ(races[0]["level"], 5);
+    EXPECT_EQ(races[1]["level"], 6);
+    EXPECT_EQ(races[0]["track"], 30005);
+    EXPECT_EQ(races[0]["coinsBefore"], 0);
+    EXPECT_EQ(races[1]["coinsBefore"], races[0]["coinsAfter"]);  // too few coins to buy anything
+    int rivalDeaths = 0;
+    for (const Json& race : races) {
+        EXPECT_TRUE(race["finished"].get<bool>());
+        EXPECT_GT(race["time"].get<double>(), 5.0);
+        int reward = race["coinsAfter"].get<int>() - race["coinsBefore"].get<int>();
+        EXPECT_GE(reward, 20);
+        EXPECT_LE(reward, 240);  // the first place's reward, doubled
+        EXPECT_TRUE(race["purchases"].empty());
+        int counted = 0;
+        for (const Json& car : race["deaths"]) {
+            for (const Json& waypoint : car["waypoints"]) EXPECT_GE(waypoint.get<int>(), 0);
+            if (car["car"] != "player") counted += static_cast<int>(car["waypoints"].size());
+        }
+        EXPECT_EQ(race["rivalDeaths"], counted);
+        rivalDeaths += counted;
+    }
+    const Json& summary = report["summary"];
+    ASSERT_EQ(summary["blocks"].size(), 2u);
+    EXPECT_EQ(summary["blocks"][0]["levels"], "1-5");
+    EXPECT_EQ(summary["blocks"][1]["levels"], "6-10");
+    EXPECT_EQ(summary["blocks"][0]["meanRank"], races[0]["rank"].get<int>());
+    EXPECT_DOUBLE_EQ(summary["rivalDeathsPerRace"].get<double>(), rivalDeaths / 2.0);
+
+    RunZolvex("--headless --autoplay --races 1 --car 2 --data-dir " + dir.File("b") + " --report " + dir.File("b.json"));
+    std::ifstream fixed(dir.File("b.json"));
+    Json carRun = Json::parse(fixed, nullptr, false);
+    ASSERT_TRUE(carRun.is_object());
+    EXPECT_EQ(carRun["races"][0]["car"], 2);
+    EXPECT_TRUE(carRun["summary"]["purchases"].empty());
+
+    ZolvexRun unwritable =
+        RunZolvex("--headless --autoplay --races 1 --data-dir " + dir.File("c") + " --report /nonexistent-dir/r.json");
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_NE(unwritable.output.find("cannot write the report '/nonexistent-dir/r.json'"), std::string::npos);
+}
