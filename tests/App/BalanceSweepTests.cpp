@@ -7,6 +7,7 @@
 #include <atomic>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,10 +34,20 @@ constexpr bool kChecked = false;
 constexpr bool kChecked = false;
 #endif
 
-// Checked builds run several times slower: they sweep one seed instead of three.
-const std::vector<int> kSeeds = kChecked ? std::vector<int>{1} : std::vector<int>{1, 2, 3};
-constexpr int kLevels = 30;
-constexpr int kEconomyRaces = 40;
+// The sweep: three seeds, forty races from a fresh save, thirty levels for each fixed car and
+// for random steering. Checked builds run many times slower: they sweep one seed over the
+// levels that decide each bound (the first six from a fresh save, the last two for each car,
+// random steering on three long tracks) and leave out the bounds that need the whole run (the
+// fourth car by race 40, the win rates of levels 1 to 10 against 21 to 30).
+struct Plan {
+    std::vector<int> seeds;
+    int economyRaces;
+    std::string carRaces;     // the fixed-car runs' levels
+    std::string randomRaces;  // the random-steering run's levels
+    bool wholeRun;
+};
+const Plan kPlan = kChecked ? Plan{{1}, 6, "--races 2 --level 29", "--races 3 --level 28", false}
+                            : Plan{{1, 2, 3}, 40, "--races 30", "--races 30", true};
 constexpr int kCars = 7;
 
 struct Sweep {
@@ -80,15 +91,14 @@ double Mean(const std::vector<double>& values) {
 
 TEST(BalanceSweep, TheCurveHoldsOnEverySeed) {
     std::vector<Sweep> sweeps;
-    for (int seed : kSeeds) {
+    for (int seed : kPlan.seeds) {
         std::string s = " --seed " + std::to_string(seed);
-        sweeps.push_back({"economy seed " + std::to_string(seed), "--races " + std::to_string(kEconomyRaces) + s, {}});
+        sweeps.push_back({"economy seed " + std::to_string(seed), "--races " + std::to_string(kPlan.economyRaces) + s, {}});
         sweeps.push_back({"hold seed " + std::to_string(seed), "--races 1 --bot hold --car 0" + s, {}});
-        sweeps.push_back(
-            {"random seed " + std::to_string(seed), "--races " + std::to_string(kLevels) + " --bot random --car 0" + s, {}});
+        sweeps.push_back({"random seed " + std::to_string(seed), kPlan.randomRaces + " --bot random --car 0" + s, {}});
         for (int car = 0; car < kCars; ++car) {
             sweeps.push_back({"car " + std::to_string(car) + " seed " + std::to_string(seed),
-                              "--races " + std::to_string(kLevels) + " --car " + std::to_string(car) + s,
+                              kPlan.carRaces + " --car " + std::to_string(car) + s,
                               {}});
         }
     }
@@ -103,7 +113,8 @@ TEST(BalanceSweep, TheCurveHoldsOnEverySeed) {
     for (const Sweep& sweep : sweeps) {
         SCOPED_TRACE(sweep.name);
         ASSERT_TRUE(sweep.report.is_object()) << "no report from zolvex " << sweep.args;
-        int expected = sweep.name.starts_with("economy") ? kEconomyRaces : sweep.name.starts_with("hold") ? 1 : kLevels;
+        std::string args = sweep.args;
+        int expected = std::stoi(args.substr(args.find("--races ") + 8));
         ASSERT_EQ(static_cast<int>(Races(sweep).size()), expected);
         for (const Json& race : Races(sweep)) {
             SCOPED_TRACE("level " + std::to_string(race["level"].get<int>()));
@@ -114,7 +125,7 @@ TEST(BalanceSweep, TheCurveHoldsOnEverySeed) {
     }
 
     std::map<int, std::vector<double>> rivalDeaths, ranks;  // by level / by block of five levels
-    for (int seed : kSeeds) {
+    for (int seed : kPlan.seeds) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         // Levels 1 to 5 from a fresh save: at least two wins and never last.
         int wins = 0;
@@ -138,7 +149,7 @@ TEST(BalanceSweep, TheCurveHoldsOnEverySeed) {
         EXPECT_LE(purchases[0]["afterRaces"].get<int>(), 5);
         bool fourth =
             std::any_of(purchases.begin(), purchases.end(), [](const Json& p) { return p["kind"] == "car" && p["index"] == 3; });
-        EXPECT_TRUE(fourth) << "the fourth car was not bought in " << kEconomyRaces << " races";
+        if (kPlan.wholeRun) EXPECT_TRUE(fourth) << "the fourth car was not bought in " << kPlan.economyRaces << " races";
     }
     for (const auto& [block, values] : ranks)
         EXPECT_LE(Mean(values), 3.0) << "mean rank on levels " << block * 5 + 1 << " to " << block * 5 + 5;
@@ -147,7 +158,7 @@ TEST(BalanceSweep, TheCurveHoldsOnEverySeed) {
     // Difficulty rises: with the first car, the win rate over levels 21 to 30 is at most two
     // thirds of that over levels 1 to 10, and never zero.
     std::vector<double> early, late;
-    for (int seed : kSeeds) {
+    for (int seed : kPlan.seeds) {
         for (const Json& race : Races(find("car 0", seed))) {
             int level = race["level"].get<int>();
             double win = race["rank"].get<int>() == 1 ? 1.0 : 0.0;
@@ -155,15 +166,19 @@ TEST(BalanceSweep, TheCurveHoldsOnEverySeed) {
             if (level > 20) late.push_back(win);
         }
     }
-    EXPECT_GT(Mean(late), 0.0);
-    EXPECT_LE(Mean(late), Mean(early) * 2.0 / 3.0) << "levels 1-10 " << Mean(early) << ", levels 21-30 " << Mean(late);
+    if (kPlan.wholeRun) {
+        EXPECT_GT(Mean(late), 0.0);
+        EXPECT_LE(Mean(late), Mean(early) * 2.0 / 3.0) << "levels 1-10 " << Mean(early) << ", levels 21-30 " << Mean(late);
+    }
 
     // Every car is faster than the one before on every track (mean race time over the seeds).
-    for (int level = 1; level <= kLevels; ++level) {
+    std::set<int> levels;
+    for (const Json& race : Races(find("car 0", kPlan.seeds[0]))) levels.insert(race["level"].get<int>());
+    for (int level : levels) {
         std::vector<double> times;
         for (int car = 0; car < kCars; ++car) {
             std::vector<double> t;
-            for (int seed : kSeeds) {
+            for (int seed : kPlan.seeds) {
                 for (const Json& race : Races(find("car " + std::to_string(car), seed)))
                     if (race["level"].get<int>() == level) t.push_back(race["time"].get<double>());
             }
