@@ -73,7 +73,8 @@ void ClickWidget(Platform::Transform& screen, const std::string& path) {
 }
 }  // namespace
 
-AutoPlay::AutoPlay(Platform::Engine& engine, uint64_t seed) : m_Engine(engine), m_Random(seed ^ 0x5EEDB07ull) {
+AutoPlay::AutoPlay(Platform::Engine& engine, uint64_t seed, BotDriving driving, bool shop)
+    : m_Engine(engine), m_Random(seed ^ 0x5EEDB07ull), m_Driving(driving), m_Shop(shop) {
     m_Engine.AddFrameHook(Platform::FramePhase::Input, [this](float) { OnInput(); });
 }
 
@@ -140,7 +141,7 @@ void AutoPlay::Menu(Zolvex::ProcedureMenu& menu) {
     // tap on the open road of the picture.
     if (now - m_StateSince > kMenuPause && !m_Shopped) {
         m_Shopped = true;
-        if (NextPurchase()) {
+        if (m_Shop && NextPurchase()) {
             ClickWidget(Zolvex::UIExtension::GetUIForm(Zolvex::UIFormId::MainUIPanel)->transform(), "GarageButton");
             m_Selected = m_Bought = false;
             m_StateSince = now;
@@ -187,6 +188,16 @@ void AutoPlay::TraceProgress(Zolvex::MapLogic& map) {
     Platform::Trace::Emit("bot.progress", {{"cars", cars}});
 }
 
+LaneChoice AutoPlay::Wander(const Zolvex::PlayerCarMove& car) {
+    double now = m_Engine.Time().GameTime();
+    if (m_Driving == BotDriving::Random && now >= m_WanderUntil) {
+        float a = std::max(car.Map_breadth, 0.5f);
+        m_WanderLane = m_Random.Range(-a, a);
+        m_WanderUntil = now + m_Random.Range(1.f, 3.f);
+    }
+    return LaneChoice{.lane = m_Driving == BotDriving::Random ? m_WanderLane : 0.f};
+}
+
 void AutoPlay::TapNitro() {
     auto* menu = dynamic_cast<Zolvex::ProcedureMenu*>(m_Engine.Procedure().CurrentProcedure());
     Zolvex::GameUIPanel* hud = menu ? menu->m_GameUIPanel.Get() : nullptr;
@@ -208,8 +219,14 @@ void AutoPlay::Race(Zolvex::PlayerCarMove& car) {
         return;
     }
 
-    LaneChoice choice = m_Planner.Choose(car, m_Engine.Time().DeltaTime(), Zolvex::GameData::Instance().Nitrogen, m_Random);
+    LaneChoice choice = m_Driving == BotDriving::Plan
+                            ? m_Planner.Choose(car, m_Engine.Time().DeltaTime(), Zolvex::GameData::Instance().Nitrogen, m_Random)
+                            : Wander(car);
     if (choice.nitro) TapNitro();
+    if (m_Driving == BotDriving::Hold) {
+        if (!input.GetMouseButton(0)) input.PointerDown({width * 0.5f, y});
+        return;
+    }
 
     // The car heads for anchor offset + 2 × half-width × (pointer x − anchor x) ÷ half the screen.
     if (!input.GetMouseButton(0)) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "App/CommandLine.h"
 #include "App/LanePlanner.h"
 #include "Platform/Core/Random.h"
 
@@ -26,8 +27,9 @@ namespace App {
 
 class AutoPlay {
 public:
-    /// Hooks the bot into the engine's input phase; `seed` drives its own choices.
-    AutoPlay(Platform::Engine& engine, uint64_t seed);
+    /// Hooks the bot into the engine's input phase; `seed` drives its own choices, `driving` how
+    /// it races, and with `shop` false it never enters the garage.
+    AutoPlay(Platform::Engine& engine, uint64_t seed, BotDriving driving = BotDriving::Plan, bool shop = true);
 
     /// Races whose results the bot has taken so far.
     int RacesCompleted() const { return m_RacesCompleted; }
@@ -42,6 +44,8 @@ private:
     void Shop(Zolvex::GarageUIPanel& garage);
     /// One frame of the race: the finger down, dragged toward the planned line, or lifted.
     void Race(Zolvex::PlayerCarMove& car);
+    /// The line of a bot that does not plan: the centre (hold) or a random place it keeps for 1 to 3 s.
+    LaneChoice Wander(const Zolvex::PlayerCarMove& car);
     /// Taps the race screen's nitro button.
     void TapNitro();
     /// Writes a `bot.progress` trace line with every car's progress, once a second of game time.
@@ -50,7 +54,11 @@ private:
     Platform::Engine& m_Engine;
     Platform::Random m_Random;
     LanePlanner m_Planner;
-    double m_StateSince = 0.0;  // real time the current screen (or garage step) began
+    BotDriving m_Driving;
+    bool m_Shop;
+    float m_WanderLane = 0.f;
+    double m_WanderUntil = 0.0;  // game time the random bot picks its next place
+    double m_StateSince = 0.0;   // real time the current screen (or garage step) began
     double m_NextProgress = 0.0;
     int m_RacesCompleted = 0;
     bool m_AtResults = false;

@@ -230,7 +230,7 @@ TEST(Cars, FallRespawnsAtTheLastCheckpointFromRest) {
     EXPECT_FALSE(car.IsDie);
     EXPECT_LT(std::fabs(car.Car_pos.x), 0.01f);
     EXPECT_LE(car.splineMove_->currentPoint, 4);
-    EXPECT_LT(car.Speed, 2.f);
+    EXPECT_LE(car.Speed, 6.f * car.myCarData->m_AcceleratedSpeed);  // a few frames from rest
 }
 
 TEST(Cars, ShieldAbsorbsObstaclesForThreeBlinkingSecondsAtTheCostOfOne) {

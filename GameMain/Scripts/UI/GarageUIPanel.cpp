@@ -142,9 +142,9 @@ void GarageUIPanel::Car_Equip(int CarID) {
         float value;
         float divisor;
     };
-    for (const Stat& s : {Stat{_Control, _Control_text, row->MaxSpeed(), 300.f},
-                          Stat{Acceleration, Acceleration_text, row->AcceleratedSpeed(), 50.f},
-                          Stat{MaxSpeed, MaxSpeed_text, row->NsitrogenMaxSpeed(), 350.f}}) {
+    for (const Stat& s : {Stat{_Control, _Control_text, row->MaxSpeed(), kTopSpeedScale},
+                          Stat{Acceleration, Acceleration_text, row->AcceleratedSpeed(), kAccelerationScale},
+                          Stat{MaxSpeed, MaxSpeed_text, row->NsitrogenMaxSpeed(), kNitroSpeedScale}}) {
         if (s.bar) s.bar->SetFillAmount(s.value / s.divisor);
         if (s.text) s.text->SetText(ShortestDecimal(s.value));
     }
