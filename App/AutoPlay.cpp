@@ -22,6 +22,7 @@
 #include "Platform/Framework/DataTableManager.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/UI/EventSystem.h"
+#include "vxAdCompent/Scripts/VxUtils.h"
 
 namespace App {
 
@@ -29,6 +30,7 @@ namespace {
 constexpr double kShopPause = 0.4;     // seconds between two actions in the garage
 constexpr double kMenuPause = 0.6;     // seconds at the main menu before the next action
 constexpr double kResultsPause = 1.0;  // seconds spent reading the results
+constexpr double kAdPause = 1.0;       // seconds an interstitial ad is looked at before its close button
 
 struct Purchase {
     std::string list;  // "Car", "Car_T" or "Car_M", the garage's lists
@@ -78,6 +80,7 @@ AutoPlay::AutoPlay(Platform::Engine& engine, uint64_t seed) : m_Engine(engine), 
 }
 
 void AutoPlay::OnInput() {
+    if (CloseInterstitial()) return;
     Platform::Procedure* current = m_Engine.Procedure().CurrentProcedure();
     if (auto* main = dynamic_cast<Zolvex::ProcedureMain*>(current)) {
         Results(*main);
@@ -98,6 +101,25 @@ void AutoPlay::OnInput() {
         return;
     }
     Race(*car);
+}
+
+bool AutoPlay::CloseInterstitial() {
+    Vx::VxUtils* facade = Vx::VxUtils::instance.Get();
+    Platform::GameObject* ad = facade ? facade->nativeIntersitialView.Get() : nullptr;
+    if (!ad || !ad->activeInHierarchy() || ad->IsDestroyed()) {
+        m_AdSince = -1.0;
+        return false;
+    }
+    // An interstitial covers the screen and takes every tap: a person lets go, looks at it for
+    // a moment and closes it with its cross.
+    double now = m_Engine.Time().RealTime();
+    if (m_AdSince < 0.0) m_AdSince = now;
+    m_Engine.Input().PointerUp();
+    if (now - m_AdSince > kAdPause) {
+        ClickWidget(ad->transform(), "BtnClose");
+        m_AdSince = now;
+    }
+    return true;
 }
 
 void AutoPlay::Results(Zolvex::ProcedureMain& main) {

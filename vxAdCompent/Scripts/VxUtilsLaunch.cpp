@@ -8,6 +8,7 @@
 #include "Platform/Scene/Prefab.h"
 #include "vxAdCompent/Scripts/Entity/VxCommonConfig.h"
 #include "vxAdCompent/Scripts/Interfaces/VxTool.h"
+#include "vxAdCompent/Scripts/NativeAd/NativeAdViews.h"
 #include "vxAdCompent/Scripts/ProjectStart.h"
 #include "vxAdCompent/Scripts/Tools/AndroidJavaClassHelper.h"
 #include "vxAdCompent/Scripts/Tools/PlatUtils.h"
@@ -165,6 +166,7 @@ void VxUtils::init() {
 void VxUtils::RegisterComponents() {
     Platform::ComponentRegistry::Register<VxUtils>("VxUtils");
     Platform::ComponentRegistry::Register<ProjectStart>("ProjectStart");
+    RegisterNativeAdComponents();
 }
 
 }  // namespace Vx
