@@ -17,6 +17,7 @@
 #include "vxAdCompent/Scripts/VxUtils.h"
 
 #include "GameWorld.h"
+#include "RecordingAdAgent.h"
 
 using namespace Zolvex;
 
@@ -25,6 +26,7 @@ struct HudWorld {
     explicit HudWorld(GameWorldDef def = {}) : world(def) {
         EXPECT_TRUE(world.RunUntil([] { return UIExtension::HasUIForm(UIFormId::MainUIPanel); }, 300));
         world.Step();
+        RecordingAdAgent::Install();
         menu = world.Current<ProcedureMenu>();
         GameExtension::IsGame = true;
         menu->StartGame();

@@ -16,6 +16,7 @@
 #include "vxAdCompent/Scripts/VxUtils.h"
 
 #include "GameWorld.h"
+#include "RecordingAdAgent.h"
 
 using namespace Zolvex;
 
