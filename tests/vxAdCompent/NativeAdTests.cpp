@@ -119,6 +119,12 @@ TEST(NativeAd, InterstitialScaleFollowsTheScreenInWholeQuotients) {
         EXPECT_FLOAT_EQ(view->transform().localScale().x, c.scale) << c.width << "x" << c.height;
         EXPECT_EQ(w.Rect(view->gameObject()).localPosition(), Platform::Vector2(0.f));
         EXPECT_EQ(view->transform().parent(), &w.main->transform());
+        // It takes taps anywhere on the screen (its shade away from the card).
+        std::vector<Platform::RaycastResult> hits = w.world.engine->Events().RaycastAll({2.f, 2.f});
+        ASSERT_FALSE(hits.empty());
+        Platform::Transform* hit = &hits.front().gameObject->transform();
+        while (hit && hit != &view->transform()) hit = hit->parent();
+        EXPECT_NE(hit, nullptr) << c.width << "x" << c.height << ": " << hits.front().gameObject->name();
     }
 }
 
