@@ -7,6 +7,7 @@
 #include "vxAdCompent/Scripts/Entity/VxCommonConfig.h"
 #include "vxAdCompent/Scripts/Interfaces/VxTool.h"
 #include "vxAdCompent/Scripts/Tools/PlatUtils.h"
+#include "vxAdCompent/Scripts/Tools/VxClock.h"
 #include "vxAdCompent/Scripts/Tools/VxText.h"
 #include "vxAdCompent/Scripts/Tools/VxTimer.h"
 #include "vxAdCompent/Scripts/VxAdManager.h"
@@ -83,6 +84,7 @@ void VxUtils::ResetForTests() {
     logArray.clear();
     logViewTexts.clear();
     VxTimer::ResetForTests();
+    VxClock::ResetForTests();
     PlatUtils::SetHost(VxHost::Editor);
     PlatUtils::native_channel.clear();
 }
