@@ -42,6 +42,7 @@ Vx::RewardVideoCallBack& PendingVideo() {
 struct MenuWorld {
     MenuWorld() {
         EXPECT_TRUE(world.RunUntil([] { return UIExtension::HasUIForm(UIFormId::MainUIPanel); }, 300));
+        ads = &RecordingAdAgent::Install();
     }
     /// Opens the screen `id` from the main menu and waits for it.
     void Open(UIFormId id, Platform::UserData userData) {
@@ -49,7 +50,16 @@ struct MenuWorld {
         EXPECT_TRUE(world.RunUntil([id] { return UIExtension::HasUIForm(id); }, 10));
     }
     GameWorld world;
+    RecordingAdAgent* ads = nullptr;
 };
+
+/// The calls among `calls` that start with `prefix`, in order.
+std::vector<std::string> Only(const std::vector<std::string>& calls, const std::string& prefix) {
+    std::vector<std::string> out;
+    for (const std::string& c : calls)
+        if (c.rfind(prefix, 0) == 0) out.push_back(c);
+    return out;
+}
 
 }  // namespace
 
@@ -132,4 +142,33 @@ TEST(ScreenAds, RewardPopupPaysItsSelectionForEachVideoAndNothingForAFailedOne) 
     PendingVideo().onFail("closed");
     EXPECT_EQ(GameData::Instance().Nitrogen, nitro + 6);
     EXPECT_TRUE(UIExtension::HasUIForm(UIFormId::AddGetUIPanel));
+}
+
+TEST(ScreenAds, TemplateAdsShowAtEachScreensLocationsOnOpenAndHideOnClose) {
+    MenuWorld m;
+    (*Vx::VxUtils::configJsonData)["first_show_ad_time"] = 0;
+    auto* menu = m.world.Current<ProcedureMenu>();
+    m.Open(UIFormId::GarageUIPanel, menu->shared_from_this());
+    UIExtension::CloseUIForm(UIExtension::GetUIForm(UIFormId::GarageUIPanel));
+    m.world.Step(2);
+    GameExtension::IsGame = true;
+    menu->StartGame();
+    m.world.Step(2);
+    GameExtension::Ranking = 3;
+    GameExtension::GameOver = true;
+    ASSERT_TRUE(m.world.RunUntil([] { return UIExtension::HasUIForm(UIFormId::GameOverUIPanel); }, 10));
+    dynamic_cast<GameOverUIPanel*>(UIExtension::GetUIForm(UIFormId::GameOverUIPanel))->GatMain();
+    m.world.Step(2);
+    std::vector<std::string> expected = {
+        "showCustomAd 7",  "showCustomAd 8",  "showCustomAd 9",  "hideCustomAd 7",  "hideCustomAd 8",  "hideCustomAd 9",
+        "showCustomAd 10", "showCustomAd 11", "showCustomAd 12", "hideCustomAd 1",  "hideCustomAd 2",  "hideCustomAd 3",
+        "hideCustomAd 10", "hideCustomAd 11", "hideCustomAd 12", "showCustomAd 13", "showCustomAd 14", "showCustomAd 15",
+        "hideCustomAd 13", "hideCustomAd 14", "hideCustomAd 15"};
+    std::vector<std::string> custom;
+    for (const std::string& c : m.ads->calls)
+        if (c.find("CustomAd") != std::string::npos) custom.push_back(c);
+    EXPECT_EQ(custom, expected);
+    // The garage, the race HUD and the results each show the banner at 3; none hides it.
+    EXPECT_EQ(Only(m.ads->calls, "showBannerAd"), std::vector<std::string>(3, "showBannerAd 3"));
+    EXPECT_TRUE(Only(m.ads->calls, "hideBannerAd").empty());
 }
