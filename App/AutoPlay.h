@@ -36,6 +36,10 @@ public:
 
 private:
     void OnInput();
+    /// Counts the race of the results on screen once.
+    void CountRace();
+    /// While a native interstitial ad is up: nothing else, then its close button; false without one.
+    bool CloseInterstitial();
     /// The results screen: after a moment, takes the reward (doubled or plain).
     void Results(Zolvex::ProcedureMain& main);
     /// The main menu before a race: the garage when there is something to buy, then the tap that starts the race.
@@ -62,6 +66,8 @@ private:
     double m_NextProgress = 0.0;
     int m_RacesCompleted = 0;
     bool m_AtResults = false;
+    bool m_Counted = false;   // the race of these results is counted
+    double m_AdSince = -1.0;  // when the open interstitial ad was first seen; -1 none
     bool m_TriedDouble = false;
     bool m_Shopped = false;   // the garage was considered at this main menu
     bool m_Selected = false;  // a part to buy is selected in the garage
