@@ -38,6 +38,8 @@ std::string Usage() {
            "  --host editor|other|android\n"
            "                      host of the services (default editor); android runs the Java\n"
            "                      stand-in of the host in a JVM (needs a Java runtime)\n"
+           "  --ads on|off        off: the services' ads-off mode, no ad shown, rewarded videos pay\n"
+           "                      at once (default on)\n"
            "  --screenshot FILE   write a PNG of the frame to FILE (repeatable)\n"
            "  --screenshot-at T   take the matching screenshot at T seconds of frame time\n"
            "                      (default: after the last frame)\n"
@@ -140,6 +142,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 o.audio = AudioBackend::OpenAL;
             else
                 result.error = "--audio needs 'null' or 'openal', not '" + v + "'";
+        } else if (arg == "--ads") {
+            if (!value(v)) return result;
+            if (v == "on" || v == "off")
+                o.adsOff = v == "off";
+            else
+                result.error = "--ads needs 'on' or 'off', not '" + v + "'";
         } else if (arg == "--host") {
             if (!value(v)) return result;
             if (v == "editor")

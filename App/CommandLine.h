@@ -47,6 +47,8 @@ struct Options {
     std::string scriptPath;
     AudioBackend audio = AudioBackend::Null;
     HostKind host = HostKind::Editor;
+    /// Ads-off mode of the services: no ad is requested of any host, rewarded videos pay at once.
+    bool adsOff = false;
     /// Pictures to take, in the order given (the n-th --screenshot-at times the n-th --screenshot).
     std::vector<Screenshot> screenshots;
     bool help = false;

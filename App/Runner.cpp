@@ -28,6 +28,7 @@
 #include "Platform/Framework/EntityManager.h"
 #include "Platform/Framework/Procedure.h"
 #include "vxAdCompent/Scripts/Tools/VxHostMessages.h"
+#include "vxAdCompent/Scripts/VxUtils.h"
 
 namespace App {
 
@@ -325,6 +326,7 @@ int Run(const Options& options) {
         RunLength length = ChooseLength(options, mode);
 
         Vx::VxHostMessages::Install(engine);
+        Vx::VxUtils::openAd = !options.adsOff;
         Zolvex::GameLauncher::Boot(engine);
         if (options.level) Zolvex::GameData::Instance().Gamepass = *options.level;
         if (options.car) {

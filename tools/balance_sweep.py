@@ -20,7 +20,7 @@ def run(zolvex, seed, races, extra):
     with tempfile.TemporaryDirectory() as data:
         report = os.path.join(data, "report.json")
         subprocess.run([zolvex, "--headless", "--autoplay", "--races", str(races), "--seed", str(seed),
-                        "--data-dir", data, "--report", report] + extra,
+                        "--ads", "off", "--data-dir", data, "--report", report] + extra,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
         with open(report) as f:
             return json.load(f)

@@ -2,6 +2,8 @@
 // early game can be won, difficulty rises along the levels, rivals lose by being outdriven and
 // not by suicide, the economy buys cars in time, each car outruns the one before on every track,
 // and nobody is caught in a death loop. docs/DESIGN.md lists the curves these bounds hold.
+// The races run in the services' ads-off mode: the curve is the driving's, not how often an
+// interstitial happens to cover a race.
 
 #include <algorithm>
 #include <atomic>
@@ -67,7 +69,7 @@ void RunAll(std::vector<Sweep>& sweeps) {
             for (size_t i; (i = next++) < sweeps.size();) {
                 std::string data = dir.File(std::to_string(i));
                 std::string report = data + "/report.json";
-                RunZolvex("--headless --autoplay --data-dir " + data + " --report " + report + " " + sweeps[i].args);
+                RunZolvex("--headless --autoplay --ads off --data-dir " + data + " --report " + report + " " + sweeps[i].args);
                 std::ifstream file(report);
                 sweeps[i].report = Json::parse(file, nullptr, false);
             }
