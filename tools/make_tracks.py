@@ -18,7 +18,10 @@ A jump is one straight block: lead-in, a ramp rising to a lip, the gap (no road,
 trigger, no ground, a kill zone below), then a landing deck a little lower than the lip that
 eases back to the base level. Over the gap the waypoints follow an arc that ends above the
 lip, and over the first units of the deck they ease down onto it, so a car carried along the
-path at racing speed clears the far edge before it settles on the deck.
+path at racing speed clears the far edge before it settles on the deck. A car's body keeps its
+height over the path, so while the path eases down the deck has to push the body up at the rate
+the path sinks: the deck sits only a little below the lip, which keeps that sink under
+DECK_SINK and every body riding the deck on top of it.
 """
 import json
 import math
@@ -46,6 +49,9 @@ LEAD_IN = 50.0
 RAMP_LEN = 30.0
 DECK_FLOAT = 200.0      # the waypoints ease down onto the deck over this length (slowly: a body riding
                         # the deck under a path that sinks fast is pushed into the road)
+DECK_SINK = 0.02        # steepest sink of the path onto the deck, per unit along the road: 3 units a
+                        # second at the nitro top speed, which a body on the deck follows; at 0.034 the
+                        # fast cars' bodies sink through the deck's surface into the chasm
 DECK_DESCENT = 30.0     # then the deck eases down to the base level
 LEAD_OUT = 20.0
 KILL_BEYOND = 90.0      # the chasm kill zone reaches this far past the far edge
@@ -263,11 +269,15 @@ class Gap:
 
     def __init__(self, length, rng):
         self.length = length
-        self.drop = 1.5 + 0.04 * length                 # deck below the lip
+        self.drop = 0.3 + 0.012 * length                # deck below the lip
         slope = rng.uniform(0.14, 0.2)
         self.rise = max(slope * RAMP_LEN / 2.0, self.drop + 0.3)
         self.slope = 2.0 * self.rise / RAMP_LEN         # surface slope at the lip
         self.clear = min(0.8 + 0.05 * length, 0.7 * self.slope * length)  # path height over the lip at the far edge
+
+    def steepest_sink(self):
+        """The steepest descent of the path toward the deck under it (the smooth ease's middle)."""
+        return 1.5 * (self.clear + self.drop) / DECK_FLOAT
 
     def place(self, start):
         self.block = start
@@ -1191,6 +1201,9 @@ def build_track(level):
     theme_name = theme_of(level)
     theme = THEMES[theme_name]
     road, attempts = build_road(params, rng)
+    for g in road.gaps:
+        if g.steepest_sink() > DECK_SINK:
+            raise SystemExit("level %d: the path sinks onto a deck %.3f a unit, more than %g" % (level, g.steepest_sink(), DECK_SINK))
     arcs = waypoint_arcs(road, params.spacing)
     waypoints = []
     for i, s in enumerate(arcs):

@@ -173,6 +173,20 @@ TEST(BalanceSweep, TheCurveHoldsOnEverySeed) {
         EXPECT_LE(Mean(late), Mean(early) * 2.0 / 3.0) << "levels 1-10 " << Mean(early) << ", levels 21-30 " << Mean(late);
     }
 
+    // The bot drives every car over every track without losing it: not into a hazard, not off a
+    // jump, not through a landing deck into the chasm below.
+    for (int seed : kPlan.seeds) {
+        for (int car = 0; car < kCars; ++car) {
+            for (const Json& race : Races(find("car " + std::to_string(car), seed))) {
+                for (const Json& deaths : race["deaths"]) {
+                    EXPECT_NE(deaths["car"].get<std::string>(), "player")
+                        << "car " << car << " seed " << seed << " died on level " << race["level"].get<int>() << " at waypoints "
+                        << deaths["waypoints"].dump();
+                }
+            }
+        }
+    }
+
     // Every car is faster than the one before on every track (mean race time over the seeds).
     std::set<int> levels;
     for (const Json& race : Races(find("car 0", kPlan.seeds[0]))) levels.insert(race["level"].get<int>());
