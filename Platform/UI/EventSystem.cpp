@@ -111,6 +111,7 @@ PointerEventData EventSystem::Event(Vector2 position) const { return {position, 
 void EventSystem::Process() {
     // Layout is recomputed once per frame at least, so direct Transform edits show up here.
     RectTransform::MarkLayoutDirty();
+    m_FrameHitWidget = false;
     Vector2 position = m_Input.mousePosition();
     if (m_Input.GetMouseButtonDown(0)) Press(position);
     if (!m_Pressing) return;
@@ -123,6 +124,7 @@ void EventSystem::Process() {
 void EventSystem::Press(Vector2 position) {
     auto hits = RaycastAll(position);
     GameObject* top = hits.empty() ? nullptr : hits.front().gameObject;
+    m_FrameHitWidget = m_FrameHitWidget || top;
     m_Pressing = true;
     m_Dragging = false;
     m_ClickCancelled = false;
@@ -165,6 +167,9 @@ void EventSystem::Drag(Vector2 position) {
 }
 
 void EventSystem::Release(Vector2 position) {
+    // Hit-tested before the listeners run: a click may close the very screen it lands on.
+    auto hits = RaycastAll(position);
+    m_FrameHitWidget = m_FrameHitWidget || !hits.empty();
     PointerEventData event = Event(position);
     auto pressed = m_Pressed.Lock();
     auto scroll = m_DragScroll.Lock();
@@ -176,7 +181,6 @@ void EventSystem::Release(Vector2 position) {
     if (pressed) pressed->OnPointerUp(event);
     if (dragging && scroll && scroll->IsDragging()) scroll->OnEndDrag(event);
     if (!pressed || cancelled) return;
-    auto hits = RaycastAll(position);
     Selectable* under = hits.empty() ? nullptr : FindSelectable(*hits.front().gameObject);
     if (under == pressed.get() && pressed->IsInteractable()) pressed->OnPointerClick(event);
 }

@@ -55,6 +55,9 @@ public:
     std::vector<RaycastResult> RaycastAll(Vector2 screenPoint) const;
     /// Whether any raycast-target widget of any canvas lies under the pointer.
     bool IsPointerOverGameObject() const;
+    /// Whether a press or release of this frame landed on a widget. Each is hit-tested before
+    /// any listener runs, so a widget that its own click closes in this frame still counts.
+    bool PressOrReleaseOnWidget() const { return m_FrameHitWidget; }
 
     /// The selectable pressed last, or null (also once it is destroyed).
     GameObject* currentSelectedGameObject() const { return m_Selected.Get(); }
@@ -77,6 +80,7 @@ private:
     bool m_Pressing = false;
     bool m_Dragging = false;
     bool m_ClickCancelled = false;
+    bool m_FrameHitWidget = false;
     Vector2 m_PressPosition{0.f};
     Vector2 m_LastPosition{0.f};
 };
