@@ -8,6 +8,7 @@
 #include <epoxy/gl.h>
 
 #include "Platform/Core/Input.h"
+#include "Platform/Render/X11WindowLoss.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -81,10 +82,12 @@ std::unique_ptr<Window> Window::Open(const WindowDef& def, std::string& error) {
     window->m_Vsync = interval > 0 && SDL_GL_SetSwapInterval(interval) == 0;
     if (!window->m_Vsync) SDL_GL_SetSwapInterval(0);
     window->UpdateSize();
+    if (!def.offscreen) X11WindowLoss::Watch(sdlWindow);
     return window;
 }
 
 Window::~Window() {
+    X11WindowLoss::Stop(m_Window);
     if (m_Context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_Context));
     if (m_Window) SDL_DestroyWindow(m_Window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

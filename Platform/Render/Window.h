@@ -52,6 +52,7 @@ public:
     /// free), and key presses go to `input` (which must have begun its frame), and the screen
     /// size is set.
     /// Answers false once the window was asked to close: its close button, Escape or Ctrl+Q.
+    /// (Any other end of a window on X11 ends the process cleanly: X11WindowLoss.h.)
     bool PumpEvents(Input& input);
     /// Shows what was drawn since the last Present.
     void Present();
