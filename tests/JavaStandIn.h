@@ -4,8 +4,11 @@
 // JNI allows one JVM per process, so every test of a program shares the first one started.
 // Without a JVM or without the compiled stand-in the test fails, saying which is missing.
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -21,6 +24,19 @@ inline testing::AssertionResult StartStandInJvm() {
         return testing::AssertionFailure() << error << " (the build compiles Host/ into " ZOLVEX_HOST_STANDIN_CLASSES
                                            << " when it finds javac)";
     return testing::AssertionSuccess();
+}
+
+/// Steps `world`'s frames until `done` holds, for at most `limit` of wall time (a result that the
+/// stand-in sends from a thread of its own arrives after some frames). False when it never held.
+template <class World>
+bool StepUntil(World& world, const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        world.Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 /// The stand-in's controls (aa.b.c.StandIn): its record of host calls, asked failures, messages.

@@ -13,9 +13,9 @@ struct ZolvexRun {
     std::string output;
 };
 
-/// Runs `environment zolvex args` through the shell (`environment`: "NAME=value ..." or empty).
-inline ZolvexRun RunZolvex(const std::string& args, const std::string& environment = "") {
-    std::string command = environment + (environment.empty() ? "" : " ") + ZOLVEX_BINARY + " " + args + " 2>&1";
+/// Runs `environment program args` through the shell (`environment`: "NAME=value ..." or empty).
+inline ZolvexRun RunProgram(const std::string& program, const std::string& args, const std::string& environment = "") {
+    std::string command = environment + (environment.empty() ? "" : " ") + program + " " + args + " 2>&1";
     ZolvexRun result;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return result;
@@ -24,4 +24,9 @@ inline ZolvexRun RunZolvex(const std::string& args, const std::string& environme
     int raw = pclose(pipe);
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     return result;
+}
+
+/// Runs `environment zolvex args` through the shell (`environment`: "NAME=value ..." or empty).
+inline ZolvexRun RunZolvex(const std::string& args, const std::string& environment = "") {
+    return RunProgram(ZOLVEX_BINARY, args, environment);
 }

@@ -12,6 +12,8 @@ The rules:
   - The game (GameMain/) never includes App/ or the drawing subsystem (Platform/Render).
   - Inside the game, folders include only lower folders (GAME_ORDER), except the calls the game's
     own design makes upward, listed in GAME_EXCEPTIONS (each one a .cpp file and the header it uses).
+  - The analytics service (Server/) is a program of its own: it includes no other folder of the
+    project, and nothing else includes it.
 Tests, benchmarks and tools may include anything.
 """
 import pathlib
@@ -29,9 +31,11 @@ SUBSYSTEMS = {
     "Physics": {"Core", "Scene"},
     "UI": {"Core", "Scene"},
     "Framework": {"Core", "Scene", "Audio"},
-    "Engine": {"Core", "Scene", "Audio", "Motion", "Physics", "UI", "Framework"},
-    "Render": {"Core", "Scene", "Audio", "Motion", "Physics", "UI", "Framework", "Engine"},
+    "Http": {"Core"},
+    "Engine": {"Core", "Scene", "Audio", "Motion", "Physics", "UI", "Framework", "Http"},
+    "Render": {"Core", "Scene", "Audio", "Motion", "Physics", "UI", "Framework", "Http", "Engine"},
     "Host": {"Core"},
+    "Crypto": {"Core"},
 }
 
 # The game's folders from the bottom up. Base/GameLauncher.cpp registers every procedure,
@@ -74,7 +78,7 @@ GAME_EXCEPTIONS = {
 
 USED_EXCEPTIONS = set()
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
-SOURCE_DIRS = ["Platform", "GameMain", "vxAdCompent", "App"]
+SOURCE_DIRS = ["Platform", "GameMain", "vxAdCompent", "App", "Server"]
 
 
 def game_module(rel):
@@ -91,6 +95,12 @@ def check_include(source, target):
     """An error text for `source` including `target` (both relative to the root), or None."""
     src = source.split("/")
     dst = target.split("/")
+    if src[0] == "Server":
+        if dst[0] in ("Platform", "GameMain", "vxAdCompent", "App"):
+            return f"the analytics service includes {dst[0]}/"
+        return None
+    if dst[0] == "Server":
+        return f"{src[0]}/ includes the analytics service"
     if src[0] == "Platform":
         if dst[0] in ("GameMain", "vxAdCompent", "App"):
             return f"the engine layer includes {dst[0]}/"

@@ -19,7 +19,7 @@
 //   3. Physics      the physics world runs its fixed steps of scaled time, then the hooks
 //   4. Update       procedure, entities, screens, sounds, then the event pool dispatch;
 //                   then every component's Update, then the LateUpdate hooks
-//   5. Routines     finished asset loads complete, then timed routines resume
+//   5. Routines     finished asset loads and HTTP transfers complete, then timed routines resume
 //   6. Tweens       hooks advance tweens by scaled time
 //   7. Render       hooks draw, then end-of-frame waits resume
 // Destroys requested during a phase are carried out at its end.
@@ -43,6 +43,7 @@ class DataTableManager;
 class EntityManager;
 class EventPool;
 class EventSystem;
+class HttpClient;
 class PhysicsWorld;
 class ProcedureManager;
 class RoutineScheduler;
@@ -96,6 +97,8 @@ public:
     Platform::Input& Input() { return m_Input; }
     Platform::Scene& Scene() { return *m_Scene; }
     RoutineScheduler& Routines() { return *m_Routines; }
+    /// The HTTP client, moved on once a frame just before the timed routines resume.
+    HttpClient& Http() { return *m_Http; }
     /// The tweens, advanced in the tween phase by scaled time.
     TweenManager& Tweens() { return *m_Tweens; }
     /// The physics world, stepped in the physics phase by scaled time.
@@ -133,6 +136,7 @@ private:
     Platform::Input m_Input;
     std::unique_ptr<Platform::Scene> m_Scene;
     std::unique_ptr<RoutineScheduler> m_Routines;
+    std::unique_ptr<HttpClient> m_Http;
     std::unique_ptr<TweenManager> m_Tweens;
     std::unique_ptr<PhysicsWorld> m_Physics;
     std::unique_ptr<ResourceManager> m_Resource;

@@ -19,6 +19,7 @@
 #include "Platform/Framework/SettingStore.h"
 #include "Platform/Framework/SoundManager.h"
 #include "Platform/Framework/UIManager.h"
+#include "Platform/Http/HttpClient.h"
 #include "Platform/Motion/TweenManager.h"
 #include "Platform/Physics/PhysicsWorld.h"
 #include "Platform/Scene/Material.h"
@@ -57,6 +58,7 @@ Engine::Engine(const EngineDef& def) : m_Random(def.seed) {
     m_Input.SetScreenSize(def.screenWidth, def.screenHeight);
     m_Scene = std::make_unique<Platform::Scene>();
     m_Routines = std::make_unique<RoutineScheduler>(m_Time);
+    m_Http = std::make_unique<HttpClient>();
     m_Tweens = std::make_unique<TweenManager>();
     m_Physics = std::make_unique<PhysicsWorld>();
     m_Resource =
@@ -97,6 +99,7 @@ Engine::~Engine() {
     m_Entity.reset();
     m_Tweens.reset();
     m_Routines.reset();
+    m_Http.reset();
     m_Scene.reset();
     m_Physics.reset();
 }
@@ -143,6 +146,7 @@ void Engine::Frame(float unscaledDelta) {
     RunHooks(FramePhase::LateUpdate, dt);
 
     m_Resource->Update();
+    m_Http->Update();
     m_Scene->FlushDestroyed();
     m_Routines->Step(Routine::Pass::Update);
     m_Scene->FlushDestroyed();

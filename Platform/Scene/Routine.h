@@ -7,6 +7,9 @@
 //   co_await WaitUntil{[]{ return x; }}; the first frame the condition holds
 //   co_await OtherRoutine();            runs the other routine to its end first
 // A routine is destroyed with its owner, or when stopped, wherever it is waiting.
+// GCC 12 destroys the temporaries of a co_await operand twice, so a WaitUntil condition must not
+// own anything (no shared_ptr captured by value): capture plain pointers or references and keep
+// the owning handle in a local of the routine.
 
 #include <coroutine>
 #include <cstdint>

@@ -49,4 +49,7 @@ expect({"GameMain/Scripts/Base/GameData.cpp": '#include "App/Runner.h"\n'}, "the
 expect({"GameMain/Scripts/UI/A.cpp": '#include "Platform/Render/Renderer.h"\n'}, "drawing subsystem")
 expect({"GameMain/Scripts/Procedure/ProcedureMenu.cpp": '#include "GameMain/Scripts/UI/MainUIPanel.h"\n'},
        "game folder Procedure includes UI")
+expect({"Server/AnalyticsService.cpp": '#include "Platform/Core/Log.h"\n'}, "the analytics service includes Platform/")
+expect({"App/Main.cpp": '#include "Server/AnalyticsStore.h"\n'}, "App/ includes the analytics service")
+assert errors_of({"Server/main.cpp": '#include "Server/AnalyticsService.h"\n'}) == []
 print("check_layers_test: ok")

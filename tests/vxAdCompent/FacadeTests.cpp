@@ -6,6 +6,7 @@
 #include "Platform/Core/Log.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Scene/Scene.h"
+#include "vxAdCompent/Scripts/AdAgents/VxAdAgentDebug.h"
 #include "vxAdCompent/Scripts/Entity/VxCommonConfig.h"
 #include "vxAdCompent/Scripts/Interfaces/VxTool.h"
 #include "vxAdCompent/Scripts/Tools/VxToolDebug.h"
@@ -81,12 +82,13 @@ TEST(Facade, TheAdConfigurationHandlerRunsBeforeTheGamesHandlers) {
     world.Launch();
     EXPECT_FALSE(VxUtils::commonIsInit) << "waiting for the log-in";
     std::vector<std::string> order;
-    auto traceLines = [&] {
-        std::vector<std::string> lines = world.trace.VxMessages();
-        return lines.empty() ? std::string() : lines.back();
+    // The agent's switches, read by the ad configuration handler.
+    auto adLocations = [] {
+        auto* agent = dynamic_cast<Vx::VxAdAgentDebug*>(VxUtils::adManager->adAgent.get());
+        return agent ? std::to_string(agent->adConfigs.size()) : std::string("no agent");
     };
     VxUtils::registerServerInitEvent([&] {
-        order.push_back("game 1 after " + traceLines());
+        order.push_back("game 1 after " + adLocations() + " ad locations");
         VxUtils::registerServerInitEvent([&] { order.push_back("nested"); });
         order.push_back("game 1 done");
     });
@@ -96,8 +98,7 @@ TEST(Facade, TheAdConfigurationHandlerRunsBeforeTheGamesHandlers) {
 
     login.Complete(false);
     EXPECT_TRUE(world.trace.Logged("测试模式拉取配置失败")) << "a failed log-in still raises the event";
-    EXPECT_EQ(order, (std::vector<std::string>{"game 1 after 组件配置初始化完成，执行广告配置初始化！", "nested", "game 1 done",
-                                               "game 3"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"game 1 after 4 ad locations", "nested", "game 1 done", "game 3"}));
     EXPECT_TRUE(VxUtils::serverInitEvents.empty());
 }
 

@@ -95,8 +95,8 @@ TEST_F(AndroidHostTest, TheLaunchReadsTheConfigurationFromTheHostAndIsReadyAtOnc
 
 TEST_F(AndroidHostTest, EveryCatalogueCallArrivesWithItsArgumentsAndTypes) {
     HostWorld host(Vx::VxHost::Android);
-    host.standIn->SetVideoResult("none");
     host.standIn->Reset();
+    host.standIn->SetVideoResult("none");  // after Reset, which restores the start outcome
     Platform::LogCapture log;
     Vx::VxTool& tool = *VxUtils::vxTool;
     Vx::VxToolNativeAndroid android;
@@ -170,11 +170,12 @@ TEST_F(AndroidHostTest, AHostMessageFromAJavaThreadReachesItsOperationOnTheNextF
     EXPECT_EQ(messages[0]["name"], "onShowCallBack");
     EXPECT_EQ(messages[0]["text"], show);
 
-    // The stand-in answers a rewarded video with its result, as the host does; it arrives a frame later.
+    // The stand-in answers a rewarded video with its result from a thread of its own, as the
+    // host does once the video has played; it arrives some frames later.
     host.standIn->SetVideoResult("success");
     Vx::AndroidJavaClassHelper::CallStatic("showVideo");
     EXPECT_EQ(host.world.trace.Named("host.message").size(), 1u);
-    host.world.Step();
+    ASSERT_TRUE(StepUntil(host.world, [&] { return host.world.trace.Named("host.message").size() == 2u; }));
     messages = host.world.trace.Named("host.message");
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[1]["name"], "rewardVideoAdCallBack");

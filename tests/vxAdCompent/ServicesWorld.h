@@ -6,7 +6,10 @@
 //   ServicesWorld world({.config = R"({"other":{"qm_app_id":"a"},"test":{"k":1}})"});
 //   world.Launch();   // VxUtils::LaunchAdCompent()
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <thread>
 #include <memory>
 #include <optional>
 #include <string>
@@ -55,6 +58,8 @@ struct ServicesWorldDef {
     std::optional<std::string> config;
     /// Write no configuration resource at all.
     bool noConfigFile = false;
+    /// Text of the deployment settings "Assets/VxConfig/settings.json"; none: the shipped file.
+    std::optional<std::string> settings;
     Vx::VxHost host = Vx::VxHost::Editor;
     bool openAd = true;
     /// Put the holder "VxUtilsPar" into the scene.
@@ -77,6 +82,18 @@ public:
 
     /// VxUtils::LaunchAdCompent().
     void Launch() { Vx::VxUtils::LaunchAdCompent(); }
+
+    /// Runs frames of `dt` seconds, with a short real pause between them, until `done` holds or
+    /// `seconds` of real time have passed; true when `done` held.
+    bool StepUntil(const std::function<bool()>& done, double seconds = 10.0, float dt = 1.f / 60.f) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+            engine->Frame(dt);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
 
     /// Runs `frames` frames of `dt` seconds.
     void Step(int frames = 1, float dt = 1.f / 60.f) {
@@ -116,6 +133,9 @@ private:
             WriteFileBytes(dir.File("Assets/VxConfig/configs.json"),
                            m_Def.config ? *m_Def.config : ReadFileBytes(source + "VxConfig/configs.json"));
         }
+        std::filesystem::create_directories(dir.Path() / "Assets/VxConfig");
+        WriteFileBytes(dir.File("Assets/VxConfig/settings.json"),
+                       m_Def.settings ? *m_Def.settings : ReadFileBytes(source + "VxConfig/settings.json"));
         m_HolderTemplate = nlohmann::ordered_json::parse(ReadFileBytes(source + "vxAdCompent/VxUtilsPar.prefab"), nullptr, false);
         m_DbPath = dir.File("zolvex.db");
         Platform::EngineDef def;

@@ -7,6 +7,8 @@
 #include "vxAdCompent/Scripts/Entity/VxCommonConfig.h"
 #include "vxAdCompent/Scripts/Interfaces/VxTool.h"
 #include "vxAdCompent/Scripts/Tools/PlatUtils.h"
+#include "vxAdCompent/Scripts/Tools/VxClock.h"
+#include "vxAdCompent/Scripts/Tools/VxSettings.h"
 #include "vxAdCompent/Scripts/Tools/VxText.h"
 #include "vxAdCompent/Scripts/Tools/VxTimer.h"
 #include "vxAdCompent/Scripts/VxAdManager.h"
@@ -82,6 +84,8 @@ void VxUtils::ResetForTests() {
     logArray.clear();
     logViewTexts.clear();
     VxTimer::ResetForTests();
+    VxSettings::ResetForTests();
+    VxClock::ResetForTests();
     PlatUtils::SetHost(VxHost::Editor);
     PlatUtils::native_channel.clear();
 }

@@ -35,6 +35,7 @@
 #include "Platform/Scene/Component.h"
 #include "vxAdCompent/Scripts/Entity/VxAdParame.h"
 #include "vxAdCompent/Scripts/Enums/VxLogType.h"
+#include "vxAdCompent/Scripts/Tools/VxHttpRequest.h"
 
 namespace Vx {
 
@@ -153,6 +154,15 @@ public:
     /// Host message: `result` parsed as JSON with "code" 0 answers connectEvent (true, result),
     /// anything else (false, result); connectEvent is cleared either way.
     void kyxConnectCall(const std::string& result);
+
+    // ---- HTTP requests: defined with the request routine, in vxAdCompent/Scripts/Tools/VxHttpRequest.cpp ----
+
+    /// Starts VxHttpRequest::GetRequest on the services object and returns at once; the outcome
+    /// arrives through `callBack` (none: only logged) in a later frame. Before the services have
+    /// started nothing is sent: an error line, and onFail at once with the reason.
+    static void sendGetRequest(const std::string& url, std::optional<HttpRequestCallBack> callBack);
+    /// The same for VxHttpRequest::PostRequest with `form`.
+    static void sendPostRequest(const std::string& url, const VxHttpForm& form, std::optional<HttpRequestCallBack> callBack);
 
     // ---- Host forwarding: defined with the host bridge, in vxAdCompent/Scripts/VxUtilsHost.cpp ----
 

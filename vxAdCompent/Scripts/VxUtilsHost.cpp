@@ -8,6 +8,7 @@
 #include "vxAdCompent/Scripts/Interfaces/VxTool.h"
 #include "vxAdCompent/Scripts/Tools/PlatUtils.h"
 #include "vxAdCompent/Scripts/Tools/VXLocalStorage.h"
+#include "vxAdCompent/Scripts/VxAdManager.h"
 #include "vxAdCompent/Scripts/VxUtils.h"
 
 namespace Vx {
@@ -86,6 +87,9 @@ void VxUtils::onShowCallBack(const std::string& result) {
         onShowDate = std::move(parsed);
 }
 
-void VxUtils::rewardVideoAdCallBack(const std::string& result) { showLog("rewardVideoAdCallBack result：" + result); }
+void VxUtils::rewardVideoAdCallBack(const std::string& result) {
+    showLog("rewardVideoAdCallBack result：" + result);
+    if (adManager) adManager->rewardVideoAdCallBack(result);
+}
 
 }  // namespace Vx

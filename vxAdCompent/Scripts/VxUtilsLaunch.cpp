@@ -1,7 +1,5 @@
 // The launch: the holder, the facade's start, the configuration sources and the host tool.
 
-#include <chrono>
-
 #include "Platform/Core/Engine.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Scene/GameObject.h"
@@ -11,6 +9,7 @@
 #include "vxAdCompent/Scripts/ProjectStart.h"
 #include "vxAdCompent/Scripts/Tools/AndroidJavaClassHelper.h"
 #include "vxAdCompent/Scripts/Tools/PlatUtils.h"
+#include "vxAdCompent/Scripts/Tools/VxClock.h"
 #include "vxAdCompent/Scripts/Tools/VxHostMessages.h"
 #include "vxAdCompent/Scripts/Tools/VxText.h"
 #include "vxAdCompent/Scripts/Tools/VxToolDebug.h"
@@ -79,11 +78,6 @@ std::optional<Json> LoadResourceConfig() {
     return test;
 }
 
-int64_t NowMilliseconds() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
-
 // The host tool of the running host, not yet started.
 std::shared_ptr<VxTool> MakeHostTool() {
     if (PlatUtils::isAndroid()) return std::make_shared<VxToolNativeAndroid>();
@@ -140,7 +134,7 @@ void VxUtils::LaunchAdCompent() {
 }
 
 void VxUtils::init() {
-    luanch_time = NowMilliseconds();
+    luanch_time = VxClock::NowMilliseconds();
     if (instance) return;
     showLog("Vx广告组件， 版本：" + version + " init");
     instance = SelfRef<VxUtils>();

@@ -1,5 +1,7 @@
 #include "vxAdCompent/Scripts/Entity/VxAdParame.h"
 
+#include <string>
+
 #include "Platform/Core/Engine.h"
 #include "vxAdCompent/Scripts/Tools/VxText.h"
 
@@ -31,6 +33,24 @@ std::string VxAdParame::ToString() const {
     return "adParame: #location=" + std::to_string(location) + "  #parent=" + (container ? container->name() : "") +
            " #left=" + ShortestText(left) + " #top=" + ShortestText(top) + " #right=" + ShortestText(right) +
            " #bottom=" + ShortestText(bottom) + " #scale=" + ShortestText(scale);
+}
+
+nlohmann::ordered_json VxAdParame::ToJson() const {
+    // Numbers go through their shortest text so -1 and 0.8 read as written, not as the float's digits.
+    auto number = [](float value) { return std::stod(ShortestText(value)); };
+    nlohmann::ordered_json json = nlohmann::ordered_json::object();
+    json["location"] = location;
+    json["isTimeRefresh"] = isTimeRefresh;
+    json["parent"] = nullptr;
+    json["left"] = number(left);
+    json["top"] = number(top);
+    json["right"] = number(right);
+    json["bottom"] = number(bottom);
+    json["scale"] = number(scale);
+    json["winSizeWidth"] = winSizeWidth;
+    json["winSizeHeight"] = winSizeHeight;
+    json["language"] = language;
+    return json;
 }
 
 }  // namespace Vx

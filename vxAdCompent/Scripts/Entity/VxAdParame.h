@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "Platform/Core/Object.h"
 #include "Platform/Scene/GameObject.h"
 
@@ -35,6 +37,9 @@ struct VxAdParame {
 
     /// "adParame: #location=3  #parent=Name #left=-1 #top=-1 #right=-1 #bottom=-1 #scale=1".
     std::string ToString() const;
+    /// The form sent to the host: "location", "isTimeRefresh", "parent" (always null), "left",
+    /// "top", "right", "bottom", "scale", "winSizeWidth", "winSizeHeight", "language", in that order.
+    nlohmann::ordered_json ToJson() const;
 };
 
 }  // namespace Vx

@@ -15,11 +15,14 @@ namespace {
 struct Operation {
     const char* name;
     void (VxUtils::*call)(const std::string& text);
+    /// The operation reads any text itself; the others take JSON only.
+    bool anyText = false;
 };
 
-// The facade's operations that host messages name.
+// The facade's operations that host messages name. The rewarded-video result takes any text:
+// a malformed result still has to answer the video waiting for it.
 constexpr Operation kOperations[] = {
-    {"onShowCallBack", &VxUtils::onShowCallBack},       {"rewardVideoAdCallBack", &VxUtils::rewardVideoAdCallBack},
+    {"onShowCallBack", &VxUtils::onShowCallBack},       {"rewardVideoAdCallBack", &VxUtils::rewardVideoAdCallBack, true},
     {"kyxConnectCall", &VxUtils::kyxConnectCall},       {"KyxEventAd", &VxUtils::KyxEventAd},
     {"KyxEventAdWithObj", &VxUtils::KyxEventAdWithObj},
 };
@@ -46,7 +49,7 @@ void VxHostMessages::Deliver(const Platform::HostMessage& message) {
         VxUtils::showLog("原生消息没有对应的方法，已忽略 #name=" + message.operation, VxLogType::Warn);
         return;
     }
-    if (nlohmann::ordered_json::parse(message.text, nullptr, false).is_discarded()) {
+    if (!operation->anyText && nlohmann::ordered_json::parse(message.text, nullptr, false).is_discarded()) {
         VxUtils::showLog("原生消息内容不是JSON，已忽略 #name=" + message.operation + " #text=" + message.text, VxLogType::Warn);
         return;
     }

@@ -16,7 +16,10 @@ import java.util.Map;
  * <p>System properties (or the environment variables in brackets):
  * <ul>
  *   <li>{@code zolvex.host.config} ({@code ZOLVEX_HOST_CONFIG}): the file whose text "getLocalConfig" answers;
- *   <li>{@code zolvex.host.video}: the rewarded-video outcome, "success" (default), "fail" or "none";
+ *   <li>{@code zolvex.host.video} ({@code ZOLVEX_HOST_VIDEO}): the rewarded-video outcome, "success"
+ *       (default), "fail" or "none";
+ *   <li>{@code zolvex.host.video.delay} ({@code ZOLVEX_HOST_VIDEO_DELAY}): milliseconds between
+ *       "showVideo" and its result, 100 by default (a few frames of a running game);
  *   <li>{@code zolvex.host.exit}: "true" lets "gameExit" end the process, as the device does.
  * </ul>
  */
@@ -26,7 +29,7 @@ public final class StandIn {
 
     private static final List<String> calls = new ArrayList<>();
     private static final Map<String, String> failures = new HashMap<>();
-    private static String videoResult = System.getProperty("zolvex.host.video", "success");
+    private static String videoResult = startVideoResult();
 
     private StandIn() {}
 
@@ -55,7 +58,7 @@ public final class StandIn {
     public static synchronized void reset() {
         calls.clear();
         failures.clear();
-        videoResult = System.getProperty("zolvex.host.video", "success");
+        videoResult = startVideoResult();
     }
 
     /** Makes every later call of {@code method} throw an IllegalStateException with {@code message}. */
@@ -72,6 +75,29 @@ public final class StandIn {
         return videoResult;
     }
 
+    /** Milliseconds between "showVideo" and its result; a value that is not a whole number gives 100. */
+    static long videoDelayMillis() {
+        String text = setting("zolvex.host.video.delay", "ZOLVEX_HOST_VIDEO_DELAY");
+        try {
+            return text == null ? 100 : Math.max(0, Long.parseLong(text.trim()));
+        } catch (NumberFormatException e) {
+            System.err.println("host stand-in: zolvex.host.video.delay is not a whole number: '" + text + "'");
+            return 100;
+        }
+    }
+
+    private static String startVideoResult() {
+        String result = setting("zolvex.host.video", "ZOLVEX_HOST_VIDEO");
+        return result == null ? "success" : result;
+    }
+
+    /** The system property {@code property}, else the environment variable {@code variable}, else null. */
+    private static String setting(String property, String variable) {
+        String value = System.getProperty(property);
+        if (value == null || value.isEmpty()) value = System.getenv(variable);
+        return value == null || value.isEmpty() ? null : value;
+    }
+
     /** Sends a host message on the calling thread; false (and a line on stderr) when no game listens. */
     public static boolean sendMessage(String object, String operation, String text) {
         try {
@@ -81,6 +107,23 @@ public final class StandIn {
             System.err.println("host stand-in: no game receives host messages (" + e + ")");
             return false;
         }
+    }
+
+    /**
+     * Sends a host message from a daemon thread of the host after {@code delayMillis}, as a host
+     * answers once its own work is done; the caller does not wait.
+     */
+    static void sendMessageLater(String object, String operation, String text, long delayMillis) {
+        Thread thread = new Thread(() -> {
+            try {
+                Thread.sleep(delayMillis);
+            } catch (InterruptedException e) {
+                return;
+            }
+            sendMessage(object, operation, text);
+        }, "host-video");
+        thread.setDaemon(true);
+        thread.start();
     }
 
     /** Sends a host message from a new thread, as the host's own threads do, and waits until it is sent. */

@@ -80,8 +80,9 @@ public final class a {
     }
 
     /**
-     * Plays a rewarded video: the outcome comes back at once as the host message
-     * rewardVideoAdCallBack {"code": 1 on success or 0, "msg": text}, unless the outcome is "none".
+     * Plays a rewarded video: the outcome comes back a little later, from a thread of the host, as
+     * the host message rewardVideoAdCallBack {"code": 1 on success or 0, "msg": text}, unless the
+     * outcome is "none" (see {@link StandIn#videoResult} and {@link StandIn#videoDelayMillis}).
      */
     public static void showVideo() {
         StandIn.record("showVideo");
@@ -89,7 +90,7 @@ public final class a {
         if ("none".equals(result)) return;
         boolean success = !"fail".equals(result);
         String message = "{\"code\":" + (success ? 1 : 0) + ",\"msg\":\"" + (success ? "reward video completed" : "reward video failed") + "\"}";
-        StandIn.sendMessage(StandIn.MESSAGE_OBJECT, "rewardVideoAdCallBack", message);
+        StandIn.sendMessageLater(StandIn.MESSAGE_OBJECT, "rewardVideoAdCallBack", message, StandIn.videoDelayMillis());
     }
 
     public static void showNativeIcon(String adParameJson) {

@@ -1,0 +1,369 @@
+#include "Server/AnalyticsService.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <mutex>
+#include <thread>
+
+#include <httplib.h>
+
+#include "Server/AnalyticsStore.h"
+
+namespace Analytics {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+constexpr const char* kPrivacyPrefix = "/file/privacy/kyx/privacyImg/";
+// A silent request is let go after this long even when the fault lasts the whole run.
+constexpr double kLongestHoldSeconds = 300.0;
+constexpr size_t kThreads = 64;
+
+int64_t NowMilliseconds() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+// A request the service turns down: the HTTP status and what was wrong.
+struct Rejection {
+    int status = 400;
+    std::string reason;
+};
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// One name or value of a URL-encoded form; none when a "%" is not followed by two hex digits.
+std::optional<std::string> DecodeFormText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '+') {
+            out += ' ';
+        } else if (text[i] == '%') {
+            if (i + 2 >= text.size()) return std::nullopt;
+            int high = HexDigit(text[i + 1]), low = HexDigit(text[i + 2]);
+            if (high < 0 || low < 0) return std::nullopt;
+            out += static_cast<char>(high * 16 + low);
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// The single "data" field of a URL-encoded body, or why there is none.
+std::optional<std::string> DataField(const std::string& body, Rejection& rejection) {
+    std::optional<std::string> data;
+    size_t start = 0;
+    while (start <= body.size()) {
+        size_t end = body.find('&', start);
+        if (end == std::string::npos) end = body.size();
+        std::string_view pair(body.data() + start, end - start);
+        if (!pair.empty()) {
+            size_t equals = pair.find('=');
+            std::optional<std::string> name = DecodeFormText(pair.substr(0, equals));
+            std::optional<std::string> value =
+                DecodeFormText(equals == std::string_view::npos ? std::string_view() : pair.substr(equals + 1));
+            if (!name || !value) {
+                rejection.reason = "the form is not URL-encoded (a % without two hex digits)";
+                return std::nullopt;
+            }
+            if (*name == "data") {
+                if (data) {
+                    rejection.reason = "the form field \"data\" is given twice";
+                    return std::nullopt;
+                }
+                data = std::move(value);
+            }
+        }
+        start = end + 1;
+    }
+    if (!data) rejection.reason = "the form has no field \"data\"";
+    return data;
+}
+
+bool IsInteger(const Json& value) { return value.is_number_integer() || value.is_number_unsigned(); }
+
+// The fields every request carries; false with the reason when one is missing or mistyped.
+bool CommonFields(const Json& data, Report& report, Rejection& rejection) {
+    if (!data.contains("app_id") || !data["app_id"].is_string() || data["app_id"].get<std::string>().empty()) {
+        rejection.reason = "\"app_id\" must be a non-empty text";
+        return false;
+    }
+    if (!data.contains("uuid") || !data["uuid"].is_string()) {
+        rejection.reason = "\"uuid\" must be a text";
+        return false;
+    }
+    if (data.contains("uid") && !IsInteger(data["uid"])) {
+        rejection.reason = "\"uid\" must be an integer";
+        return false;
+    }
+    report.appId = data["app_id"].get<std::string>();
+    report.uuid = data["uuid"].get<std::string>();
+    if (data.contains("uid")) report.uid = data["uid"].get<int64_t>();
+    return true;
+}
+
+bool LevelFields(const Json& data, Report& report, Rejection& rejection) {
+    if (!data.contains("level_id") || !IsInteger(data["level_id"])) {
+        rejection.reason = "\"level_id\" must be an integer";
+        return false;
+    }
+    if (data.contains("status") &&
+        (!IsInteger(data["status"]) || data["status"].get<int64_t>() < 1 || data["status"].get<int64_t>() > 4)) {
+        rejection.reason = "\"status\" must be 1, 2, 3 or 4";
+        return false;
+    }
+    report.levelId = data["level_id"].get<int64_t>();
+    if (data.contains("status")) report.status = data["status"].get<int64_t>();
+    return true;
+}
+
+bool EventFields(const Json& data, Report& report, Rejection& rejection) {
+    if (!data.contains("event_key") || !data["event_key"].is_string() || data["event_key"].get<std::string>().empty()) {
+        rejection.reason = "\"event_key\" must be a non-empty text";
+        return false;
+    }
+    report.eventKey = data["event_key"].get<std::string>();
+    return true;
+}
+
+bool AdFields(const Json& data, Report& report, Rejection& rejection) {
+    if (!data.contains("ad_data") || !data["ad_data"].is_string()) {
+        rejection.reason = "\"ad_data\" must be the JSON text of an array";
+        return false;
+    }
+    Json records = Json::parse(data["ad_data"].get<std::string>(), nullptr, false);
+    if (records.is_discarded() || !records.is_array()) {
+        rejection.reason = "\"ad_data\" is not the JSON text of an array";
+        return false;
+    }
+    for (const Json& record : records) {
+        if (!record.is_object()) {
+            rejection.reason = "\"ad_data\" holds something other than objects";
+            return false;
+        }
+    }
+    report.adRecords = static_cast<int64_t>(records.size());
+    return true;
+}
+
+void Answer(httplib::Response& res, int status, const Json& body) {
+    res.status = status;
+    res.set_content(body.dump(), "application/json; charset=utf-8");
+}
+
+}  // namespace
+
+struct AnalyticsService::State {
+    ServiceDef def;
+    AnalyticsStore store;
+    httplib::Server http;
+    std::chrono::steady_clock::time_point started;
+    int port = -1;
+    std::mutex holdMutex;
+    std::condition_variable holdWake;
+    bool stopping = false;
+    std::atomic<bool> serving = false;
+
+    // Seconds the current fault still lasts (0 when there is none now).
+    double FaultRemaining() const {
+        if (def.fault == Fault::None) return 0.0;
+        if (!def.faultSeconds) return kLongestHoldSeconds;
+        double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        return elapsed < *def.faultSeconds ? *def.faultSeconds - elapsed : 0.0;
+    }
+
+    // Answers by the current fault; false when there is none.
+    bool ApplyFault(httplib::Response& res) {
+        double remaining = FaultRemaining();
+        if (remaining <= 0.0) return false;
+        switch (def.fault) {
+            case Fault::Error:
+                Answer(res, def.faultStatus, {{"code", def.faultStatus}, {"msg", "fault injected"}});
+                break;
+            case Fault::Garbage:
+                res.status = 200;
+                res.set_content("<html>\x01\x02 not json", "text/html");
+                break;
+            case Fault::Silent: {
+                std::unique_lock lock(holdMutex);
+                holdWake.wait_for(lock, std::chrono::duration<double>(std::min(remaining, kLongestHoldSeconds)),
+                                  [this] { return stopping; });
+                res.status = 503;
+                break;
+            }
+            case Fault::None:
+                break;
+        }
+        return true;
+    }
+
+    void Reject(const httplib::Request& req, httplib::Response& res, const Rejection& rejection) {
+        store.Reject(NowMilliseconds(), req.path, rejection.reason);
+        Answer(res, rejection.status, {{"code", rejection.status}, {"msg", rejection.reason}});
+    }
+
+    // The shared path of the four POST endpoints: faults, the form, the JSON object, the common
+    // fields, then `fields` of the endpoint; `answer` fills the reply of an accepted request.
+    void Post(const std::string& endpoint, const httplib::Request& req, httplib::Response& res,
+              const std::function<bool(const Json&, Report&, Rejection&)>& fields, const std::function<Json(Report&)>& answer) {
+        if (ApplyFault(res)) return;
+        Rejection rejection;
+        const std::string type = req.get_header_value("Content-Type");
+        if (type.rfind("application/x-www-form-urlencoded", 0) != 0) {
+            Reject(req, res, {415, "the body must be application/x-www-form-urlencoded, not \"" + type + "\""});
+            return;
+        }
+        std::optional<std::string> text = DataField(req.body, rejection);
+        if (!text) return Reject(req, res, rejection);
+        Json data = Json::parse(*text, nullptr, false);
+        if (data.is_discarded() || !data.is_object()) return Reject(req, res, {400, "\"data\" is not the text of a JSON object"});
+        Report report;
+        report.endpoint = endpoint;
+        report.receivedAt = NowMilliseconds();
+        report.data = *text;
+        if (!CommonFields(data, report, rejection) || (fields && !fields(data, report, rejection))) {
+            return Reject(req, res, rejection);
+        }
+        Json reply = answer(report);
+        if (reply.is_null() || !store.Add(report)) {
+            Answer(res, 500, {{"code", 500}, {"msg", "the report could not be stored"}});
+            return;
+        }
+        Answer(res, 200, reply);
+    }
+
+    void ServePrivacyImage(const httplib::Request& req, httplib::Response& res) {
+        std::string name = req.path.substr(std::string(kPrivacyPrefix).size());
+        bool plain = name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0;
+        for (char c : name.substr(0, name.size() >= 4 ? name.size() - 4 : 0)) {
+            if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-'))
+                plain = false;
+        }
+        fs::path folder = def.privacyDir.empty() ? fs::path(def.dataDir) / "privacy" : fs::path(def.privacyDir);
+        std::ifstream in(folder / name, std::ios::binary);
+        if (!plain || !in) {
+            Answer(res, 404, {{"code", 404}, {"msg", "no privacy image \"" + name + "\""}});
+            return;
+        }
+        res.status = 200;
+        res.set_content(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "image/png");
+    }
+
+    void Routes() {
+        // Requests held by the silent fault each keep a thread until the fault ends; enough threads
+        // that clients retrying meanwhile still leave room for /stats.
+        http.new_task_queue = [] { return new httplib::ThreadPool(kThreads); };
+        http.set_payload_max_length(def.maxBodyBytes);
+        http.set_error_handler(httplib::Server::HandlerWithResponse([this](const httplib::Request& req, httplib::Response& res) {
+            if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+            std::string reason = res.status == 413   ? "the body is over " + std::to_string(def.maxBodyBytes) + " bytes"
+                                 : res.status == 404 ? "no such endpoint: " + req.path
+                                                     : "HTTP " + std::to_string(res.status);
+            int status = res.status;
+            if (status != 503) Reject(req, res, {status, reason});
+            return httplib::Server::HandlerResponse::Handled;
+        }));
+        auto ok = [](Report&) { return Json{{"code", 0}, {"msg", "ok"}}; };
+        http.Post("/as/login/v2", [this](const httplib::Request& req, httplib::Response& res) {
+            Post(
+                "login", req, res,
+                [](const Json&, Report& report, Rejection& rejection) {
+                    if (!report.uuid.empty()) return true;
+                    rejection.reason = "\"uuid\" must not be empty at log-in";
+                    return false;
+                },
+                [this](Report& report) {
+                    std::optional<int64_t> uid = store.UidFor(report.uuid);
+                    if (!uid) return Json();
+                    report.uid = uid;
+                    Json reply = {{"code", 0}, {"msg", "ok"}, {"data", {{"uid", *uid}}}};
+                    if (def.appData) reply["app_data"] = *def.appData;
+                    return reply;
+                });
+        });
+        http.Post("/ae/glevel",
+                  [this, ok](const httplib::Request& req, httplib::Response& res) { Post("glevel", req, res, LevelFields, ok); });
+        http.Post("/ae/event",
+                  [this, ok](const httplib::Request& req, httplib::Response& res) { Post("event", req, res, EventFields, ok); });
+        http.Post("/ae/ad",
+                  [this, ok](const httplib::Request& req, httplib::Response& res) { Post("ad", req, res, AdFields, ok); });
+        http.Get("/stats", [this](const httplib::Request&, httplib::Response& res) { Answer(res, 200, store.Stats()); });
+        http.Get(std::string(kPrivacyPrefix) + "(.*)",
+                 [this](const httplib::Request& req, httplib::Response& res) { ServePrivacyImage(req, res); });
+    }
+};
+
+AnalyticsService::AnalyticsService(ServiceDef def) : m_State(std::make_unique<State>()) { m_State->def = std::move(def); }
+
+AnalyticsService::~AnalyticsService() { Stop(); }
+
+bool AnalyticsService::Start(std::string& error) {
+    State& s = *m_State;
+    std::error_code ec;
+    fs::create_directories(s.def.dataDir, ec);
+    if (ec) {
+        error = "cannot make the data folder " + s.def.dataDir + ": " + ec.message();
+        return false;
+    }
+    if (!s.store.Open((fs::path(s.def.dataDir) / "analytics.db").string(), error)) return false;
+    s.Routes();
+    s.port =
+        s.def.port == 0 ? s.http.bind_to_any_port(s.def.bind) : (s.http.bind_to_port(s.def.bind, s.def.port) ? s.def.port : -1);
+    if (s.port < 0) {
+        error = "cannot listen on " + s.def.bind + ":" + std::to_string(s.def.port);
+        return false;
+    }
+    s.started = std::chrono::steady_clock::now();
+    return true;
+}
+
+int AnalyticsService::Port() const { return m_State->port; }
+
+bool AnalyticsService::Serve() {
+    {
+        std::lock_guard lock(m_State->holdMutex);
+        if (m_State->stopping) return true;
+        m_State->serving = true;
+    }
+    bool ok = m_State->http.listen_after_bind();
+    m_State->serving = false;
+    return ok;
+}
+
+void AnalyticsService::Stop() {
+    {
+        std::lock_guard lock(m_State->holdMutex);
+        m_State->stopping = true;
+    }
+    m_State->holdWake.notify_all();
+    // A stop only ends a loop that has started: wait for it (briefly) when Serve was entered.
+    for (int i = 0; i < 2000 && m_State->serving && !m_State->http.is_running(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    m_State->http.stop();
+}
+
+std::optional<Fault> ParseFault(const std::string& name) {
+    if (name == "none") return Fault::None;
+    if (name == "error") return Fault::Error;
+    if (name == "garbage") return Fault::Garbage;
+    if (name == "silent") return Fault::Silent;
+    return std::nullopt;
+}
+
+}  // namespace Analytics

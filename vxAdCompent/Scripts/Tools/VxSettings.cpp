@@ -1,0 +1,98 @@
+#include "vxAdCompent/Scripts/Tools/VxSettings.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <optional>
+
+#include "Platform/Core/Engine.h"
+#include "Platform/Core/Log.h"
+
+namespace Vx {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::mutex s_Mutex;
+std::optional<Json> s_Settings;
+
+void SettingsError(const std::string& message) { Platform::Log::Error(message, Platform::LogSource::Services); }
+
+// The file's text, through the running engine's resources, or from the asset folder without one.
+bool ReadSettingsFile(std::string& text, std::string& path, std::string& error) {
+    if (Platform::Engine* engine = Platform::Engine::Current()) {
+        return engine->Resource().ReadApplicationFile(VxSettings::kFile, text, path, error);
+    }
+    path = (std::filesystem::path(Platform::Engine::DefaultAssetRoot()) / VxSettings::kFile).string();
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot be opened";
+        return false;
+    }
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+const Json& Settings() {
+    if (!s_Settings) {
+        std::string text, path, error;
+        s_Settings = Json::object();
+        if (!ReadSettingsFile(text, path, error)) {
+            SettingsError("服务设置文件 " + path + " 读取失败（" + error + "），使用默认设置");
+        } else if (Json parsed = Json::parse(text, nullptr, false); parsed.is_discarded() || !parsed.is_object()) {
+            SettingsError("服务设置文件 " + path + " 不是JSON对象，使用默认设置");
+        } else {
+            s_Settings = std::move(parsed);
+        }
+    }
+    return *s_Settings;
+}
+
+double Seconds(const char* key, double fallback) {
+    std::lock_guard lock(s_Mutex);
+    const Json& settings = Settings();
+    if (!settings.contains(key)) return fallback;
+    const Json& value = settings[key];
+    if (!value.is_number() || !(value.get<double>() > 0.0) || value.get<double>() > 86400.0) {
+        SettingsError(std::string("服务设置 ") + key + " 的值 " + value.dump() + " 不是 0 到 86400 秒之间的数，使用默认值 " +
+                      std::to_string(fallback));
+        return fallback;
+    }
+    return value.get<double>();
+}
+
+std::string Text(const char* key) {
+    std::lock_guard lock(s_Mutex);
+    const Json& settings = Settings();
+    if (!settings.contains(key)) {
+        SettingsError(std::string("服务设置缺少 ") + key);
+        return "";
+    }
+    if (!settings[key].is_string()) {
+        SettingsError(std::string("服务设置 ") + key + " 不是文本");
+        return "";
+    }
+    return settings[key].get<std::string>();
+}
+
+}  // namespace
+
+double VxSettings::httpConnectTimeoutSeconds() { return Seconds("http_connect_timeout_seconds", kDefaultConnectTimeoutSeconds); }
+double VxSettings::httpTimeoutSeconds() { return Seconds("http_timeout_seconds", kDefaultTimeoutSeconds); }
+std::string VxSettings::aesPassword() { return Text("aes_password"); }
+std::string VxSettings::aesIv() { return Text("aes_iv"); }
+std::string VxSettings::aesSalt() { return Text("aes_salt"); }
+
+void VxSettings::SetForTests(const nlohmann::ordered_json& settings) {
+    std::lock_guard lock(s_Mutex);
+    s_Settings = settings.is_object() ? settings : Json::object();
+}
+
+void VxSettings::ResetForTests() {
+    std::lock_guard lock(s_Mutex);
+    s_Settings.reset();
+}
+
+}  // namespace Vx

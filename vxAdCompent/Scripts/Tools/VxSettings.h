@@ -1,0 +1,39 @@
+#pragma once
+// The services' deployment settings: values fixed per build of the application rather than by
+// the remote configuration, read from the application file "Assets/VxConfig/settings.json" (a
+// JSON object) on first use and kept for the run.
+//
+//   "http_connect_timeout_seconds"  longest wait for a connection, default 10
+//   "http_timeout_seconds"          longest time for a whole request, default 30
+//   "aes_password", "aes_iv", "aes_salt"  the payload cipher's password and its Base64 IV and
+//                                   salt (no default: the cipher fails without them)
+//
+// A missing or unreadable file, text that is not a JSON object, or a value of the wrong form is
+// logged (naming the file or the key and the value) and the default stands in. Reads are
+// serialised, so the cipher may read them from any thread.
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace Vx {
+
+class VxSettings {
+public:
+    static constexpr const char* kFile = "Assets/VxConfig/settings.json";
+    static constexpr double kDefaultConnectTimeoutSeconds = 10.0;
+    static constexpr double kDefaultTimeoutSeconds = 30.0;
+
+    static double httpConnectTimeoutSeconds();
+    static double httpTimeoutSeconds();
+    static std::string aesPassword();
+    static std::string aesIv();
+    static std::string aesSalt();
+
+    /// Uses `settings` in place of the file until the next reset (tests).
+    static void SetForTests(const nlohmann::ordered_json& settings);
+    /// Forgets what was read, so the next use reads the file again.
+    static void ResetForTests();
+};
+
+}  // namespace Vx
