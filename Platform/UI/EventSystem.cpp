@@ -136,9 +136,10 @@ void EventSystem::Press(int pointer, Vector2 position) {
     auto hits = RaycastAll(position);
     GameObject* top = hits.empty() ? nullptr : hits.front().gameObject;
     m_FrameHitWidget = m_FrameHitWidget || top;
+    // A pointer pressed again before its release was seen starts over.
+    PointerPress fresh{.pointer = pointer, .pressPosition = position, .lastPosition = position};
     PointerPress* press = FindPress(pointer);
-    if (!press) press = &m_Presses.emplace_back(PointerPress{.pointer = pointer});
-    *press = PointerPress{.pointer = pointer, .pressPosition = position, .lastPosition = position};
+    press = press ? &(*press = fresh) : &m_Presses.emplace_back(fresh);
     ScrollRect* scroll = top ? FindScrollRect(*top) : nullptr;
     if (scroll) press->dragScroll = scroll->SelfRef<ScrollRect>();
     Selectable* pressed = top ? FindSelectable(*top) : nullptr;
