@@ -22,6 +22,8 @@
 #include "Platform/Framework/DataTableManager.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/UI/EventSystem.h"
+#include "vxAdCompent/Scripts/VxAdManager.h"
+#include "vxAdCompent/Scripts/VxUtils.h"
 
 namespace App {
 
@@ -29,6 +31,8 @@ namespace {
 constexpr double kShopPause = 0.4;     // seconds between two actions in the garage
 constexpr double kMenuPause = 0.6;     // seconds at the main menu before the next action
 constexpr double kResultsPause = 1.0;  // seconds spent reading the results
+constexpr double kVideoWait = 30.0;    // seconds a rewarded video is waited for at most
+constexpr double kAdPause = 1.0;       // seconds an interstitial ad is looked at before its close button
 
 struct Purchase {
     std::string list;  // "Car", "Car_T" or "Car_M", the garage's lists
@@ -73,16 +77,21 @@ void ClickWidget(Platform::Transform& screen, const std::string& path) {
 }
 }  // namespace
 
-AutoPlay::AutoPlay(Platform::Engine& engine, uint64_t seed) : m_Engine(engine), m_Random(seed ^ 0x5EEDB07ull) {
+AutoPlay::AutoPlay(Platform::Engine& engine, uint64_t seed, BotDriving driving, bool shop)
+    : m_Engine(engine), m_Random(seed ^ 0x5EEDB07ull), m_Driving(driving), m_Shop(shop) {
     m_Engine.AddFrameHook(Platform::FramePhase::Input, [this](float) { OnInput(); });
 }
 
 void AutoPlay::OnInput() {
+    if (CloseInterstitial()) return;
     Platform::Procedure* current = m_Engine.Procedure().CurrentProcedure();
     if (auto* main = dynamic_cast<Zolvex::ProcedureMain*>(current)) {
         Results(*main);
         return;
     }
+    // Results left: their reward was taken, doubled ones included, whose video's answer may
+    // have moved the game on between two frames.
+    if (m_AtResults) CountRace();
     auto* menu = dynamic_cast<Zolvex::ProcedureMenu*>(current);
     if (!menu) return;
     if (!Zolvex::GameExtension::IsGame) {
@@ -100,24 +109,58 @@ void AutoPlay::OnInput() {
     Race(*car);
 }
 
+bool AutoPlay::CloseInterstitial() {
+    Vx::VxUtils* facade = Vx::VxUtils::instance.Get();
+    Platform::GameObject* ad = facade ? facade->nativeIntersitialView.Get() : nullptr;
+    if (!ad || !ad->activeInHierarchy() || ad->IsDestroyed()) {
+        m_AdSince = -1.0;
+        return false;
+    }
+    // An interstitial covers the screen and takes every tap: a person lets go, looks at it for
+    // a moment and closes it with its cross.
+    double now = m_Engine.Time().RealTime();
+    if (m_AdSince < 0.0) m_AdSince = now;
+    m_Engine.Input().PointerUp();
+    if (now - m_AdSince > kAdPause) {
+        ClickWidget(ad->transform(), "BtnClose");
+        m_AdSince = now;
+    }
+    return true;
+}
+
 void AutoPlay::Results(Zolvex::ProcedureMain& main) {
     double now = m_Engine.Time().RealTime();
     m_Engine.Input().PointerUp();
     if (!m_AtResults) {
         m_AtResults = true;
+        m_Counted = false;
         m_StateSince = now;
+    }
+    // The reward was taken (a doubled one may arrive with a host message between two frames).
+    if (!main.isbool) {
+        CountRace();
+        return;
     }
     // A person reads the results for a moment, then takes the reward: doubled by a video on
     // some races (a seeded choice), plain otherwise, or plain once the video did not pay.
     auto* results = Zolvex::UIExtension::GetUIForm(Zolvex::UIFormId::GameOverUIPanel);
+    // A video asked for by the doubled collect is watched to its end (the host answers later),
+    // for at most kVideoWait seconds.
+    bool watching = m_TriedDouble && Vx::VxUtils::adManager && Vx::VxUtils::adManager->rewardVideoCallBackObj;
+    if (watching && now - m_StateSince < kVideoWait) return;
     if (main.isbool && results && now - m_StateSince > kResultsPause) {
         bool twice = m_Random.Value() < 0.5f && !m_TriedDouble;
         Platform::Transform* button = results->transform().Find(twice ? "DoubleButton" : "GetButton");
         if (button) m_Engine.Events().Click(button->gameObject());
         m_TriedDouble = twice;
         m_StateSince = now;
-        if (!main.isbool) ++m_RacesCompleted;
+        if (!main.isbool) CountRace();
     }
+}
+
+void AutoPlay::CountRace() {
+    if (!m_Counted) ++m_RacesCompleted;
+    m_Counted = true;
 }
 
 void AutoPlay::Menu(Zolvex::ProcedureMenu& menu) {
@@ -140,7 +183,7 @@ void AutoPlay::Menu(Zolvex::ProcedureMenu& menu) {
     // tap on the open road of the picture.
     if (now - m_StateSince > kMenuPause && !m_Shopped) {
         m_Shopped = true;
-        if (NextPurchase()) {
+        if (m_Shop && NextPurchase()) {
             ClickWidget(Zolvex::UIExtension::GetUIForm(Zolvex::UIFormId::MainUIPanel)->transform(), "GarageButton");
             m_Selected = m_Bought = false;
             m_StateSince = now;
@@ -187,6 +230,16 @@ void AutoPlay::TraceProgress(Zolvex::MapLogic& map) {
     Platform::Trace::Emit("bot.progress", {{"cars", cars}});
 }
 
+LaneChoice AutoPlay::Wander(const Zolvex::PlayerCarMove& car) {
+    double now = m_Engine.Time().GameTime();
+    if (m_Driving == BotDriving::Random && now >= m_WanderUntil) {
+        float a = std::max(car.Map_breadth, 0.5f);
+        m_WanderLane = m_Random.Range(-a, a);
+        m_WanderUntil = now + m_Random.Range(1.f, 3.f);
+    }
+    return LaneChoice{.lane = m_Driving == BotDriving::Random ? m_WanderLane : 0.f};
+}
+
 void AutoPlay::TapNitro() {
     auto* menu = dynamic_cast<Zolvex::ProcedureMenu*>(m_Engine.Procedure().CurrentProcedure());
     Zolvex::GameUIPanel* hud = menu ? menu->m_GameUIPanel.Get() : nullptr;
@@ -208,8 +261,14 @@ void AutoPlay::Race(Zolvex::PlayerCarMove& car) {
         return;
     }
 
-    LaneChoice choice = m_Planner.Choose(car, m_Engine.Time().DeltaTime(), Zolvex::GameData::Instance().Nitrogen, m_Random);
+    LaneChoice choice = m_Driving == BotDriving::Plan
+                            ? m_Planner.Choose(car, m_Engine.Time().DeltaTime(), Zolvex::GameData::Instance().Nitrogen, m_Random)
+                            : Wander(car);
     if (choice.nitro) TapNitro();
+    if (m_Driving == BotDriving::Hold) {
+        if (!input.GetMouseButton(0)) input.PointerDown({width * 0.5f, y});
+        return;
+    }
 
     // The car heads for anchor offset + 2 × half-width × (pointer x − anchor x) ÷ half the screen.
     if (!input.GetMouseButton(0)) {

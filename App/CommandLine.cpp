@@ -25,6 +25,11 @@ std::string Usage() {
            "  --frames N          number of frames to run (headless default 600)\n"
            "  --autoplay          a bot plays: taps, drives, steers, spends nitro, takes the reward\n"
            "  --races N           with --autoplay: stop after N races\n"
+           "  --bot plan|hold|random\n"
+           "                      with --autoplay: how the bot drives (default plan: steers around\n"
+           "                      hazards; hold: only holds; random: steers at random)\n"
+           "  --car K             race with car K (0 to 6) and, with --autoplay, buy nothing\n"
+           "  --report FILE       with --autoplay: write the balance report (JSON) to FILE\n"
            "  --level N           play from level N (1 or more)\n"
            "  --data-dir DIR      folder of the save database (default: the user's data folder)\n"
            "  --trace FILE        write the trace (JSON lines) to FILE\n"
@@ -87,6 +92,27 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (arg == "--races") {
             if (!value(v)) return result;
             if (!ParseNumber(v, o.races) || o.races <= 0) result.error = "--races needs a count above 0, not '" + v + "'";
+        } else if (arg == "--bot") {
+            if (!value(v)) return result;
+            if (v == "plan")
+                o.driving = BotDriving::Plan;
+            else if (v == "hold")
+                o.driving = BotDriving::Hold;
+            else if (v == "random")
+                o.driving = BotDriving::Random;
+            else
+                result.error = "--bot needs 'plan', 'hold' or 'random', not '" + v + "'";
+        } else if (arg == "--car") {
+            if (!value(v)) return result;
+            int car = -1;
+            if (!ParseNumber(v, car) || car < 0 || car > 6)
+                result.error = "--car needs a car from 0 to 6, not '" + v + "'";
+            else
+                o.car = car;
+        } else if (arg == "--report") {
+            if (!value(v)) return result;
+            if (v.empty()) result.error = "--report needs a file name";
+            o.reportPath = v;
         } else if (arg == "--level") {
             if (!value(v)) return result;
             int level = 0;
@@ -143,6 +169,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         if (!result.error.empty()) return result;
     }
     if (o.races > 0 && !o.autoplay) result.error = "--races needs --autoplay";
+    if (!o.reportPath.empty() && !o.autoplay) result.error = "--report needs --autoplay";
+    if (o.driving != BotDriving::Plan && !o.autoplay) result.error = "--bot needs --autoplay";
     if (screenshotTimes.size() > o.screenshots.size()) result.error = "--screenshot-at needs a --screenshot FILE to go with it";
     for (size_t i = 0; i < screenshotTimes.size() && i < o.screenshots.size(); ++i) o.screenshots[i].at = screenshotTimes[i];
     return result;

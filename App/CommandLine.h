@@ -9,6 +9,9 @@
 namespace App {
 
 enum class AudioBackend { Null, OpenAL };
+/// How the autoplay bot drives a race: planning its line (the default), only holding the
+/// accelerator, or holding it and steering toward random places across the road.
+enum class BotDriving { Plan, Hold, Random };
 /// The host the services run on: the engine's editor, another host, or Android (the Java stand-in
 /// of the host in a JVM started in process).
 enum class HostKind { Editor, Other, Android };
@@ -29,6 +32,11 @@ struct Options {
     /// The bot plays; with `races`, it stops after that many races.
     bool autoplay = false;
     int races = 0;
+    BotDriving driving = BotDriving::Plan;
+    /// Car to race with (0..6), owned and equipped for this run; the bot then buys nothing.
+    std::optional<int> car;
+    /// Balance report file (JSON); empty: none.
+    std::string reportPath;
     /// Level to play from (overrides the saved level for this run).
     std::optional<int> level;
     /// Folder of the save database; empty: the user's data folder.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "App/AutoPlay.h"
+#include "App/BalanceReport.h"
 #include "App/Display.h"
 #include "App/HostSelection.h"
 #include "App/InputScript.h"
@@ -326,7 +327,13 @@ int Run(const Options& options) {
         Vx::VxHostMessages::Install(engine);
         Zolvex::GameLauncher::Boot(engine);
         if (options.level) Zolvex::GameData::Instance().Gamepass = *options.level;
-        std::unique_ptr<AutoPlay> bot = mode.autoplay ? std::make_unique<AutoPlay>(engine, options.seed) : nullptr;
+        if (options.car) {
+            Zolvex::GameData::Instance().PlayerCar[*options.car] = true;
+            Zolvex::GameData::Instance().NowCar = *options.car;
+        }
+        std::unique_ptr<AutoPlay> bot =
+            mode.autoplay ? std::make_unique<AutoPlay>(engine, options.seed, options.driving, !options.car) : nullptr;
+        std::unique_ptr<BalanceReport> report = options.reportPath.empty() ? nullptr : std::make_unique<BalanceReport>(engine);
         std::unique_ptr<InputScriptPlayer> scriptPlayer =
             script.empty() ? nullptr : std::make_unique<InputScriptPlayer>(engine, std::move(script));
         bool closed = false;
@@ -347,6 +354,10 @@ int Run(const Options& options) {
         shots.Finish();
         if (!shots.Ok()) status = 1;
         if (!Report(engine, bot.get(), length.races)) status = 1;
+        if (std::string error; report && !report->Write(options.reportPath, error)) {
+            std::fprintf(stderr, "zolvex: %s\n", error.c_str());
+            status = 1;
+        }
 
         bot.reset();
         scriptPlayer.reset();

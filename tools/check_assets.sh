@@ -15,10 +15,12 @@ run() {
   "$@" >"$scratch/output" 2>&1 || { cat "$scratch/output"; echo "check_assets: $* failed" >&2; exit 1; }
 }
 
-# Order matters: the screens read the paints make_cars writes, the toasts are drawn with the font.
+# Order matters: the screens read the paints make_cars writes, the font covers the texts of the
+# screens and the ad views, the toasts are drawn with the font.
 run python3 tools/make_tracks.py
 run python3 tools/make_cars.py
 run python3 tools/make_screens.py
+run python3 tools/make_ads.py
 run python3 tools/make_font.py
 run python3 tools/make_toasts.py
 # The flags of tools/synth/README.md: the sounds are reproducible only with this floating-point maths.

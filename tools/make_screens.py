@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the screen templates (Assets/GameMain/Entities/UIPanel_CN/*_EN.prefab): loading, main
-menu, settings, race HUD, sign-in, garage, results and reward popup. --check compares with the
+menu, settings, race HUD, sign-in, garage, results and reward popup; and the scene's main canvas
+"Canvas" (Assets/GameMain/Entities/Canvas.prefab), where the services hang their ad views. --check compares with the
 committed files instead of writing them; see tools/asset_output.py.
 
 Output is deterministic: running it again gives the same files byte for byte. The tracks and the
@@ -11,6 +12,11 @@ import os
 import sys
 
 import asset_output
+
+
+# The banner ad takes the bottom 80 units of these screens' 1280 (tools/make_ads.py); widgets at
+# the bottom edge sit above it.
+ABOVE_BANNER = 90
 
 
 def write(path, obj):
@@ -55,10 +61,10 @@ def hud():
             filled_bar("MapCourse", rect((0.5, 1), (0.5, 1), (560, 22), (0, -40), (0.5, 1)), (0.3, 0.85, 1, 1)),
             text("GamePass_Text", rect((0, 1), (0, 1), (260, 60), (24, -76), (0, 1)), "关卡：1", 34, align="MiddleLeft"),
             text("Rank_Text", rect((1, 1), (1, 1), (200, 110), (-24, -70), (1, 1)), "0", 80, (1, 0.85, 0.2, 1), "MiddleRight"),
-            text("Speed_Text", rect((0, 0), (0, 0), (240, 90), (28, 96), (0, 0)), "0", 64, align="MiddleLeft"),
-            filled_bar("Speed_image", rect((0, 0), (0, 0), (300, 20), (28, 64), (0, 0)), (1, 0.45, 0.15, 1)),
+            text("Speed_Text", rect((0, 0), (0, 0), (240, 90), (28, ABOVE_BANNER + 36), (0, 0)), "0", 64, align="MiddleLeft"),
+            filled_bar("Speed_image", rect((0, 0), (0, 0), (300, 20), (28, ABOVE_BANNER + 4), (0, 0)), (1, 0.45, 0.15, 1)),
             {"name": "SpeedUpButton", "components": [
-                rect((1, 0), (1, 0), (170, 170), (-40, 60), (1, 0)),
+                rect((1, 0), (1, 0), (170, 170), (-40, ABOVE_BANNER + 10), (1, 0)),
                 {"type": "Image", "color": [0.15, 0.5, 1, 0.9]},
                 {"type": "Button"}],
              "children": [
@@ -130,10 +136,10 @@ def main_menu():
         counter("Shield_Text", 480, "护盾", (0.6, 1, 0.6, 1)),
         text("GamePass_Text", rect((0.5, 1), (0.5, 1), (400, 70), (0, -120), (0.5, 1)), "关卡：1", 44),
         text("TapHint", rect((0.5, 0.5), (0.5, 0.5), (600, 60), (0, -180)), "点击屏幕开始比赛", 38, (1, 1, 1, 0.85)),
-        button("GarageButton", rect((0, 0), (0, 0), (150, 110), (30, 40), (0, 0)), "车库", (0.2, 0.45, 0.9, 1)),
-        button("SigninButton", rect((0, 0), (0, 0), (150, 110), (200, 40), (0, 0)), "签到", (0.9, 0.5, 0.2, 1)),
-        button("SettingButton", rect((1, 0), (1, 0), (150, 110), (-200, 40), (1, 0)), "设置", (0.4, 0.4, 0.45, 1)),
-        button("AddGetButton", rect((1, 0), (1, 0), (150, 110), (-30, 40), (1, 0)), "奖励", (0.85, 0.25, 0.5, 1)),
+        button("GarageButton", rect((0, 0), (0, 0), (150, 110), (30, ABOVE_BANNER), (0, 0)), "车库", (0.2, 0.45, 0.9, 1)),
+        button("SigninButton", rect((0, 0), (0, 0), (150, 110), (200, ABOVE_BANNER), (0, 0)), "签到", (0.9, 0.5, 0.2, 1)),
+        button("SettingButton", rect((1, 0), (1, 0), (150, 110), (-200, ABOVE_BANNER), (1, 0)), "设置", (0.4, 0.4, 0.45, 1)),
+        button("AddGetButton", rect((1, 0), (1, 0), (150, 110), (-30, ABOVE_BANNER), (1, 0)), "奖励", (0.85, 0.25, 0.5, 1)),
     ]
     return root
 
@@ -287,7 +293,7 @@ def garage():
         {"name": "MoneyBox", "components": [rect((0, 1), (0, 1), (220, 64), (20, -30), (0, 1)),
                                             {"type": "Image", "color": [0, 0, 0, 0.5]}],
          "children": [text("Money", rect((0, 0), (1, 1)), "0", 34, (1, 0.85, 0.2, 1))]},
-        {"name": "BuyButton", "active": False, "components": [rect((0.5, 0), (0.5, 0), (300, 100), (0, 40), (0.5, 0)),
+        {"name": "BuyButton", "active": False, "components": [rect((0.5, 0), (0.5, 0), (300, 70), (0, ABOVE_BANNER - 4), (0.5, 0)),
                                                               {"type": "Image", "color": [0.95, 0.55, 0.1, 1]}, {"type": "Button"}],
          "children": [text("BuyMoney", rect((0, 0), (1, 1)), "0", 40)]},
         button("CloseButton", rect((1, 1), (1, 1), (120, 80), (-20, -30), (1, 1)), "关闭", (0.3, 0.3, 0.35, 1), 32),
@@ -307,10 +313,21 @@ SCREENS = [
 ]
 
 
+def main_canvas():
+    """The scene's main canvas: 1080 x 1920 units, drawn above every screen group, empty until
+    the services place their views on it."""
+    return {"name": "Canvas", "components": [
+        rect((0, 0), (1, 1)),
+        {"type": "Canvas", "sortingOrder": 30000},
+        {"type": "CanvasScaler", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5},
+        {"type": "GraphicRaycaster"}]}
+
+
 def main(argv=None):
     out = asset_output.Output("make_screens", asset_output.parse_args("make_screens", __doc__, argv))
     for name, build in SCREENS:
         write(out.path("GameMain/Entities/UIPanel_CN/%s_EN.prefab" % name), build())
+    write(out.path("GameMain/Entities/Canvas.prefab"), main_canvas())
     return out.finish()
 
 

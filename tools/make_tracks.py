@@ -59,7 +59,12 @@ CLUSTER = 30.0          # hazards this close along the road must share one strai
 CHECKPOINT_CLEAR = 25.0 # no hazard this soon after a checkpoint (a respawned car starts from rest)
 RESPAWN_LANE = 60.0     # ... and none over the centre line this far after one: cars respawn there
 RESPAWN_BAND = 1.6      # half-width of the centre band kept clear
-SAME_SIDE_GAP = 150.0   # lava patches on the same side of the road at least this far apart
+SAME_SIDE_GAP = 150.0
+CAR_HALF_LENGTH = 2.45  # half the longest car
+HAZARD_DEPTH = 1.2      # a crate's, a barrel's or a lava crack's extent along the road
+ROW_CHECKPOINT_DEPTH = 1.0
+GRID_ROW = 7.5          # between two rows of the start grid (the longest car is 4.9)
+GRID_SIDE = 4.2         # between two cars of a row (the widest car is 2.0)   # lava patches on the same side of the road at least this far apart
 
 
 # ---------------------------------------------------------------------------- small helpers
@@ -211,7 +216,7 @@ class Params:
         self.t = t
         self.length = (700.0 + 1300.0 * t) * rng.uniform(1.0, 1.04)
         self.spacing = rng.uniform(9.2, 10.4)
-        self.base_width = 13.5 - 4.0 * t
+        self.base_width = 13.5 - 2.0 * t
         self.varying_width = level >= 3 and rng.random() < 0.35 + 0.5 * t
         self.min_radius = 240.0 - 160.0 * t
         self.max_angle = math.radians(45.0 + 65.0 * t)
@@ -222,8 +227,13 @@ class Params:
         self.hill_share = 0.45 + 0.4 * t
         self.gaps = 0 if level <= 2 else 1 + (level - 3) * 4 // 27
         self.gap_base = 8.0 + 17.0 * max(0, level - 3) / 27.0
-        self.zones = 0 if level <= 4 else round(1 + 11 * (level - 5) / 25)
-        self.obstacles = [0, 1, 2][level - 1] if level <= 3 else round(2 + 23 * (level - 3) / 27)
+        # Rows of hazards, each on a checkpoint of its own (see hazards()). The rivals pick their
+        # place across the road at random and never steer around anything, so every row costs
+        # them about a quarter of a death each: the count stays small on every level.
+        self.rows = 4 if level <= 5 else (3 if level <= 20 else 2)
+        self.double_share = 0.0 if level <= 10 else 0.3  # rows with two crates
+        self.lava_share = 0.0 if level <= 4 else 0.3     # rows that are a lava crack at one edge
+        self.centre_clear = level <= 2                    # a car that only holds the button meets nothing
 
 
 # ---------------------------------------------------------------------------- road model
@@ -725,7 +735,7 @@ def checkpoint_ok(road, s):
     if s < 20.0 or s > road.end - 5.0:
         return False
     for g in road.gaps:
-        if g.ramp - 80.0 <= s <= g.float_end + 5.0:
+        if g.ramp - 80.0 <= s <= g.far + 30.0:
             return False
     return True
 
@@ -812,85 +822,91 @@ def clustered_corridor(road, s0, s1, blocked, placed):
     return has_corridor(a, spans)
 
 
-def hazards(road, params, cp_arcs, rng):
-    zones, obstacles, taken = [], [], []
+def hazard_row_place(arcs, k):
+    """Where the checkpoint and the hazards of a row in the waypoint segment k-1..k stand, or
+    None when the segment is too short. A car that reaches the row has entered the checkpoint
+    with its centre past waypoint k-1, so it comes back at waypoint k, past the row: nobody
+    dies twice on one row however it drives (a car comes back from rest in the centre, and a
+    rival keeps the place across the road it had chosen)."""
+    start, end = arcs[k - 1], arcs[k]
+    near = start + CAR_HALF_LENGTH + 0.5                 # the checkpoint's near face
+    row = near + ROW_CHECKPOINT_DEPTH + HAZARD_DEPTH / 2 + 0.3
+    if row + HAZARD_DEPTH / 2 + CAR_HALF_LENGTH + 0.5 > end:
+        return None
+    return near + ROW_CHECKPOINT_DEPTH / 2, row
+
+
+def row_checkpoint(road, s, index):
+    yaw, pitch = road.heading(s), road.surface_pitch(s)
+    pos = add(road.point(s), mul(up_of(yaw, pitch), 1.4))
+    return node("CP%02d" % index, pos, euler_deg(pitch, yaw), tag="Desurgence",
+                components=[box_collider((2 * road.half(s) + 1.0, 3.0, ROW_CHECKPOINT_DEPTH), trigger=True)])
+
+
+def hazards(road, params, arcs, cp_arcs, rng):
+    """Rows of crates and barrels, or a lava crack along one edge, each behind a checkpoint of
+    its own (hazard_row_place). Returns the zones, the obstacles and the rows' checkpoints."""
+    zones, obstacles, row_cps, taken = [], [], [], []
     placed = []
-    zone_sides = []
     spacing = 30.0 - 12.0 * params.t
-    candidates = [s for s in (x * 5.0 for x in range(int(road.end / 5.0))) if s > 0]
+    candidates = list(range(1, len(arcs)))
     rng.shuffle(candidates)
-    ci = 0
-    # Lava patches: one part of the lanes, edge or middle.
-    while len(zones) < params.zones and ci < len(candidates):
-        s = candidates[ci]
-        ci += 1
-        lz = rng.uniform(6.0, 11.0)
-        if not hazard_ok(road, s - lz / 2, s + lz / 2, cp_arcs, taken, 100.0, spacing):
+    rows = 0
+    for k in candidates:
+        if rows >= params.rows:
+            break
+        where = hazard_row_place(arcs, k)
+        if where is None:
+            continue
+        cp, s = where
+        # The row's own respawn waypoint starts a car from rest: keep the road after it clear too.
+        if not hazard_ok(road, cp - 1.0, arcs[k] + CHECKPOINT_CLEAR, cp_arcs, taken, 100.0, spacing):
             continue
         w = road.width(s)
         a, hw = w / 2, road.half(s)
-        kind = rng.choice(("left", "right", "middle"))
-        # Never two patches on the same side close together: a car in that lane (the rivals pick
-        # theirs at random) would be caught again and again.
-        if any(k == kind and abs(s - zs) < SAME_SIDE_GAP for zs, k in zone_sides):
-            continue
-        if kind == "middle":
-            span = w * rng.uniform(0.2, 0.28)
-            x0, x1 = -span / 2, span / 2
+        lava = rng.random() < params.lava_share
+        if lava:
+            side = rng.choice((-1.0, 1.0))
+            x1 = -a + w * rng.uniform(0.12, 0.18)
+            spans = [(-hw, x1)] if side < 0 else [(-x1, hw)]
+            offsets = []
         else:
-            x1 = -a + w * rng.uniform(0.25, 0.38)
-            x0 = -hw
-            if kind == "right":
-                x0, x1 = -x1, hw
-        if not has_corridor(a, [(x0, x1)]) or not clustered_corridor(road, s - lz / 2, s + lz / 2, [(x0, x1)], placed):
+            lanes = 3 if w < 11.0 else 4
+            centres = [-a + (j + 0.5) * w / lanes for j in range(lanes)]
+            want = 2 if rng.random() < params.double_share else 1
+            picked = sorted(rng.sample(range(lanes), want))
+            offsets = [centres[j] + rng.uniform(-0.4, 0.4) for j in picked]
+            spans = [(o - 0.85, o + 0.85) for o in offsets]
+        if params.centre_clear and any(x0 < RESPAWN_BAND and x1 > -RESPAWN_BAND for x0, x1 in spans):
             continue
-        if blocks_respawn_lane(s - lz / 2, s + lz / 2, [(x0, x1)], cp_arcs):
+        if not has_corridor(a, spans) or not clustered_corridor(road, s - 1.0, s + 1.0, spans, placed):
             continue
-        placed.append((s - lz / 2, s + lz / 2, [(x0, x1)]))
-        zone_sides.append((s, kind))
+        if blocks_respawn_lane(s - 1.0, s + 1.0, spans, cp_arcs):
+            continue
+        placed.append((s - 1.0, s + 1.0, spans))
+        taken.append((cp - 1.0, arcs[k] + CHECKPOINT_CLEAR))
+        rows += 1
+        row_cps.append((cp, k))
         yaw, pitch = road.heading(s), road.surface_pitch(s)
         up = up_of(yaw, pitch)
-        pos = add(road.point(s, (x0 + x1) / 2), mul(up, 0.03))
-        zones.append(node("Lava%02d" % len(zones), pos, euler_deg(pitch, yaw), tag="BaoZha_", components=[
-            box_filter((x1 - x0, 0.06, lz)), renderer(LAVA),
-            box_collider((x1 - x0, 1.2, lz), trigger=True, center=(0.0, 0.57, 0.0))]))
-        taken.append((s - lz / 2, s + lz / 2))
-    # Crates and barrels, in rows that always leave a lane open.
-    while len(obstacles) < params.obstacles and ci < len(candidates):
-        s = candidates[ci]
-        ci += 1
-        if not hazard_ok(road, s - 1.0, s + 1.0, cp_arcs, taken, 80.0, spacing):
+        if lava:
+            x0, x1 = spans[0]
+            pos = add(road.point(s, (x0 + x1) / 2), mul(up, 0.03))
+            zones.append(node("Lava%02d" % len(zones), pos, euler_deg(pitch, yaw), tag="BaoZha_", components=[
+                box_filter((x1 - x0, 0.06, HAZARD_DEPTH)), renderer(LAVA),
+                box_collider((x1 - x0, 1.2, HAZARD_DEPTH), trigger=True, center=(0.0, 0.57, 0.0))]))
             continue
-        w = road.width(s)
-        a = w / 2
-        lanes = 3 if w < 11.0 else 4
-        centres = [-a + (j + 0.5) * w / lanes for j in range(lanes)]
-        want = min(params.obstacles - len(obstacles), rng.randint(1, max(1, lanes // 2)), 3)  # half the lanes at most
-        picked = sorted(rng.sample(range(lanes), want))
-        offsets = [centres[j] + rng.uniform(-0.4, 0.4) for j in picked]
-        spans = [(o - 0.85, o + 0.85) for o in offsets]
-        if not has_corridor(a, spans) or not clustered_corridor(road, s - 2.0, s + 2.0, spans, placed):
-            continue
-        if blocks_respawn_lane(s - 2.0, s + 2.0, spans, cp_arcs):
-            continue
-        placed.append((s - 2.0, s + 2.0, spans))
-        yaw, pitch = road.heading(s), road.surface_pitch(s)
-        up = up_of(yaw, pitch)
         for o in offsets:
-            barrel = rng.random() < 0.5
-            ds = rng.uniform(-1.0, 1.0)
-            base = road.point(s + ds, o)
-            if barrel:
+            base = road.point(s, o)
+            if rng.random() < 0.5:
                 comps = [{"type": "MeshFilter", "primitive": "cylinder", "radius": 0.6, "height": 1.3},
                          renderer(BARREL), box_collider((1.2, 1.3, 1.2))]
-                pos, name, turn = add(base, mul(up, 0.65)), "Barrel%02d", 0.0
+                pos, name = add(base, mul(up, 0.65)), "Barrel%02d"
             else:
                 comps = [box_filter((1.2, 1.2, 1.2)), renderer(CRATE), box_collider((1.2, 1.2, 1.2))]
-                pos, name, turn = add(base, mul(up, 0.6)), "Crate%02d", math.radians(rng.uniform(-20.0, 20.0))
-            obstacles.append(node(name % len(obstacles), pos, euler_deg(pitch, yaw + turn), tag="Baozha",
-                                  components=comps))
-        taken.append((s - 1.0, s + 1.0))
-    return zones, obstacles
+                pos, name = add(base, mul(up, 0.6)), "Crate%02d"
+            obstacles.append(node(name % len(obstacles), pos, euler_deg(pitch, yaw), tag="Baozha", components=comps))
+    return zones, obstacles, row_cps
 
 
 # ---------------------------------------------------------------------------- ground, chasms and scenery
@@ -1135,8 +1151,14 @@ def scenery(road, holes, theme_name, theme, rng):
 # ---------------------------------------------------------------------------- grid, parking, camera
 
 def grid(road):
-    """Player at the back centre, rivals ahead and beside it, all before waypoint 0."""
-    spots = [(0.0, -15.0), (-4.0, -8.0), (0.0, -8.0), (4.0, -8.0), (-4.0, -15.0), (4.0, -15.0)]
+    """The player alone at the front centre, rivals in a row of two and a row of three behind
+    it. Rows stand GRID_ROW apart and cars in a row GRID_SIDE or more apart, so the longest and
+    widest car keeps clear of every neighbour; the rivals, which pick a place across the road
+    the moment the race starts, cannot reach the player, who pulls away ahead of them."""
+    front = -5.0
+    spots = [(0.0, front),
+             (-GRID_SIDE / 2, front - GRID_ROW), (GRID_SIDE / 2, front - GRID_ROW),
+             (-GRID_SIDE, front - 2 * GRID_ROW), (0.0, front - 2 * GRID_ROW), (GRID_SIDE, front - 2 * GRID_ROW)]
     names = ["PlayerCar", "AICar1", "AICar2", "AICar3", "AICar4", "AICar5"]
     return [node(n, road.point(s, x, road.surface_y(s) + 0.5)) for n, (x, s) in zip(names, spots)]
 
@@ -1176,7 +1198,11 @@ def build_track(level):
                               scale=(road.width(s), 1.0, 1.0)))
     chunks, trigger_count = road_chunks(road, arcs, theme)
     cp_nodes, cp_arcs, cp_index = checkpoints(road, arcs, rng)
-    zones, obstacles = hazards(road, params, cp_arcs, rng)
+    zones, obstacles, row_cps = hazards(road, params, arcs, cp_arcs, rng)
+    for cp, k in row_cps:
+        cp_nodes.append(row_checkpoint(road, cp, len(cp_nodes)))
+        cp_index.append(k)
+    cp_index.sort()
     holes = hole_rects(road)
     kill = chasm_zones(road)
     ground_nodes = ground(road, holes, theme)

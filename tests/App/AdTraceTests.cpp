@@ -55,14 +55,15 @@ Unanswered PairDecisions(const std::vector<TraceEvent>& events, const std::strin
     return out;
 }
 
-// Five autoplay races with the shipped configuration; the run's trace.
-std::vector<TraceEvent> RunFiveRaces(const std::string& hostArgs) {
+// Eight autoplay races with the shipped configuration, over two minutes of game time (the timed
+// interstitial asks every 90 s); the run's trace.
+std::vector<TraceEvent> RunEightRaces(const std::string& hostArgs) {
     TempDir dir;
-    ZolvexRun run = RunZolvex("--headless --autoplay --races 5 --seed 11 --data-dir " + dir.File("data") + " --trace " +
+    ZolvexRun run = RunZolvex("--headless --autoplay --races 8 --seed 11 --data-dir " + dir.File("data") + " --trace " +
                               dir.File("t.jsonl") + " " + hostArgs);
     EXPECT_EQ(run.status, 0) << run.output;
     TraceFile trace(dir.File("t.jsonl"));
-    EXPECT_EQ(trace.Named("race.finish").size(), 5u);
+    EXPECT_EQ(trace.Named("race.finish").size(), 8u);
     return trace.Events();
 }
 
@@ -73,11 +74,13 @@ void ExpectEveryRequestDecided(const std::vector<TraceEvent>& events, const std:
     EXPECT_TRUE(result.orphans.empty()) << testing::PrintToString(result.orphans);
 }
 
-TEST(AdTrace, FiveAutoplayRacesTraceADecisionForEveryAdRequest) { ExpectEveryRequestDecided(RunFiveRaces(""), "VxAdAgentDebug"); }
+TEST(AdTrace, EightAutoplayRacesTraceADecisionForEveryAdRequest) {
+    ExpectEveryRequestDecided(RunEightRaces(""), "VxAdAgentDebug");
+}
 
 TEST(AdTrace, OnAndroidTheDecisionsAreHostCalls) {
     ASSERT_TRUE(StartStandInJvm()) << "the run needs a JVM and the compiled stand-in";
-    std::vector<TraceEvent> events = RunFiveRaces("--host android");
+    std::vector<TraceEvent> events = RunEightRaces("--host android");
     ExpectEveryRequestDecided(events, "VxAdAgentNativeAndroid");
     size_t shown = 0, calls = 0;
     for (const TraceEvent& e : events) {

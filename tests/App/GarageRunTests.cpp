@@ -22,7 +22,7 @@ TEST(GarageRun, ScriptedPurchasesAreSavedAndTheNextRaceUsesTheNewCar) {
         ASSERT_TRUE(seed.Save());
     }
     std::ofstream(dir.File("garage.script")) << "2.0 click GarageButton\n"
-                                                "2.5 click Car2\n"  // Thunder Duck, 1500 coins
+                                                "2.5 click Car2\n"  // Thunder Duck, 1100 coins
                                                 "3.0 click BuyButton\n"
                                                 "3.3 click Car_T3\n"  // previewed only
                                                 "3.6 click Car_M4\n"
@@ -36,7 +36,7 @@ TEST(GarageRun, ScriptedPurchasesAreSavedAndTheNextRaceUsesTheNewCar) {
 
     Platform::SettingStore saved;
     ASSERT_TRUE(saved.Load(dir.File("data/zolvex.db")));
-    EXPECT_EQ(saved.GetInt("Money", -1), 1500);
+    EXPECT_EQ(saved.GetInt("Money", -1), 1900);
     EXPECT_TRUE(saved.GetBool("PlayerCar2", false));
     EXPECT_TRUE(saved.GetBool("PlayerCar_M4", false));
     EXPECT_FALSE(saved.GetBool("PlayerCar_T3", true));
@@ -107,8 +107,8 @@ TEST(GarageRun, TheBotBuysTheNextCarItCanAffordAndRacesIt) {
     EXPECT_FALSE(saved.GetBool("PlayerCar_M1", true));  // one purchase a visit
     EXPECT_EQ(saved.GetInt("Gamepass", -1), 2);
     int money = saved.GetInt("Money", -1);
-    EXPECT_GE(money, 3500 - 800 + 20);
-    EXPECT_LE(money, 3500 - 800 + 119);
+    EXPECT_GE(money, 3500 - 300 + 20);
+    EXPECT_LE(money, 3500 - 300 + 119);
     EXPECT_EQ(run.garageOpens, 1);
     EXPECT_EQ(run.finishes, 1);
     // The first car, its replacement for the race, and the new car again at the next level's menu.

@@ -103,3 +103,30 @@ TEST(HostRun, AndroidWithoutAJavaRuntimeStopsWithTheReason) {
 }
 
 }  // namespace
+
+// The stand-in refuses the video the empty nitro button asks for: the race, frozen while the
+// video plays, runs on after the refusal.
+TEST(HostRun, OnAndroidARefusedNitroVideoLeavesTheRaceRunning) {
+    ASSERT_TRUE(StartStandInJvm()) << "the run below needs the same JVM and stand-in";
+    TempDir dir;
+    WriteFileBytes(dir.File("s.txt"),
+                   "1.5 down 270 430\n"  // start the race and keep accelerating
+                   "3.0 click SpeedUpButton\n8.0 click SpeedUpButton\n13.0 click SpeedUpButton\n");
+    std::string trace = dir.File("t.jsonl");
+    HostRun run;
+    run.run = RunZolvex("--headless --frames 1200 --host android --data-dir " + dir.File("data") + " --trace " + trace +
+                            " --script " + dir.File("s.txt"),
+                        "ZOLVEX_HOST_VIDEO=fail ZOLVEX_HOST_VIDEO_DELAY=1");
+    run.events = TraceFile(trace).Events();
+    ASSERT_EQ(run.run.status, 0) << run.run.output;
+    long video = run.IndexOf([](const auto& e) { return e["event"] == "host.call" && e["method"] == "showVideo"; });
+    long answer = run.IndexOf([](const auto& e) { return e["event"] == "ad.reward" && e["ok"] == false; });
+    ASSERT_GE(video, 0);
+    ASSERT_GT(answer, video);
+    // Game time stood still only while the video played, then went on with the frames.
+    double frozenFor = run.events[answer]["frame"].get<double>() / 60.0 - run.events[answer]["time"].get<double>();
+    EXPECT_GT(frozenFor, 0.0);
+    const TraceEvent& last = run.events.back();
+    EXPECT_NEAR(last["frame"].get<double>() / 60.0 - last["time"].get<double>(), frozenFor, 0.05) << last;
+    EXPECT_GT(last["frame"].get<int>(), run.events[answer]["frame"].get<int>() + 60);
+}

@@ -20,52 +20,9 @@
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Scene/MeshRenderer.h"
 
-#include "GameWorld.h"
+#include "RaceWorld.h"
 
 using namespace Zolvex;
-
-namespace {
-
-/// A race started on level 1, with the pointer under the test's control.
-struct RaceWorld {
-    explicit RaceWorld(bool start = true) {
-        EXPECT_TRUE(world.RunUntil([] { return UIExtension::HasUIForm(UIFormId::MainUIPanel); }, 300));
-        world.Step();
-        menu = world.Current<ProcedureMenu>();
-        player = menu->_playerCarMove.Get();
-        world.engine->AddFrameHook(Platform::FramePhase::Input, [this](float) {
-            if (hold)
-                world.engine->Input().PointerDown({pointerX, 400.f});
-            else
-                world.engine->Input().PointerUp();
-        });
-        if (start) {
-            GameExtension::IsGame = true;
-            menu->StartGame();
-            world.Step(2);  // engine sounds in: the bodies go physical
-        }
-    }
-    /// A collider of its own with a tag, away from the track.
-    Platform::Collider* Thing(const std::string& tag, bool trigger) {
-        auto object = Platform::GameObject::Create(tag);
-        object->SetTag(tag);
-        object->transform().SetPosition({500.f, 500.f, 500.f});
-        auto* box = object->AddComponent<Platform::BoxCollider>();
-        box->SetIsTrigger(trigger);
-        things.push_back(object);
-        return box;
-    }
-    Platform::Collider* BodyCollider(MoveManager& car) { return car.Car_Mob->gameObject().GetComponent<Platform::Collider>(); }
-
-    GameWorld world;
-    ProcedureMenu* menu = nullptr;
-    PlayerCarMove* player = nullptr;
-    bool hold = false;
-    float pointerX = 270.f;
-    std::vector<std::shared_ptr<Platform::GameObject>> things;
-};
-
-}  // namespace
 
 TEST(Cars, HoldingAcceleratesToTheTopSpeedAndReleasingCoasts) {
     RaceWorld r;
@@ -273,7 +230,7 @@ TEST(Cars, FallRespawnsAtTheLastCheckpointFromRest) {
     EXPECT_FALSE(car.IsDie);
     EXPECT_LT(std::fabs(car.Car_pos.x), 0.01f);
     EXPECT_LE(car.splineMove_->currentPoint, 4);
-    EXPECT_LT(car.Speed, 2.f);
+    EXPECT_LE(car.Speed, 6.f * car.myCarData->m_AcceleratedSpeed);  // a few frames from rest
 }
 
 TEST(Cars, ShieldAbsorbsObstaclesForThreeBlinkingSecondsAtTheCostOfOne) {

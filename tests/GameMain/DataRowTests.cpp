@@ -10,6 +10,7 @@
 #include "GameMain/Scripts/DataTable/DRScene.h"
 #include "GameMain/Scripts/DataTable/DRUIPanel.h"
 #include "GameMain/Scripts/DataTable/DataRowTypes.h"
+#include "GameMain/Scripts/UI/GarageUIPanel.h"
 #include "GameMain/Scripts/Utility/AssetUtility.h"
 #include "Platform/Framework/BinaryIO.h"
 #include "Platform/Framework/DataTableManager.h"
@@ -208,11 +209,11 @@ TEST_F(ShippedTables, CarsAreInIdOrderAndFitTheGarageScales) {
         EXPECT_GE(car.CarGrade(), 0);
         EXPECT_LE(car.CarGrade(), 5);
         EXPECT_GT(car.MaxSpeed(), 0.f);
-        EXPECT_LT(car.MaxSpeed(), 300.f);
+        EXPECT_LT(car.MaxSpeed(), GarageUIPanel::kTopSpeedScale);
         EXPECT_GT(car.AcceleratedSpeed(), 0.f);
-        EXPECT_LT(car.AcceleratedSpeed(), 50.f);
+        EXPECT_LT(car.AcceleratedSpeed(), GarageUIPanel::kAccelerationScale);
         EXPECT_GT(car.NsitrogenMaxSpeed(), car.MaxSpeed());
-        EXPECT_LT(car.NsitrogenMaxSpeed(), 350.f);
+        EXPECT_LT(car.NsitrogenMaxSpeed(), GarageUIPanel::kNitroSpeedScale);
         if (i > 0) {
             EXPECT_GE(car.CarPrice(), rows[i - 1]->CarPrice());
             EXPECT_GE(car.CarGrade(), rows[i - 1]->CarGrade());

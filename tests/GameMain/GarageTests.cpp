@@ -98,11 +98,11 @@ TEST(Garage, BuyingAndEquippingReachesTheStoreTheTrackAndTheNextRace) {
     EXPECT_EQ(g.garage->Name_->transform().GetChild(0)->gameObject().GetComponent<Platform::Text>()->text(), "Thunder Duck");
     EXPECT_TRUE(g.LockShown());
     EXPECT_TRUE(g.BuyShown());
-    EXPECT_EQ(g.Price(), "1500");
+    EXPECT_EQ(g.Price(), "1100");
     EXPECT_EQ(data.NowCar, 0);
     g.Buy();
-    EXPECT_EQ(data.Money, 2000);
-    EXPECT_EQ(g.garage->Money->text(), "2000");
+    EXPECT_EQ(data.Money, 2400);
+    EXPECT_EQ(g.garage->Money->text(), "2400");
     EXPECT_NE(g.Toast().find("gmcg"), std::string::npos);
     EXPECT_TRUE(data.PlayerCar[2]);
     EXPECT_EQ(data.NowCar, 2);
@@ -122,7 +122,7 @@ TEST(Garage, BuyingAndEquippingReachesTheStoreTheTrackAndTheNextRace) {
     }
     g.Tap("Car_M", 4);
     g.Buy();
-    EXPECT_EQ(data.Money, 1500);
+    EXPECT_EQ(data.Money, 1900);
     EXPECT_TRUE(data.PlayerCar_M[4]);
     EXPECT_FALSE(data.PlayerCar_T[3]);
     EXPECT_EQ(data.NowCar_M, 4);
@@ -133,7 +133,7 @@ TEST(Garage, BuyingAndEquippingReachesTheStoreTheTrackAndTheNextRace) {
     g.Close();
     Platform::SettingStore saved;
     ASSERT_TRUE(saved.Load(g.world.DbPath()));
-    EXPECT_EQ(saved.GetInt("Money", -1), 1500);
+    EXPECT_EQ(saved.GetInt("Money", -1), 1900);
     EXPECT_TRUE(saved.GetBool("PlayerCar2", false));
     EXPECT_TRUE(saved.GetBool("PlayerCar_M4", false));
     EXPECT_FALSE(saved.GetBool("PlayerCar_T3", true));
@@ -158,23 +158,23 @@ TEST(Garage, BuyingAndEquippingReachesTheStoreTheTrackAndTheNextRace) {
     // The race that follows is driven with car 2's limits, in the bought paint.
     g.menu->StartGame();
     ASSERT_NE(newCar->myCarData, nullptr);
-    EXPECT_FLOAT_EQ(newCar->myCarData->MaxSpeed(), 236.f * 0.25f);
-    EXPECT_FLOAT_EQ(newCar->myCarData->AcceleratedSpeed(), 34.f / 80.f);
-    EXPECT_FLOAT_EQ(newCar->myCarData->NsitrogenMaxSpeed(), 278.f * 0.25f);
+    EXPECT_FLOAT_EQ(newCar->myCarData->MaxSpeed(), 416.f * 0.25f);
+    EXPECT_FLOAT_EQ(newCar->myCarData->AcceleratedSpeed(), 76.f / 80.f);
+    EXPECT_FLOAT_EQ(newCar->myCarData->NsitrogenMaxSpeed(), 484.f * 0.25f);
     for (Platform::MeshRenderer* renderer : newCar->carChild->Carrenderers)
         EXPECT_EQ(renderer->material(), "Assets/GameMain/Material/100005.mat");
 }
 
 TEST(Garage, RefusedPurchasesAndPreviewsChangeNothing) {
-    GarageWorld g(2799);
+    GarageWorld g(2199);
     GameData& data = GameData::Instance();
     int oldCarId = g.menu->_playerCarMove.Get()->Id();
 
-    g.Tap("Car", 3);  // 2800 coins
-    EXPECT_EQ(g.Price(), "2800");
+    g.Tap("Car", 3);  // 2200 coins
+    EXPECT_EQ(g.Price(), "2200");
     g.Buy();
     EXPECT_NE(g.Toast().find("qbbz"), std::string::npos);
-    EXPECT_EQ(data.Money, 2799);
+    EXPECT_EQ(data.Money, 2199);
     EXPECT_FALSE(data.PlayerCar[3]);
     EXPECT_TRUE(g.LockShown());
     EXPECT_TRUE(g.BuyShown());
@@ -193,7 +193,7 @@ TEST(Garage, RefusedPurchasesAndPreviewsChangeNothing) {
     EXPECT_EQ(g.menu->_playerCarMove.Get()->Id(), oldCarId);
     Platform::SettingStore saved;
     ASSERT_TRUE(saved.Load(g.world.DbPath()));
-    EXPECT_EQ(saved.GetInt("Money", -1), 2799);
+    EXPECT_EQ(saved.GetInt("Money", -1), 2199);
     EXPECT_FALSE(saved.GetBool("PlayerCar3", true));
 }
 
@@ -205,7 +205,7 @@ TEST(Garage, PricesAreMetExactlyOrRefused) {
         bool bought;
     };
     const Case cases[] = {
-        {"Car", 3, 2800, true},   {"Car", 4, 4199, false},  {"Car_T", 4, 500, true},
+        {"Car", 3, 2200, true},   {"Car", 4, 3799, false},  {"Car_T", 4, 500, true},
         {"Car_T", 9, 499, false}, {"Car_M", 11, 500, true}, {"Car_M", 7, 0, false},
     };
     GarageWorld g(0);
@@ -241,10 +241,10 @@ TEST(Garage, ShowsEachCarsStarsStatsAndShowcase) {
         float speed, acceleration, nitro;
         const char* speedText;
     };
-    const Row rows[] = {{"Pebble", 1, 220, 30, 260, "220"},       {"Dandelion", 1, 228, 32, 268, "228"},
-                        {"Thunder Duck", 2, 236, 34, 278, "236"}, {"Mango Rocket", 3, 246, 37, 290, "246"},
-                        {"Night Otter", 3, 256, 40, 302, "256"},  {"Blaze Falcon", 4, 270, 44, 318, "270"},
-                        {"Star Whale", 5, 288, 48, 340, "288"}};
+    const Row rows[] = {{"Pebble", 1, 360, 64, 420, "360"},       {"Dandelion", 1, 388, 70, 452, "388"},
+                        {"Thunder Duck", 2, 416, 76, 484, "416"}, {"Mango Rocket", 3, 444, 82, 516, "444"},
+                        {"Night Otter", 3, 472, 88, 548, "472"},  {"Blaze Falcon", 4, 500, 94, 580, "500"},
+                        {"Star Whale", 5, 536, 100, 612, "536"}};
     GarageWorld g(0);
     Platform::Transform* turntable = g.garage->UICarpra;
     for (int car = 0; car < 7; ++car) {
@@ -253,9 +253,9 @@ TEST(Garage, ShowsEachCarsStarsStatsAndShowcase) {
         int stars = 0;
         for (Platform::GameObject* star : g.garage->xinxin) stars += star->activeSelf();
         EXPECT_EQ(stars, rows[car].stars);
-        EXPECT_FLOAT_EQ(g.garage->_Control->fillAmount(), rows[car].speed / 300.f);
-        EXPECT_FLOAT_EQ(g.garage->Acceleration->fillAmount(), rows[car].acceleration / 50.f);
-        EXPECT_FLOAT_EQ(g.garage->MaxSpeed->fillAmount(), rows[car].nitro / 350.f);
+        EXPECT_FLOAT_EQ(g.garage->_Control->fillAmount(), rows[car].speed / GarageUIPanel::kTopSpeedScale);
+        EXPECT_FLOAT_EQ(g.garage->Acceleration->fillAmount(), rows[car].acceleration / GarageUIPanel::kAccelerationScale);
+        EXPECT_FLOAT_EQ(g.garage->MaxSpeed->fillAmount(), rows[car].nitro / GarageUIPanel::kNitroSpeedScale);
         EXPECT_EQ(g.garage->_Control_text->text(), rows[car].speedText);
         EXPECT_EQ(g.LockShown(), car != 0);
 

@@ -13,8 +13,11 @@
 #include "Platform/Scene/GameObject.h"
 #include "Platform/UI/Image.h"
 #include "Platform/UI/Text.h"
+#include "vxAdCompent/Scripts/VxAdManager.h"
+#include "vxAdCompent/Scripts/VxUtils.h"
 
 #include "GameWorld.h"
+#include "RecordingAdAgent.h"
 
 using namespace Zolvex;
 
@@ -23,6 +26,7 @@ struct HudWorld {
     explicit HudWorld(GameWorldDef def = {}) : world(def) {
         EXPECT_TRUE(world.RunUntil([] { return UIExtension::HasUIForm(UIFormId::MainUIPanel); }, 300));
         world.Step();
+        RecordingAdAgent::Install();
         menu = world.Current<ProcedureMenu>();
         GameExtension::IsGame = true;
         menu->StartGame();
@@ -76,10 +80,17 @@ TEST(RaceHud, NitroSpendsTheStockOneBoostAtATime) {
     EXPECT_TRUE(w.hud->Nitrogen->activeSelf());
     EXPECT_FALSE(w.hud->Nitrogen_Text->gameObject().activeSelf());
     w.world.Step(245);
-    w.hud->SpeedUp();  // empty: the video offer, which fails without a video to show
+    // Empty: the race freezes and the ad manager holds the video's callback until the result.
+    w.hud->SpeedUp();
+    EXPECT_FLOAT_EQ(w.world.engine->Time().TimeScale(), 0.f);
+    ASSERT_TRUE(Vx::VxUtils::adManager && Vx::VxUtils::adManager->rewardVideoCallBackObj);
+    Vx::VxUtils::adManager->rewardVideoCallBackObj->onFail("closed");
     EXPECT_FLOAT_EQ(w.world.engine->Time().TimeScale(), 1.f);
     EXPECT_EQ(GameData::Instance().Nitrogen, 0);
     EXPECT_FALSE(w.car->IsSpeedUp);
+    w.world.Step(2);  // the toast's picture loads
+    ASSERT_NE(UIExtension::PanelObj(), nullptr);
+    EXPECT_EQ(UIExtension::PanelObj()->GetComponent<Platform::Image>()->sprite(), "Assets/GameMain/Image/shibai.png");
 }
 
 TEST(RaceHud, RewardedVideoRefillsOneAndBoosts) {

@@ -28,17 +28,17 @@ with tempfile.TemporaryDirectory() as out:
     written = pathlib.Path(out, SCREENS)
     expect(run("--out", out), 0)
     names = sorted(p.name for p in written.iterdir())
-    assert "MainUIPanel_EN.prefab" in names and len(names) == 8, names
+    assert "MainUIPanel_EN.prefab" in names and len(names) == 8 and (written.parent / "Canvas.prefab").is_file(), names
     committed = ROOT / "Assets" / SCREENS / "MainUIPanel_EN.prefab"
     assert (written / "MainUIPanel_EN.prefab").read_bytes() == committed.read_bytes()
 
-    expect(run("--check", "--out", out), 0, "all 8 files match", stream="stdout")
+    expect(run("--check", "--out", out), 0, "all 9 files match", stream="stdout")
 
     (written / "GarageUIPanel_EN.prefab").write_text("{}\n")
     (written / "LoadingUIPanel_EN.prefab").unlink()
     before = sorted(os.listdir(written))
     result = run("--check", "--out", out)
-    expect(result, 1, "GarageUIPanel_EN.prefab differs", "LoadingUIPanel_EN.prefab missing", "2 of 8 files differ")
+    expect(result, 1, "GarageUIPanel_EN.prefab differs", "LoadingUIPanel_EN.prefab missing", "2 of 9 files differ")
     assert "MainUIPanel_EN.prefab" not in result.stderr, result.stderr
     assert sorted(os.listdir(written)) == before, "a check wrote into the output folder"
     assert (written / "GarageUIPanel_EN.prefab").read_text() == "{}\n"

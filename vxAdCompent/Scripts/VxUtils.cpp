@@ -79,6 +79,7 @@ void VxUtils::ResetForTests() {
     serverInitEvents.clear();
     onShowDate.reset();
     connectEvent = nullptr;
+    moreGameWidget.Reset();
     show_log_to_console = VX_SHOW_LOG_TO_CONSOLE;
     is_show_log_view = false;
     logArray.clear();

@@ -110,6 +110,27 @@ public:
     static Json getConfigJsonArryValue(const std::string& key);
 
     // ---- Native ad views: defined in vxAdCompent/Scripts/NativeAd/VxUtilsNativeAd.cpp ----
+    //
+    // The views are made from templates named on the facade component in the holder's template,
+    // read as files built into the application; they hang under the main canvas, the scene
+    // object "Canvas". Without that canvas a view is neither made nor placed (logged).
+
+    /// Template asset names of the native banner, interstitial and icon views and the
+    /// more-games widget (empty: that template is missing).
+    std::string nativeBannerPrefab;
+    std::string nativeIntersitialPrefab;
+    std::string nativeIconPrefab;
+    std::string moreGameWidgetPrefab;
+    /// The current native views of this facade, one of each kind.
+    Platform::Ref<Platform::GameObject> nativeBannerView;
+    Platform::Ref<Platform::GameObject> nativeIntersitialView;
+    Platform::Ref<Platform::GameObject> nativeIconView;
+    /// The current more-games widget.
+    static inline Platform::Ref<Platform::GameObject> moreGameWidget;
+
+    /// Reads the template names "nativeBannerPrefab", "nativeIntersitialPrefab",
+    /// "nativeIconPrefab" and "moreGameWidgetPrefab".
+    bool Deserialize(const Json& properties, Platform::PrefabContext& context, std::string& error) override;
 
     /// A fresh native banner view under the main canvas (the previous one destroyed), or none
     /// without its template.
@@ -197,7 +218,9 @@ public:
 
     // ---- Set-up ----
 
-    /// Registers the services' component types ("VxUtils", "ProjectStart") for templates.
+    /// Registers the services' component types ("VxUtils", "ProjectStart", the native ad views'
+    /// "NativeBannerAd", "NativeIconAd", "NativeIntersititialAd", "MoreGameWidget", and
+    /// "bannerad", "insterad") for templates.
     static void RegisterComponents();
     /// Puts every class-wide value of the services back to its start (a fresh process).
     static void ResetForTests();

@@ -6,6 +6,7 @@
 #include "Platform/Scene/Prefab.h"
 #include "vxAdCompent/Scripts/Entity/VxCommonConfig.h"
 #include "vxAdCompent/Scripts/Interfaces/VxTool.h"
+#include "vxAdCompent/Scripts/NativeAd/NativeAdViews.h"
 #include "vxAdCompent/Scripts/ProjectStart.h"
 #include "vxAdCompent/Scripts/Tools/AndroidJavaClassHelper.h"
 #include "vxAdCompent/Scripts/Tools/PlatUtils.h"
@@ -159,6 +160,7 @@ void VxUtils::init() {
 void VxUtils::RegisterComponents() {
     Platform::ComponentRegistry::Register<VxUtils>("VxUtils");
     Platform::ComponentRegistry::Register<ProjectStart>("ProjectStart");
+    RegisterNativeAdComponents();
 }
 
 }  // namespace Vx

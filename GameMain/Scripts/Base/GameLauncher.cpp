@@ -38,9 +38,10 @@ namespace {
 
 // The scene's own objects, authored as templates beside the assets and named as in the scene:
 // the services' holder "VxUtilsPar" (its facade child stays inactive until the launch procedure
-// brings the services up). They are part of the application, so they are read in any resource mode.
+// brings the services up) and the main canvas "Canvas" the services' ad views hang under. They are part of the application, so they are read in any resource mode.
 constexpr std::pair<const char*, const char*> kSceneObjects[] = {
     {"Assets/vxAdCompent/VxUtilsPar.prefab", "VxUtilsPar"},
+    {"Assets/GameMain/Entities/Canvas.prefab", "Canvas"},
 };
 
 void PlaceSceneObjects(Platform::Engine& engine) {

@@ -1,6 +1,7 @@
 #include "GameMain/Scripts/UI/AddGetUIPanel.h"
 
 #include "GameMain/Scripts/Base/GameData.h"
+#include "GameMain/Scripts/UI/ScreenAds.h"
 #include "GameMain/Scripts/UI/UIExtension.h"
 #include "GameMain/Scripts/UI/UIWidgets.h"
 #include "Platform/Core/Log.h"
@@ -25,6 +26,7 @@ void AddGetUIPanel::ShowSelection() {
 
 void AddGetUIPanel::OnOpen(const Platform::UserData& userData) {
     UGuiForm::OnOpen(userData);
+    ScreenAds::ShowBanner();
     But_int = 9999;
     ShowSelection();
 }
@@ -35,9 +37,14 @@ void AddGetUIPanel::_But(bool IsBool) {
 }
 
 void AddGetUIPanel::Add_But() {
-    // A rewarded video ends in one of the two actions below; with no ad manager to show one,
-    // the offer fails at once.
-    OnRewardFail("no rewarded video available");
+    // The reward follows the selection shown when the video's result arrives.
+    ScreenAds::ShowRewardVideo(
+        [self = SelfRef<AddGetUIPanel>()] {
+            if (AddGetUIPanel* popup = self.Get()) popup->OnRewardSuccess();
+        },
+        [self = SelfRef<AddGetUIPanel>()](const std::string& reason) {
+            if (AddGetUIPanel* popup = self.Get()) popup->OnRewardFail(reason);
+        });
 }
 
 void AddGetUIPanel::OnRewardSuccess() {

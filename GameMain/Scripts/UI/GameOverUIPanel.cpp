@@ -4,6 +4,7 @@
 #include "GameMain/Scripts/Base/GameEntry.h"
 #include "GameMain/Scripts/Procedure/GameExtension.h"
 #include "GameMain/Scripts/Procedure/ProcedureMain.h"
+#include "GameMain/Scripts/UI/ScreenAds.h"
 #include "GameMain/Scripts/UI/UIExtension.h"
 #include "GameMain/Scripts/UI/UIWidgets.h"
 #include "Platform/Core/Engine.h"
@@ -31,6 +32,9 @@ void GameOverUIPanel::OnInit(const Platform::UserData& userData) {
 
 void GameOverUIPanel::OnOpen(const Platform::UserData& userData) {
     UGuiForm::OnOpen(userData);
+    ScreenAds::ShowCustomAds({13, 14, 15});
+    ScreenAds::ShowBanner();
+    m_Collected = false;
     m_ProcedureMain = Platform::As<ProcedureMain>(userData);
     if (!m_ProcedureMain) return;
     int place = GameExtension::Ranking;
@@ -39,7 +43,14 @@ void GameOverUIPanel::OnOpen(const Platform::UserData& userData) {
     if (text) text->SetText(std::to_string(Money));
 }
 
+void GameOverUIPanel::OnClose(bool isShutdown, const Platform::UserData& userData) {
+    UGuiForm::OnClose(isShutdown, userData);
+    if (!isShutdown) ScreenAds::HideCustomAds({13, 14, 15});
+}
+
 void GameOverUIPanel::GatMain() {
+    if (!m_ProcedureMain || m_Collected) return;
+    m_Collected = true;
     auto procedure = m_ProcedureMain;
     if (procedure) procedure->aaaa();
     GameData::Instance().Money = SaturatingAdd(GameData::Instance().Money, Money);
@@ -47,12 +58,20 @@ void GameOverUIPanel::GatMain() {
 }
 
 void GameOverUIPanel::Double_Get() {
-    // A rewarded video ends in one of the two actions below; with no ad manager to show one,
-    // the offer fails at once.
-    OnDoubleFail("no rewarded video available");
+    if (!m_ProcedureMain || m_Collected) return;
+    // The host may answer some frames later, when the player may have collected the plain
+    // reward meanwhile: the doubled one is then not paid on top of it.
+    ScreenAds::ShowRewardVideo(
+        [self = SelfRef<GameOverUIPanel>()] {
+            if (GameOverUIPanel* screen = self.Get(); screen && !screen->m_Collected) screen->OnDoubleSuccess();
+        },
+        [self = SelfRef<GameOverUIPanel>()](const std::string& reason) {
+            if (GameOverUIPanel* screen = self.Get(); screen && !screen->m_Collected) screen->OnDoubleFail(reason);
+        });
 }
 
 void GameOverUIPanel::OnDoubleSuccess() {
+    m_Collected = true;
     GameData::Instance().Money = SaturatingAdd(GameData::Instance().Money, 2 * int64_t{Money});
     Close();
     auto procedure = m_ProcedureMain;

@@ -19,10 +19,13 @@ class GameOverUIPanel : public UGuiForm {
 public:
     void OnInit(const Platform::UserData& userData) override;
     void OnOpen(const Platform::UserData& userData) override;
+    /// Hides the results' template ads.
+    void OnClose(bool isShutdown, const Platform::UserData& userData) override;
 
     /// Collect: the level goes up, the coins are added, the screen closes.
     void GatMain();
-    /// Collect doubled: offers a rewarded video (see the two actions below).
+    /// Collect doubled: offers a rewarded video (see the two actions below). A result that
+    /// arrives once the reward was collected plainly pays nothing more.
     void Double_Get();
     /// The video paid out: twice the coins, the screen closes, the level goes up, "yhqjl".
     void OnDoubleSuccess();
@@ -37,6 +40,8 @@ public:
     Platform::Text* text = nullptr;
     int Money = 0;
     std::shared_ptr<ProcedureMain> m_ProcedureMain;
+    /// Set once this opening's reward was paid, plain or doubled.
+    bool m_Collected = false;
 };
 
 }  // namespace Zolvex

@@ -8,6 +8,7 @@
 #include "GameMain/Scripts/Entity/EntityLogic/PlayerCarMove.h"
 #include "GameMain/Scripts/Procedure/GameExtension.h"
 #include "GameMain/Scripts/Procedure/ProcedureMenu.h"
+#include "GameMain/Scripts/UI/ScreenAds.h"
 #include "GameMain/Scripts/UI/UIExtension.h"
 #include "GameMain/Scripts/UI/UIWidgets.h"
 #include "Platform/Core/Engine.h"
@@ -39,6 +40,8 @@ void GameUIPanel::ShowStock(int stock) {
 
 void GameUIPanel::OnOpen(const Platform::UserData& userData) {
     UGuiForm::OnOpen(userData);
+    ScreenAds::ShowBanner();
+    ScreenAds::ShowCustomAds({10, 11, 12});
     GameExtension::GameOver = false;
     if (Rank_Text) Rank_Text->SetText("0");
     if (GamePass_Text) GamePass_Text->SetText("关卡：" + std::to_string(GameData::Instance().Gamepass));
@@ -61,6 +64,11 @@ void GameUIPanel::OnUpdate(float elapseSeconds, float realElapseSeconds) {
     }
 }
 
+void GameUIPanel::OnClose(bool isShutdown, const Platform::UserData& userData) {
+    UGuiForm::OnClose(isShutdown, userData);
+    if (!isShutdown) ScreenAds::HideCustomAds({10, 11, 12});
+}
+
 void GameUIPanel::SpeedUp() {
     if (!m_ProcedureMenu) return;
     PlayerCarMove* car = m_ProcedureMenu->_playerCarMove.Get();
@@ -73,10 +81,21 @@ void GameUIPanel::SpeedUp() {
         return;
     }
     // No nitro left: the race freezes while a rewarded video is offered; the video ends in one
-    // of the two actions below. With no ad manager to show one, the offer fails at once (the
-    // race never stays frozen).
+    // of the two actions below. Should the HUD be gone by then, the race still runs again.
     GameEntry::Base->Time().SetTimeScale(0.f);
-    OnRewardVideoFail("no rewarded video available");
+    ScreenAds::ShowRewardVideo(
+        [self = SelfRef<GameUIPanel>()] {
+            if (GameUIPanel* hud = self.Get())
+                hud->OnRewardVideoSuccess();
+            else if (GameEntry::Base)
+                GameEntry::Base->Time().SetTimeScale(1.f);
+        },
+        [self = SelfRef<GameUIPanel>()](const std::string& reason) {
+            if (GameUIPanel* hud = self.Get())
+                hud->OnRewardVideoFail(reason);
+            else if (GameEntry::Base)
+                GameEntry::Base->Time().SetTimeScale(1.f);
+        });
 }
 
 void GameUIPanel::OnRewardVideoSuccess() {

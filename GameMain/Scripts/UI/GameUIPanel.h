@@ -20,8 +20,11 @@ public:
     void OnInit(const Platform::UserData& userData) override;
     void OnOpen(const Platform::UserData& userData) override;
     void OnUpdate(float elapseSeconds, float realElapseSeconds) override;
+    /// Hides the HUD's template ads; the banner stays.
+    void OnClose(bool isShutdown, const Platform::UserData& userData) override;
 
-    /// The nitro button.
+    /// The nitro button: spends one nitro, or with none left freezes the race (time scale 0)
+    /// and offers a rewarded video, whose result runs one of the two actions below.
     void SpeedUp();
     /// The rewarded video paid out: a refill of two, one spent at once, the race going on.
     void OnRewardVideoSuccess();

@@ -8,6 +8,7 @@
 #include "GameMain/Scripts/DataTable/DREntity.h"
 #include "GameMain/Scripts/Entity/EntityLogic/CarChild.h"
 #include "GameMain/Scripts/Procedure/ProcedureMenu.h"
+#include "GameMain/Scripts/UI/ScreenAds.h"
 #include "GameMain/Scripts/UI/UIExtension.h"
 #include "GameMain/Scripts/UI/UIWidgets.h"
 #include "GameMain/Scripts/Utility/AssetUtility.h"
@@ -113,6 +114,9 @@ void GarageUIPanel::OnOpen(const Platform::UserData& userData) {
     UGuiForm::OnOpen(userData);
     m_ProcedureMenu = Platform::As<ProcedureMenu>(userData);
     if (!m_ProcedureMenu) return;
+    ScreenAds::ShowCustomAds({7, 8, 9});
+    ScreenAds::ShowBanner();
+    ScreenAds::ShowInterstitialWhenOn("GarageUIPanel");
     dtIDataTable = GameEntry::DataTable ? GameEntry::DataTable->GetDataTable<DRCarDate>() : nullptr;
     ShowMoney();
     GameData& data = GameData::Instance();
@@ -142,9 +146,9 @@ void GarageUIPanel::Car_Equip(int CarID) {
         float value;
         float divisor;
     };
-    for (const Stat& s : {Stat{_Control, _Control_text, row->MaxSpeed(), 300.f},
-                          Stat{Acceleration, Acceleration_text, row->AcceleratedSpeed(), 50.f},
-                          Stat{MaxSpeed, MaxSpeed_text, row->NsitrogenMaxSpeed(), 350.f}}) {
+    for (const Stat& s : {Stat{_Control, _Control_text, row->MaxSpeed(), kTopSpeedScale},
+                          Stat{Acceleration, Acceleration_text, row->AcceleratedSpeed(), kAccelerationScale},
+                          Stat{MaxSpeed, MaxSpeed_text, row->NsitrogenMaxSpeed(), kNitroSpeedScale}}) {
         if (s.bar) s.bar->SetFillAmount(s.value / s.divisor);
         if (s.text) s.text->SetText(ShortestDecimal(s.value));
     }
@@ -290,6 +294,7 @@ void GarageUIPanel::OnUpdate(float elapseSeconds, float realElapseSeconds) {
 
 void GarageUIPanel::OnClose(bool isShutdown, const Platform::UserData& userData) {
     UGuiForm::OnClose(isShutdown, userData);
+    if (!isShutdown) ScreenAds::HideCustomAds({7, 8, 9});
     GameData& data = GameData::Instance();
     // At shutdown the settings store may be gone already; what it still can take is kept.
     if (!isShutdown || GameEntry::Setting) data.SaveGameData();

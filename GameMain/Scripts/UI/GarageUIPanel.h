@@ -29,6 +29,11 @@ class GarageUIPanel : public UGuiForm {
 public:
     /// Price of every accessory part and every paint, in coins.
     static constexpr int kPartPrice = 500;
+    /// The full length of the garage's bars, in the car table's units: top speed, acceleration
+    /// and nitro top speed. The fastest car of the table fills about nine tenths of each.
+    static constexpr float kTopSpeedScale = 600.f;
+    static constexpr float kAccelerationScale = 110.f;
+    static constexpr float kNitroSpeedScale = 680.f;
     /// Canvas units per world unit of the showcase car (a car of about 4 units fills most of
     /// the turntable's width).
     static constexpr float kShowcaseScale = 80.f;

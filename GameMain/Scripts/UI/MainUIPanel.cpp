@@ -4,6 +4,7 @@
 #include "GameMain/Scripts/Base/GameEntry.h"
 #include "GameMain/Scripts/Procedure/GameExtension.h"
 #include "GameMain/Scripts/Procedure/ProcedureMenu.h"
+#include "GameMain/Scripts/UI/ScreenAds.h"
 #include "GameMain/Scripts/UI/UIExtension.h"
 #include "GameMain/Scripts/UI/UIWidgets.h"
 #include "Platform/Core/Engine.h"
@@ -34,6 +35,9 @@ void MainUIPanel::ShowStocks() {
 
 void MainUIPanel::OnOpen(const Platform::UserData& userData) {
     UGuiForm::OnOpen(userData);
+    ScreenAds::ShowBanner();
+    ScreenAds::ShowCustomAds({1, 2, 3});
+    ScreenAds::ShowInterstitialWhenOn("MainUIPanel");
     GameData::Instance().SaveGameData();
     ShowStocks();
     if (GamePass_Text) GamePass_Text->SetText("关卡：" + std::to_string(GameData::Instance().Gamepass));
@@ -66,6 +70,7 @@ void MainUIPanel::OnUpdate(float elapseSeconds, float realElapseSeconds) {
 
 void MainUIPanel::OnClose(bool isShutdown, const Platform::UserData& userData) {
     UGuiForm::OnClose(isShutdown, userData);
+    if (!isShutdown) ScreenAds::HideCustomAds({1, 2, 3});
     m_ProcedureMenu.reset();
 }
 

@@ -1,0 +1,94 @@
+#include "vxAdCompent/Scripts/NativeAd/NativeAdViews.h"
+
+#include "Platform/Core/Engine.h"
+#include "Platform/Core/Log.h"
+#include "Platform/Scene/GameObject.h"
+#include "Platform/Scene/Prefab.h"
+#include "Platform/UI/Button.h"
+#include "Platform/UI/EventSystem.h"
+#include "vxAdCompent/Scripts/Interfaces/VxTool.h"
+#include "vxAdCompent/Scripts/VxAdManager.h"
+#include "vxAdCompent/Scripts/VxUtils.h"
+
+namespace Vx {
+
+namespace {
+
+/// Calls `handler` on `owner` for a click of any button below it, while `owner` lives.
+template <class Owner>
+void BindButtons(Owner& owner, void (Owner::*handler)()) {
+    for (Platform::Button* button : owner.gameObject().template GetComponentsInChildren<Platform::Button>(true)) {
+        button->onClick().AddListener([self = owner.template SelfRef<Owner>(), handler] {
+            if (Owner* o = self.Get()) (o->*handler)();
+        });
+    }
+}
+
+std::string SelectedName() {
+    Platform::Engine* engine = Platform::Engine::Current();
+    Platform::GameObject* selected = engine ? engine->Events().currentSelectedGameObject() : nullptr;
+    return selected ? selected->name() : "";
+}
+
+}  // namespace
+
+void RegisterNativeAdComponents() {
+    Platform::ComponentRegistry::Register<NativeBannerAd>("NativeBannerAd");
+    Platform::ComponentRegistry::Register<NativeIconAd>("NativeIconAd");
+    Platform::ComponentRegistry::Register<NativeIntersititialAd>("NativeIntersititialAd");
+    Platform::ComponentRegistry::Register<MoreGameWidget>("MoreGameWidget");
+    Platform::ComponentRegistry::Register<bannerad>("bannerad");
+    Platform::ComponentRegistry::Register<insterad>("insterad");
+}
+
+void NativeAdView::Awake() { BindButtons<NativeAdView>(*this, &NativeAdView::OnBtnClickListener); }
+
+void NativeAdView::OnBtnClickListener() {
+    std::string name = SelectedName();
+    ReportButton(name);
+    if (name == "BtnClose") {
+        Platform::GameObject::Destroy(&gameObject());
+    } else if (name == "BtnDownLoad" || name == "BtnHideDownLoad") {
+        VxUtils::showLog(ClickMessage());
+    }
+}
+
+void NativeBannerAd::ReportButton(const std::string& name) {
+    Platform::Log::Info("NativeBanner btnName >>>" + name, Platform::LogSource::Services);
+}
+
+void NativeIconAd::ReportButton(const std::string& name) {
+    Platform::Log::Info("NativeIcon btnName >>>" + name, Platform::LogSource::Services);
+}
+
+void NativeIntersititialAd::ReportButton(const std::string& name) {
+    VxUtils::showLog("NativeIntersititialAd btnName >>>" + name);
+}
+
+void MoreGameWidget::Awake() { BindButtons<MoreGameWidget>(*this, &MoreGameWidget::OnBtnClickListener); }
+
+void MoreGameWidget::OnBtnClickListener() {
+    if (VxUtils::vxTool) VxUtils::vxTool->jumpMoreGame();
+}
+
+void bannerad::OnEnable() {
+    if (VxUtils::adManager) VxUtils::adManager->showBannerAd(pos);
+}
+
+void bannerad::OnDisable() {
+    if (VxUtils::adManager) VxUtils::adManager->hideBannerAd();
+}
+
+bool bannerad::Deserialize(const Platform::Json& properties, Platform::PrefabContext&, std::string& error) {
+    return Platform::PrefabJson::Read(properties, "pos", pos, error);
+}
+
+void insterad::OnEnable() {
+    if (VxUtils::adManager) VxUtils::adManager->showIntersititialAd(pos);
+}
+
+bool insterad::Deserialize(const Platform::Json& properties, Platform::PrefabContext&, std::string& error) {
+    return Platform::PrefabJson::Read(properties, "pos", pos, error);
+}
+
+}  // namespace Vx
