@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "Platform/Core/Engine.h"
+#include "Platform/Core/Input.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Core/Trace.h"
 #include "Platform/Host/HostMessageQueue.h"
@@ -25,6 +26,15 @@ bool ReadNumber(const std::string& word, double& out) {
     char* end = nullptr;
     out = std::strtod(word.c_str(), &end);
     return *end == '\0' && std::isfinite(out);
+}
+
+// A finger number: a whole number naming one of the pointers the input follows.
+bool ReadPointer(const std::string& word, int& out) {
+    double value = 0;
+    if (!ReadNumber(word, value) || value != std::floor(value) || value < 0 || value >= Platform::Input::kMaxPointers)
+        return false;
+    out = static_cast<int>(value);
+    return true;
 }
 
 std::string Trim(const std::string& s) {
@@ -61,14 +71,17 @@ bool ParseInputScript(const std::string& text, std::vector<ScriptAction>& action
         lastTime = action.time;
         std::vector<std::string> rest;
         for (std::string w; words >> w;) rest.push_back(w);
+        const std::string fingers = "a finger number from 0 to " + std::to_string(Platform::Input::kMaxPointers - 1);
         if (verb == "down" || verb == "move") {
             double x = 0, y = 0;
-            if (rest.size() != 2 || !ReadNumber(rest[0], x) || !ReadNumber(rest[1], y))
-                return fail("'" + verb + "' needs two pixel coordinates");
+            if (rest.size() < 2 || rest.size() > 3 || !ReadNumber(rest[0], x) || !ReadNumber(rest[1], y))
+                return fail("'" + verb + "' needs two pixel coordinates and may take a finger number");
+            if (rest.size() == 3 && !ReadPointer(rest[2], action.pointer)) return fail("'" + verb + "' takes " + fingers);
             action.kind = verb == "down" ? ScriptAction::Kind::Down : ScriptAction::Kind::Move;
             action.position = {static_cast<float>(x), static_cast<float>(y)};
         } else if (verb == "up") {
-            if (!rest.empty()) return fail("'up' takes nothing after it");
+            if (rest.size() > 1 || (rest.size() == 1 && !ReadPointer(rest[0], action.pointer)))
+                return fail("'up' takes nothing after it but " + fingers);
             action.kind = ScriptAction::Kind::Up;
         } else if (verb == "background" || verb == "foreground") {
             if (!rest.empty()) return fail("'" + verb + "' takes nothing after it");
@@ -108,13 +121,13 @@ void InputScriptPlayer::Play(const ScriptAction& action) {
     Platform::Input& input = m_Engine.Input();
     switch (action.kind) {
         case ScriptAction::Kind::Down:
-            input.PointerDown(action.position);
+            input.PointerDown(action.position, action.pointer);
             break;
         case ScriptAction::Kind::Move:
-            input.PointerMove(action.position);
+            input.PointerMove(action.position, action.pointer);
             break;
         case ScriptAction::Kind::Up:
-            input.PointerUp();
+            input.PointerUp(action.pointer);
             break;
         case ScriptAction::Kind::Key:
             input.KeyDown(action.name);

@@ -3,6 +3,8 @@
 //   0.5 down 270 800     press the pointer at x 270, y 800 (pixels, origin bottom left)
 //   0.6 move 300 800     move it
 //   2.0 up               release it
+//   2.5 down 450 150 1   the same with a finger number after it: 0 (the default) is the
+//   2.6 up 1             primary pointer, 1 to 9 further fingers held beside it
 //   3.0 key K            press a key
 //   4.0 click NAME       click the topmost active widget of that name
 //   5.0 hostmsg NAME TEXT  a message from the host application
@@ -27,6 +29,8 @@ struct ScriptAction {
     double time = 0.0;
     Kind kind = Kind::Up;
     Platform::Vector2 position{0.f};
+    /// The pointer of a down, move or up: 0 the primary, 1 and up further fingers.
+    int pointer = 0;
     /// Key name, widget name or host message name.
     std::string name;
     /// Host message text.

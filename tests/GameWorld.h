@@ -23,12 +23,14 @@ struct GameWorldDef {
     std::string dataDir;    // empty: a scratch folder of the world's own
     uint64_t seed = 1;
     bool boot = true;
+    bool ads = true;  // false: the services' ads-off mode (no interstitial ever holds the game still)
 };
 
 class GameWorld {
 public:
     explicit GameWorld(GameWorldDef def = {}) {
         Zolvex::GameLauncher::ResetStatics();  // a test is a fresh launch
+        Vx::VxUtils::openAd = def.ads;
         std::string dataDir = def.dataDir.empty() ? m_Temp.Path().string() : def.dataDir;
         m_DbPath = dataDir + "/zolvex.db";
         Platform::EngineDef engineDef;

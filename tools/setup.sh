@@ -7,10 +7,11 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libsqlite3-dev sqlite3 nlohmann-json3-dev libglm-dev
   libgtest-dev libgmock-dev libbenchmark-dev libbullet-dev
-  libstb-dev libsdl2-dev libsdl2-ttf-dev libepoxy-dev libopenal-dev libgl1-mesa-dri libegl1 libegl-mesa0
+  libstb-dev libsdl2-dev libsdl2-ttf-dev libx11-dev libepoxy-dev libopenal-dev libgl1-mesa-dri libegl1 libegl-mesa0
   python3 python3-pil python3-fonttools fonts-wqy-microhei libvorbis-dev
   openjdk-17-jdk-headless
   libcurl4-openssl-dev libssl-dev openssl ca-certificates libcpp-httplib-dev
+  xvfb xdotool
 )
 
 missing=()

@@ -8,6 +8,7 @@
 #include <epoxy/gl.h>
 
 #include "Platform/Core/Input.h"
+#include "Platform/Render/X11WindowLoss.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -81,10 +82,12 @@ std::unique_ptr<Window> Window::Open(const WindowDef& def, std::string& error) {
     window->m_Vsync = interval > 0 && SDL_GL_SetSwapInterval(interval) == 0;
     if (!window->m_Vsync) SDL_GL_SetSwapInterval(0);
     window->UpdateSize();
+    if (!def.offscreen) X11WindowLoss::Watch(sdlWindow);
     return window;
 }
 
 Window::~Window() {
+    X11WindowLoss::Stop(m_Window);
     if (m_Context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_Context));
     if (m_Window) SDL_DestroyWindow(m_Window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -141,18 +144,18 @@ bool Window::PumpEvents(Input& input) {
                     input.PointerMove(fromWindow(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
                 break;
             case SDL_FINGERDOWN:
-                if (m_PrimaryFinger < 0) {
-                    m_PrimaryFinger = event.tfinger.fingerId;
-                    input.PointerDown(fromTouch(event.tfinger.x, event.tfinger.y));
-                }
+                if (int pointer = TakePointer(event.tfinger.fingerId); pointer >= 0)
+                    input.PointerDown(fromTouch(event.tfinger.x, event.tfinger.y), pointer);
                 break;
             case SDL_FINGERMOTION:
-                if (event.tfinger.fingerId == m_PrimaryFinger) input.PointerMove(fromTouch(event.tfinger.x, event.tfinger.y));
+                if (int pointer = PointerOf(event.tfinger.fingerId); pointer >= 0)
+                    input.PointerMove(fromTouch(event.tfinger.x, event.tfinger.y), pointer);
                 break;
             case SDL_FINGERUP:
-                if (event.tfinger.fingerId == m_PrimaryFinger) {
-                    m_PrimaryFinger = -1;
-                    input.PointerUp();
+                if (int pointer = PointerOf(event.tfinger.fingerId); pointer >= 0) {
+                    input.PointerMove(fromTouch(event.tfinger.x, event.tfinger.y), pointer);
+                    input.PointerUp(pointer);
+                    std::erase_if(m_Fingers, [&](const auto& f) { return f.first == event.tfinger.fingerId; });
                 }
                 break;
             case SDL_KEYDOWN:
@@ -167,6 +170,24 @@ bool Window::PumpEvents(Input& input) {
     }
     input.SetScreenSize(m_Width, m_Height);
     return !m_CloseRequested;
+}
+
+int Window::PointerOf(int64_t finger) const {
+    auto it = std::find_if(m_Fingers.begin(), m_Fingers.end(), [finger](const auto& f) { return f.first == finger; });
+    return it == m_Fingers.end() ? -1 : it->second;
+}
+
+int Window::TakePointer(int64_t finger) {
+    if (int known = PointerOf(finger); known >= 0) return known;
+    // The first finger down while no finger is the primary becomes the primary; the others take
+    // the lowest free number.
+    for (int pointer = 0; pointer < Input::kMaxPointers; ++pointer) {
+        bool taken = std::any_of(m_Fingers.begin(), m_Fingers.end(), [pointer](const auto& f) { return f.second == pointer; });
+        if (taken) continue;
+        m_Fingers.emplace_back(finger, pointer);
+        return pointer;
+    }
+    return -1;
 }
 
 void Window::Present() { SDL_GL_SwapWindow(m_Window); }

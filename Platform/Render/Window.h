@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct SDL_Window;
@@ -46,9 +47,12 @@ public:
     /// or maximised), or the system moved the application away (phones). PumpEvents updates it.
     bool InBackground() const { return m_InBackground; }
 
-    /// Takes every pending event: the primary pointer (mouse button 0 or the first touch) and
-    /// key presses go to `input` (which must have begun its frame), and the screen size is set.
+    /// Takes every pending event: the mouse (button 0) and the first finger down as the primary
+    /// pointer, every further finger as a pointer of its own (1, 2, ...: the lowest number
+    /// free), and key presses go to `input` (which must have begun its frame), and the screen
+    /// size is set.
     /// Answers false once the window was asked to close: its close button, Escape or Ctrl+Q.
+    /// (Any other end of a window on X11 ends the process cleanly: X11WindowLoss.h.)
     bool PumpEvents(Input& input);
     /// Shows what was drawn since the last Present.
     void Present();
@@ -58,6 +62,10 @@ public:
 private:
     Window() = default;
     void UpdateSize();
+    /// The input pointer a held finger drives, or -1.
+    int PointerOf(int64_t finger) const;
+    /// Gives a finger that went down its pointer; -1 when every pointer is taken.
+    int TakePointer(int64_t finger);
 
     SDL_Window* m_Window = nullptr;
     void* m_Context = nullptr;
@@ -69,7 +77,8 @@ private:
     bool m_Vsync = false;
     bool m_CloseRequested = false;
     bool m_InBackground = false;
-    int64_t m_PrimaryFinger = -1;
+    /// Held fingers (SDL finger id) and the input pointer each drives.
+    std::vector<std::pair<int64_t, int>> m_Fingers;
 };
 
 /// Writes RGBA rows (from the top) as a PNG file; false with `error` naming the file.

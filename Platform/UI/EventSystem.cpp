@@ -106,77 +106,89 @@ bool EventSystem::IsPointerOverGameObject() const { return !RaycastAll(m_Input.m
 
 void EventSystem::SetSelectedGameObject(GameObject* object) { m_Selected = object ? object->SelfRef() : Ref<GameObject>(); }
 
-PointerEventData EventSystem::Event(Vector2 position) const { return {position, m_PressPosition, Vector2(0.f)}; }
+EventSystem::PointerPress* EventSystem::FindPress(int pointer) {
+    auto it = std::find_if(m_Presses.begin(), m_Presses.end(), [pointer](const PointerPress& p) { return p.pointer == pointer; });
+    return it == m_Presses.end() ? nullptr : &*it;
+}
 
 void EventSystem::Process() {
     // Layout is recomputed once per frame at least, so direct Transform edits show up here.
     RectTransform::MarkLayoutDirty();
-    Vector2 position = m_Input.mousePosition();
-    if (m_Input.GetMouseButtonDown(0)) Press(position);
-    if (!m_Pressing) return;
-    if (m_Input.GetMouseButton(0))
-        Drag(position);
-    else
-        Release(position);
+    m_FrameHitWidget = false;
+    // A copy: listeners may feed the input while they run.
+    const std::vector<Input::Pointer> pointers = m_Input.Pointers();
+    for (const Input::Pointer& pointer : pointers) {
+        if (pointer.down) Press(pointer.id, pointer.position);
+        PointerPress* press = FindPress(pointer.id);
+        if (!press) continue;
+        if (pointer.held)
+            Drag(*press, pointer.position);
+        else
+            Release(pointer.id, pointer.position);
+    }
+    // A press whose finger the input no longer knows has nothing left to release it.
+    std::erase_if(m_Presses, [&](const PointerPress& p) {
+        return std::none_of(pointers.begin(), pointers.end(), [&](const Input::Pointer& q) { return q.id == p.pointer; });
+    });
 }
 
-void EventSystem::Press(Vector2 position) {
+void EventSystem::Press(int pointer, Vector2 position) {
     auto hits = RaycastAll(position);
     GameObject* top = hits.empty() ? nullptr : hits.front().gameObject;
-    m_Pressing = true;
-    m_Dragging = false;
-    m_ClickCancelled = false;
-    m_PressPosition = m_LastPosition = position;
+    m_FrameHitWidget = m_FrameHitWidget || top;
+    // A pointer pressed again before its release was seen starts over.
+    PointerPress fresh{.pointer = pointer, .pressPosition = position, .lastPosition = position};
+    PointerPress* press = FindPress(pointer);
+    press = press ? &(*press = fresh) : &m_Presses.emplace_back(fresh);
     ScrollRect* scroll = top ? FindScrollRect(*top) : nullptr;
-    m_DragScroll = scroll ? scroll->SelfRef<ScrollRect>() : Ref<ScrollRect>();
+    if (scroll) press->dragScroll = scroll->SelfRef<ScrollRect>();
     Selectable* pressed = top ? FindSelectable(*top) : nullptr;
     if (!pressed || !pressed->IsInteractable()) {
-        m_Pressed.Reset();
         m_Selected.Reset();
         return;
     }
-    m_Pressed = pressed->SelfRef<Selectable>();
+    press->pressed = pressed->SelfRef<Selectable>();
     m_Selected = pressed->gameObject().SelfRef();
-    pressed->OnPointerDown(Event(position));
+    pressed->OnPointerDown({position, position, Vector2(0.f)});
 }
 
-void EventSystem::Drag(Vector2 position) {
-    PointerEventData event = Event(position);
-    event.delta = position - m_LastPosition;
-    m_LastPosition = position;
-    auto pressed = m_Pressed.Lock();
+void EventSystem::Drag(PointerPress& press, Vector2 position) {
+    PointerEventData event{position, press.pressPosition, position - press.lastPosition};
+    press.lastPosition = position;
+    auto pressed = press.pressed.Lock();
     bool sliderLike = pressed && pressed->WantsDrag();
-    if (!m_Dragging) {
-        if (glm::length(position - m_PressPosition) <= kDragThreshold) return;
-        m_Dragging = true;
-        event.delta = position - m_PressPosition;  // the whole travel since the press counts
+    if (!press.dragging) {
+        if (glm::length(position - press.pressPosition) <= kDragThreshold) return;
+        press.dragging = true;
+        event.delta = position - press.pressPosition;  // the whole travel since the press counts
         if (!sliderLike) {
-            if (auto scroll = m_DragScroll.Lock()) {
+            if (auto scroll = press.dragScroll.Lock()) {
                 scroll->OnBeginDrag(event);
-                m_ClickCancelled = true;
+                press.clickCancelled = true;
             }
         }
     }
     if (event.delta == Vector2(0.f)) return;
     if (sliderLike)
         pressed->OnDrag(event);
-    else if (auto scroll = m_DragScroll.Lock())
+    else if (auto scroll = press.dragScroll.Lock())
         scroll->OnDrag(event);
 }
 
-void EventSystem::Release(Vector2 position) {
-    PointerEventData event = Event(position);
-    auto pressed = m_Pressed.Lock();
-    auto scroll = m_DragScroll.Lock();
-    bool cancelled = m_ClickCancelled;
-    bool dragging = m_Dragging;
-    m_Pressing = m_Dragging = m_ClickCancelled = false;
-    m_Pressed.Reset();
-    m_DragScroll.Reset();
-    if (pressed) pressed->OnPointerUp(event);
-    if (dragging && scroll && scroll->IsDragging()) scroll->OnEndDrag(event);
-    if (!pressed || cancelled) return;
+void EventSystem::Release(int pointer, Vector2 position) {
+    // Hit-tested before the listeners run: a click may close the very screen it lands on.
     auto hits = RaycastAll(position);
+    m_FrameHitWidget = m_FrameHitWidget || !hits.empty();
+    PointerPress* found = FindPress(pointer);
+    if (!found) return;
+    PointerPress press = std::move(*found);
+    m_Presses.erase(m_Presses.begin() + (found - m_Presses.data()));
+    PointerEventData event{position, press.pressPosition, Vector2(0.f)};
+    auto pressed = press.pressed.Lock();
+    auto scroll = press.dragScroll.Lock();
+    if (pressed) pressed->OnPointerUp(event);
+    if (press.dragging && scroll && scroll->IsDragging()) scroll->OnEndDrag(event);
+    if (!pressed || press.clickCancelled) return;
     Selectable* under = hits.empty() ? nullptr : FindSelectable(*hits.front().gameObject);
     if (under == pressed.get() && pressed->IsInteractable()) pressed->OnPointerClick(event);
 }

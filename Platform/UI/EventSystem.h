@@ -1,17 +1,16 @@
 #pragma once
-// The event system: routes the primary pointer to the UI once per frame, right after input.
-// The running engine's is Engine::Current()->Events().
+// The event system: routes every pointer (the primary and each further finger) to the UI once
+// per frame, right after input. The running engine's is Engine::Current()->Events().
 //
 // Hit tests look at every active, enabled, raycast-target graphic below every active canvas,
 // skipping canvas groups that do not block raycasts and parts clipped away by a RectMask2D,
 // and order the hits top-most first: higher canvas sorting order first, then, within one
 // order, later in hierarchy order first.
 //
-// A press goes to the nearest selectable at or above the top-most hit and selects it (a press
-// on nothing, or on something that is not an interactable selectable, clears the selection).
-// A release over that same selectable clicks it. Moving the held pointer more than
-// kDragThreshold pixels hands the drag to the pressed selectable if it follows drags (a
-// slider), otherwise to the nearest scroll view at or above the press, which cancels the click.
+// Each pointer has a press of its own. A press goes to the nearest selectable at or above the top-most hit and selects it (a
+// press on nothing, or on something that is not an interactable selectable, clears the selection). A release over that same
+// selectable clicks it. Moving the held pointer more than kDragThreshold pixels hands the drag to the pressed selectable if it
+// follows drags (a slider), otherwise to the nearest scroll view at or above the press, which cancels the click.
 
 #include <vector>
 
@@ -47,14 +46,17 @@ public:
     EventSystem(const EventSystem&) = delete;
     EventSystem& operator=(const EventSystem&) = delete;
 
-    /// Handles this frame's pointer: press, drag, release and click (the frame loop calls it
-    /// after the input hooks). Listeners run inside this call.
+    /// Handles this frame's pointers, each on its own: press, drag, release and click (the
+    /// frame loop calls it after the input hooks). Listeners run inside this call.
     void Process();
 
     /// Every widget under a screen point (pixels, origin bottom left), top-most first.
     std::vector<RaycastResult> RaycastAll(Vector2 screenPoint) const;
-    /// Whether any raycast-target widget of any canvas lies under the pointer.
+    /// Whether any raycast-target widget of any canvas lies under the primary pointer.
     bool IsPointerOverGameObject() const;
+    /// Whether a press or release of this frame, by any pointer, landed on a widget. Each is hit-tested before
+    /// any listener runs, so a widget that its own click closes in this frame still counts.
+    bool PressOrReleaseOnWidget() const { return m_FrameHitWidget; }
 
     /// The selectable pressed last, or null (also once it is destroyed).
     GameObject* currentSelectedGameObject() const { return m_Selected.Get(); }
@@ -65,20 +67,26 @@ public:
     bool Click(GameObject& target);
 
 private:
-    void Press(Vector2 position);
-    void Drag(Vector2 position);
-    void Release(Vector2 position);
-    PointerEventData Event(Vector2 position) const;
+    // What one pointer pressed, from its press to its release.
+    struct PointerPress {
+        int pointer = 0;
+        Ref<Selectable> pressed;
+        Ref<ScrollRect> dragScroll;
+        bool dragging = false;
+        bool clickCancelled = false;
+        Vector2 pressPosition{0.f};
+        Vector2 lastPosition{0.f};
+    };
+
+    void Press(int pointer, Vector2 position);
+    void Drag(PointerPress& press, Vector2 position);
+    void Release(int pointer, Vector2 position);
+    PointerPress* FindPress(int pointer);
 
     Input& m_Input;
     Ref<GameObject> m_Selected;
-    Ref<Selectable> m_Pressed;
-    Ref<ScrollRect> m_DragScroll;
-    bool m_Pressing = false;
-    bool m_Dragging = false;
-    bool m_ClickCancelled = false;
-    Vector2 m_PressPosition{0.f};
-    Vector2 m_LastPosition{0.f};
+    std::vector<PointerPress> m_Presses;
+    bool m_FrameHitWidget = false;
 };
 
 }  // namespace Platform

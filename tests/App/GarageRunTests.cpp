@@ -107,8 +107,9 @@ TEST(GarageRun, TheBotBuysTheNextCarItCanAffordAndRacesIt) {
     EXPECT_FALSE(saved.GetBool("PlayerCar_M1", true));  // one purchase a visit
     EXPECT_EQ(saved.GetInt("Gamepass", -1), 2);
     int money = saved.GetInt("Money", -1);
+    // The race's reward, plain or doubled by a rewarded video.
     EXPECT_GE(money, 3500 - 300 + 20);
-    EXPECT_LE(money, 3500 - 300 + 119);
+    EXPECT_LE(money, 3500 - 300 + 2 * 119);
     EXPECT_EQ(run.garageOpens, 1);
     EXPECT_EQ(run.finishes, 1);
     // The first car, its replacement for the race, and the new car again at the next level's menu.
@@ -130,7 +131,7 @@ TEST(GarageRun, WithEveryCarOwnedTheBotBuysOnePartAVisitAndStillFinishesTheRace)
     EXPECT_EQ(saved.GetInt("Gamepass", -1), 2);  // the race was finished
     int money = saved.GetInt("Money", -1);
     EXPECT_GE(money, 3000 + 20);
-    EXPECT_LE(money, 3000 + 119);
+    EXPECT_LE(money, 3000 + 2 * 119);
     EXPECT_EQ(run.garageOpens, 1);
     EXPECT_EQ(run.finishes, 1);
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "JavaStandIn.h"
+#include "Platform/Framework/SettingStore.h"
 #include "RunZolvex.h"
 #include "TempDir.h"
 #include "Trace.h"
@@ -109,9 +110,15 @@ TEST(HostRun, AndroidWithoutAJavaRuntimeStopsWithTheReason) {
 TEST(HostRun, OnAndroidARefusedNitroVideoLeavesTheRaceRunning) {
     ASSERT_TRUE(StartStandInJvm()) << "the run below needs the same JVM and stand-in";
     TempDir dir;
+    {
+        Platform::SettingStore save;  // a player with no nitro left
+        ASSERT_TRUE(save.Load(dir.File("data/zolvex.db")));
+        save.SetInt("Nitrogen", 0);
+        ASSERT_TRUE(save.Save());
+    }
     WriteFileBytes(dir.File("s.txt"),
                    "1.5 down 270 430\n"  // start the race and keep accelerating
-                   "3.0 click SpeedUpButton\n8.0 click SpeedUpButton\n13.0 click SpeedUpButton\n");
+                   "3.0 click SpeedUpButton\n");
     std::string trace = dir.File("t.jsonl");
     HostRun run;
     run.run = RunZolvex("--headless --frames 1200 --host android --data-dir " + dir.File("data") + " --trace " + trace +

@@ -78,6 +78,8 @@ TEST(CarBody, ExplosionAndHardLandingPlayTheirSoundAndShowTheirEffectForItsTime)
     RaceWorld r;
     PlayerCarMove& car = *r.player;
     CarChild& body = *car.carChild;
+    // Alone on the road: a rival's bump would start a crash effect of its own and end this one early.
+    for (int i = 0; i < 5; ++i) r.Rival(i).gameObject().SetActive(false);
     GameData::Instance().Shield = 0;
     struct Case {
         const char* name;

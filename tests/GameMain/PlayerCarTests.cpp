@@ -111,7 +111,7 @@ TEST(PlayerCar, ArrivalPlaysTheFinishParksAtTheRankSlotAndEndsTheRaceAfterTheFli
     r.world.Step(30);
     // The rivals pass the end first, so the player comes in last.
     for (int i = 0; i < 5; ++i) RaceWorld::PassTheEnd(r.Rival(i));
-    r.world.Step();
+    r.world.Step(2);  // the player's rank reads the rivals' progress of the frame before
     ASSERT_EQ(car.Car_Ranking, 6);
     RaceWorld::PassTheEnd(car);
     size_t soundsBefore = r.world.trace.Named("sound.play").size();
@@ -130,7 +130,7 @@ TEST(PlayerCar, ArrivalPlaysTheFinishParksAtTheRankSlotAndEndsTheRaceAfterTheFli
         EXPECT_EQ(std::count(played.begin(), played.end(), asset), 1) << asset;
     }
     EXPECT_FALSE(GameExtension::GameOver);
-    r.world.Step(62);
+    r.world.Step(61);  // the 1 s park, counted from the frame the rank was read
     EXPECT_LT(glm::length(car.Car_Mob->position() - r.menu->_map->CarDest[5]), 0.5f);
     EXPECT_FALSE(GameExtension::GameOver);
     r.world.Step(62);

@@ -23,6 +23,7 @@
 #include "Platform/Scene/MeshRenderer.h"
 #include "Platform/Scene/Transform.h"
 #include "Platform/UI/Canvas.h"
+#include "Platform/UI/EventSystem.h"
 #include "Platform/UI/Image.h"
 #include "Platform/UI/RectTransform.h"
 
@@ -349,5 +350,58 @@ TEST(RaceLoop, PressOnAWidgetNeverStartsARace) {
     EXPECT_FALSE(UIExtension::HasUIForm(UIFormId::GameUIPanel));
     Platform::GameObject::Destroy(overlay.get());
     world.Step(4);
+    EXPECT_TRUE(GameExtension::IsGame);
+}
+
+// A popup's back button closes the popup in the frame its release lands: neither that frame's
+// press nor its release may reach the menu beneath as a tap on empty ground, whether both fall
+// in one frame or each in its own.
+TEST(RaceLoop, ClosingAPopupWithItsBackButtonStartsNoRace) {
+    struct Case {
+        const char* opener;
+        UIFormId popup;
+        const char* back;
+        bool oneFrame;
+    };
+    for (Case c : {Case{"SigninButton", UIFormId::SigninUIPanel, "BackButton", true},
+                   Case{"SettingButton", UIFormId::SettingUIPanel, "BackButton", true},
+                   Case{"AddGetButton", UIFormId::AddGetUIPanel, "ReturnButton", true},
+                   Case{"SigninButton", UIFormId::SigninUIPanel, "BackButton", false},
+                   Case{"SettingButton", UIFormId::SettingUIPanel, "BackButton", false},
+                   Case{"AddGetButton", UIFormId::AddGetUIPanel, "ReturnButton", false}}) {
+        SCOPED_TRACE(std::string(c.opener) + (c.oneFrame ? ", press and release in one frame" : ", in two frames"));
+        GameWorld world;
+        RunToMainMenu(world);
+        auto* menu = UIExtension::GetUIForm(UIFormId::MainUIPanel);
+        world.engine->Events().Click(menu->transform().Find(c.opener)->gameObject());
+        ASSERT_TRUE(world.RunUntil([&] { return UIExtension::HasUIForm(c.popup); }, 5));
+        world.Step(30);  // faded in
+        Platform::Transform* back = UIExtension::GetUIForm(c.popup)->transform().Find(c.back);
+        ASSERT_NE(back, nullptr);
+        Platform::Vector2 at = back->gameObject().GetComponent<Platform::RectTransform>()->worldRect().center();
+        auto& input = world.engine->Input();
+        int frame = 0;
+        world.engine->AddFrameHook(Platform::FramePhase::Input, [&](float) {
+            if (frame == 0) input.PointerDown(at);
+            if (frame == (c.oneFrame ? 0 : 1)) input.PointerUp();
+            ++frame;
+        });
+        world.Step(10);
+        EXPECT_FALSE(UIExtension::HasUIForm(c.popup));
+        EXPECT_TRUE(menu->Visible());
+        EXPECT_FALSE(GameExtension::IsGame);
+        EXPECT_TRUE(world.trace.Named("race.start").empty());
+    }
+    // A tap on open ground still starts the race with press and release in one frame.
+    GameWorld world;
+    RunToMainMenu(world);
+    bool tapped = false;
+    world.engine->AddFrameHook(Platform::FramePhase::Input, [&](float) {
+        if (tapped) return;
+        world.engine->Input().PointerDown({270.f, 400.f});
+        world.engine->Input().PointerUp();
+        tapped = true;
+    });
+    world.Step();
     EXPECT_TRUE(GameExtension::IsGame);
 }

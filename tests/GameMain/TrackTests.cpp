@@ -128,7 +128,7 @@ TEST(Track, RecordOfAnotherKindLeavesTheTrackUnconfigured) {
 
 /// Shows every shipped track and drives a follower along its path.
 TEST(Track, EveryShippedTrackShowsAndItsPathCanBeDriven) {
-    GameWorld world;
+    GameWorld world({.ads = false});  // minutes of game time: the timed interstitial would come up
     ASSERT_TRUE(world.RunUntil([&] { return world.Current<ProcedurePreload>() == nullptr; }, 60));
     world.engine->Procedure().Shutdown();  // no race: the tracks are shown one by one below
     auto& entity = world.engine->Entity();

@@ -99,11 +99,13 @@ struct UIWorld : EngineWorld {
         return Prefab::Instantiate(json, &engine.UI().Root(), "Assets/Test/Screen.prefab", error);
     }
 
-private:
+    /// Runs one frame whose input phase carries `action`.
     void Run(std::function<void(Input&)> action) {
         m_Action = std::move(action);
         Step();
     }
+
+private:
     std::function<void(Input&)> m_Action;
 };
 
@@ -334,6 +336,47 @@ TEST(UIToolkitEvents, ClickNeedsPressAndReleaseOverTheSameButton) {
     buttonA->SetInteractable(false);
     w.Tap(overA);
     EXPECT_EQ(a, 4);
+}
+
+// A phone player holds the accelerator with one finger and taps buttons with another: each
+// finger presses and clicks on its own, and only the primary moves the pointer the game reads.
+TEST(UIToolkitEvents, EveryFingerPressesAndClicksOnItsOwn) {
+    UIWorld w;
+    GameObject* canvas = w.MakeCanvas("Canvas", 0);
+    int a = 0, b = 0;
+    w.MakeButton("A", *canvas, {-150.f, 0.f}, &a);
+    w.MakeButton("B", *canvas, {150.f, 0.f}, &b);
+    const Vector2 overA = kCentre + Vector2(-150.f, 0.f), overB = kCentre + Vector2(150.f, 0.f);
+    const Input& input = w.engine.Input();
+
+    w.Down(overA);  // the primary, held on A
+    w.Run([&](Input& in) {
+        in.PointerDown(overB, 1);
+        in.PointerUp(1);
+    });
+    EXPECT_EQ(b, 1) << "a second finger's tap clicks B";
+    EXPECT_EQ(a, 0);
+    EXPECT_TRUE(input.GetMouseButton(0));
+    EXPECT_EQ(input.mousePosition(), overA);
+    EXPECT_EQ(w.engine.Events().currentSelectedGameObject()->name(), "B");
+
+    w.Run([&](Input& in) { in.PointerDown(overB, 2); });
+    w.Run([&](Input& in) { in.PointerMove(overA, 2); });
+    EXPECT_EQ(input.mousePosition(), overA);
+    w.Up();  // the primary lifts over A while finger 2 is still down
+    EXPECT_EQ(a, 1);
+    EXPECT_FALSE(input.GetMouseButton(0));
+    ASSERT_EQ(input.Pointers().size(), 2u);
+    EXPECT_TRUE(input.Pointers()[1].held);
+    w.Run([&](Input& in) { in.PointerUp(2); });
+    EXPECT_EQ(a + b, 2) << "finger 2 pressed B and lifted over A: no click";
+    w.Step();
+    EXPECT_EQ(input.Pointers().size(), 1u) << "only the primary is kept once the fingers are gone";
+
+    // Numbers past the last pointer are ignored.
+    w.Run([&](Input& in) { in.PointerDown(overB, Input::kMaxPointers); });
+    EXPECT_EQ(b, 1);
+    EXPECT_EQ(input.Pointers().size(), 1u);
 }
 
 TEST(UIToolkitEvents, PointerOverAndSelectionFollowThePresses) {

@@ -8,8 +8,14 @@
 
 #include "Platform/Core/Engine.h"
 #include "Platform/Core/Log.h"
+#include "Platform/Engine/BuiltinComponents.h"
 #include "Platform/Render/TextRasterizer.h"
+#include "Platform/Scene/GameObject.h"
 #include "Platform/Scene/Texture.h"
+#include "Platform/UI/Button.h"
+#include "Platform/UI/Canvas.h"
+#include "Platform/UI/Image.h"
+#include "Platform/UI/RectTransform.h"
 
 #include "GLContext.h"
 #include "TempDir.h"
@@ -74,6 +80,66 @@ TEST(Window, EscapeAndCtrlQCloseLikeTheCloseButton) {
         EXPECT_EQ(window->PumpEvents(input), !c.closes);
         EXPECT_TRUE(input.GetKeyDown(SDL_GetKeyName(c.key) == std::string("Escape") ? "escape" : std::string(1, char(c.key))));
     }
+}
+
+// Touches as the window reports them: the first finger is the primary pointer and stays it
+// while others come and go; each further finger reaches the UI, so a tap on a button with a
+// second finger clicks it while the first holds the accelerator.
+TEST(Window, EveryFingerReachesTheUiAndTheFirstStaysThePrimary) {
+    REQUIRE_GL();
+    Platform::Window& window = *TestGL::SharedWindow();
+    Platform::RegisterBuiltinComponents();
+    Platform::Engine engine(Platform::EngineDef{});
+    engine.AddFrameHook(Platform::FramePhase::Input, [&](float) { window.PumpEvents(engine.Input()); });
+    auto canvas = Platform::GameObject::Create("Canvas");
+    canvas->AddComponent<Platform::Canvas>();
+    auto buttonObject = Platform::GameObject::Create("Button", &canvas->transform());
+    auto* rect = buttonObject->AddComponent<Platform::RectTransform>();
+    rect->SetAnchorMin({0.5f, 0.f});  // the right half of the screen
+    rect->SetAnchorMax({1.f, 1.f});
+    buttonObject->AddComponent<Platform::Image>();
+    int clicks = 0;
+    buttonObject->AddComponent<Platform::Button>()->onClick().AddListener([&clicks] { ++clicks; });
+    // x and y as SDL gives them: 0 to 1 from the top left.
+    auto finger = [](Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event event{};
+        event.type = type;
+        event.tfinger.fingerId = id;
+        event.tfinger.x = x;
+        event.tfinger.y = y;
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+    };
+    const Platform::Input& input = engine.Input();
+    const Platform::Vector2 held{135.f, 480.f};  // (0.25, 0.5) on the 540 x 960 window
+
+    finger(SDL_FINGERDOWN, 7, 0.25f, 0.5f);
+    engine.Frame(1.f / 60.f);
+    EXPECT_TRUE(input.GetMouseButtonDown(0));
+    finger(SDL_FINGERDOWN, 9, 0.75f, 0.5f);
+    finger(SDL_FINGERUP, 9, 0.75f, 0.5f);
+    engine.Frame(1.f / 60.f);
+    EXPECT_EQ(clicks, 1) << "the second finger's tap";
+    EXPECT_TRUE(input.GetMouseButton(0));
+    EXPECT_FALSE(input.GetMouseButtonDown(0));
+    EXPECT_EQ(input.mousePosition(), held);
+
+    finger(SDL_FINGERDOWN, 9, 0.75f, 0.5f);
+    finger(SDL_FINGERMOTION, 9, 0.8f, 0.4f);
+    finger(SDL_FINGERUP, 7, 0.25f, 0.5f);
+    engine.Frame(1.f / 60.f);
+    EXPECT_EQ(input.mousePosition(), held) << "another finger never moves the primary";
+    EXPECT_TRUE(input.GetMouseButtonUp(0));
+    finger(SDL_FINGERDOWN, 11, 0.1f, 0.1f);  // no finger is the primary: this one takes it
+    engine.Frame(1.f / 60.f);
+    EXPECT_TRUE(input.GetMouseButtonDown(0));
+    EXPECT_EQ(input.mousePosition(), Platform::Vector2(54.f, 864.f));
+    finger(SDL_FINGERUP, 9, 0.8f, 0.4f);
+    engine.Frame(1.f / 60.f);
+    EXPECT_EQ(clicks, 2) << "finger 9 pressed and lifted on the button while the others held";
+    EXPECT_TRUE(input.GetMouseButton(0));
+    finger(SDL_FINGERUP, 11, 0.1f, 0.1f);
+    engine.Frame(1.f / 60.f);
+    EXPECT_FALSE(input.GetMouseButton(0));
 }
 
 TEST(TextRasterizer, DrawsTheBundledFontAndReportsAMissingOneOnce) {

@@ -273,3 +273,21 @@ TEST(NativeAd, LoadPageInterstitialRunsItsActionAtOnce) {
     EXPECT_TRUE(w.ConsoleLogged("showLoadPageWechatInterstitialAd: x"));
     VxUtils::showLoadPageWechatInterstitialAd("y", nullptr);
 }
+
+// An interstitial covers the game as a host's full-screen ad does: the game stands still from the
+// first view shown to the last one closed, a replaced view included, then runs at its old pace.
+TEST(NativeAd, InterstitialHoldsTheGameStillUntilItsLastViewCloses) {
+    AdViewWorld w;
+    Platform::Time& time = w.world.engine->Time();
+    time.SetTimeScale(0.5f);
+    Platform::Ref<Platform::GameObject> first = w.facade().createNativeIntersitial()->gameObject().SelfRef();
+    w.world.Step();
+    EXPECT_EQ(time.TimeScale(), 0.f);
+    Platform::GameObject& second = w.facade().createNativeIntersitial()->gameObject();
+    w.world.Step();
+    EXPECT_EQ(first.Get(), nullptr) << "the next interstitial replaces the view";
+    EXPECT_EQ(time.TimeScale(), 0.f) << "still covered by the new view";
+    w.Click(second, "BtnClose");
+    EXPECT_EQ(time.TimeScale(), 0.5f);
+    EXPECT_EQ(Vx::NativeIntersititialAd::OpenCount(), 0);
+}

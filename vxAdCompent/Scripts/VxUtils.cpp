@@ -6,6 +6,7 @@
 #include "Platform/Scene/GameObject.h"
 #include "vxAdCompent/Scripts/Entity/VxCommonConfig.h"
 #include "vxAdCompent/Scripts/Interfaces/VxTool.h"
+#include "vxAdCompent/Scripts/NativeAd/NativeAdViews.h"
 #include "vxAdCompent/Scripts/Tools/PlatUtils.h"
 #include "vxAdCompent/Scripts/Tools/VxClock.h"
 #include "vxAdCompent/Scripts/Tools/VxSettings.h"
@@ -86,6 +87,7 @@ void VxUtils::ResetForTests() {
     logViewTexts.clear();
     VxTimer::ResetForTests();
     VxSettings::ResetForTests();
+    NativeIntersititialAd::ResetForTests();
     VxClock::ResetForTests();
     PlatUtils::SetHost(VxHost::Editor);
     PlatUtils::native_channel.clear();

@@ -56,8 +56,11 @@ void MainUIPanel::OnUpdate(float elapseSeconds, float realElapseSeconds) {
     // race screen arrives.
     if (!m_ProcedureMenu || !GameEntry::Base || RaceStarted()) return;
     if (!GameEntry::Base->Input().GetMouseButtonDown(0)) return;
-    // A press on any widget of any screen is the widget's, never the start of a race.
-    if (GameEntry::Base->Events().IsPointerOverGameObject()) return;
+    // A press on any widget of any screen is the widget's, never the start of a race; so is a
+    // press or release of this frame on a widget that is gone by now (a popup's back button
+    // closes its popup on the release).
+    const Platform::EventSystem& events = GameEntry::Base->Events();
+    if (events.IsPointerOverGameObject() || events.PressOrReleaseOnWidget()) return;
     // While the garage's replacement car is still loading there is no car to race with yet.
     auto procedure = m_ProcedureMenu;
     if (!procedure->CanStartGame()) return;

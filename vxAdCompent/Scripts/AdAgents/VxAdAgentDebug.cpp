@@ -13,9 +13,6 @@ namespace Vx {
 
 namespace {
 
-constexpr int kMinIconPeriod = 3;
-constexpr int kDefaultIconPeriod = 15;
-
 void CreateBanner() {
     if (VxUtils* facade = VxUtils::instance.Get()) facade->createNativeBanner();
 }
@@ -35,28 +32,16 @@ void VxAdAgentDebug::initAdConfig() {
 }
 
 void VxAdAgentDebug::showBannerAd(VxAdParame parame) {
-    VxAdConfig config = VxAdConfig::ForLocation(adConfigs, parame.location);
-    VxUtils::showLog("当前位置服务器Banner的配置：" + config.ToString());
-    if (!config.show_banner_ad) {
-        VxUtils::showLog("当前位置不显示Banner！");
-        VxAdTrace::Refused("banner", parame.location, "location-off");
+    if (!BannerShownAt(adConfigs, parame.location)) {
         hideBannerAd();
         return;
     }
     CreateBanner();
     VxAdTrace::Shown("banner", parame.location, kName);
-    ClearRefreshTimer(refreshBannerTimer);
-    int32_t period = VxUtils::getConfigIntValue("banner_refresh_time", -1);
-    VxUtils::showLog("服务器Banner 配置：#refreshBannerTime:" + std::to_string(period));
-    if (period <= 0) return;
-    refreshBannerTimer = VxTimer::SetInterval(
-        static_cast<float>(period),
-        [period, location = parame.location] {
-            VxUtils::showLog("定时" + std::to_string(period) + "秒刷新Banner！");
-            CreateBanner();
-            VxAdTrace::Shown("banner", location, kName, true);
-        },
-        -1);
+    RestartBannerRefresh(refreshBannerTimer, "服务器Banner 配置：#refreshBannerTime:", [location = parame.location] {
+        CreateBanner();
+        VxAdTrace::Shown("banner", location, kName, true);
+    });
 }
 
 void VxAdAgentDebug::hideBannerAd() {
@@ -65,13 +50,7 @@ void VxAdAgentDebug::hideBannerAd() {
 }
 
 void VxAdAgentDebug::showIntersititialAd(VxAdParame parame) {
-    VxAdConfig config = VxAdConfig::ForLocation(adConfigs, parame.location);
-    VxUtils::showLog("当前位置服务器插屏的配置：" + config.ToString());
-    if (!config.show_intersitial_ad) {
-        VxUtils::showLog("当前位置不显示插屏！");
-        VxAdTrace::Refused("interstitial", parame.location, "location-off");
-        return;
-    }
+    if (!InterstitialShownAt(adConfigs, parame.location)) return;
     if (VxUtils* facade = VxUtils::instance.Get()) facade->createNativeIntersitial();
     VxAdTrace::Shown("interstitial", parame.location, kName);
 }
@@ -88,21 +67,10 @@ void VxAdAgentDebug::showReardVideo(std::optional<RewardVideoCallBack> callback)
 Platform::GameObject* VxAdAgentDebug::showNativeIcon(VxAdParame& parame) {
     CreateIcon(parame);
     VxAdTrace::Shown("native_icon", parame.location, kName);
-    ClearRefreshTimer(refreshIconTimer);
-    int32_t period = VxUtils::getConfigIntValue("native_icon_refresh_time", kDefaultIconPeriod);
-    VxUtils::showLog("服务器原生悬浮ICON 配置：#icon_jump_native=" + std::to_string(period));
-    if (period <= kMinIconPeriod) {
-        VxUtils::showLog("悬浮ICON必须大于3秒，当前默认为15秒刷新");
-        period = kDefaultIconPeriod;
-    }
-    refreshIconTimer = VxTimer::SetInterval(
-        static_cast<float>(period),
-        [period, parame]() mutable {
-            VxUtils::showLog("定时" + std::to_string(period) + "秒刷新ICON！");
-            CreateIcon(parame);
-            VxAdTrace::Shown("native_icon", parame.location, kName, true);
-        },
-        -1);
+    RestartIconRefresh(refreshIconTimer, "服务器原生悬浮ICON 配置：#icon_jump_native=", [parame]() mutable {
+        CreateIcon(parame);
+        VxAdTrace::Shown("native_icon", parame.location, kName, true);
+    });
     return nullptr;
 }
 

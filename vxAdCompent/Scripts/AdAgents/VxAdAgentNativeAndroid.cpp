@@ -14,9 +14,6 @@ namespace Vx {
 
 namespace {
 
-constexpr int kMinIconPeriod = 3;
-constexpr int kDefaultIconPeriod = 15;
-
 std::string ParameJson(const VxAdParame& parame) { return JsonText(parame.ToJson()); }
 
 void ShowBanner(int32_t location, bool isTimeRefresh) {
@@ -57,26 +54,13 @@ void VxAdAgentNativeAndroid::initAdConfig() {
 }
 
 void VxAdAgentNativeAndroid::showBannerAd(VxAdParame parame) {
-    VxAdConfig config = VxAdConfig::ForLocation(adConfigs, parame.location);
-    VxUtils::showLog("当前位置服务器Banner的配置：" + config.ToString());
-    if (!config.show_banner_ad) {
-        VxUtils::showLog("当前位置不显示Banner！");
-        VxAdTrace::Refused("banner", parame.location, "location-off");
+    if (!BannerShownAt(adConfigs, parame.location)) {
         hideBannerAd();
         return;
     }
     ShowBanner(parame.location, false);
-    ClearRefreshTimer(refreshBannerTimer);
-    int32_t period = VxUtils::getConfigIntValue("banner_refresh_time", -1);
-    VxUtils::showLog("服务器Banner 配置：#refreshBannerTime" + std::to_string(period));
-    if (period <= 0) return;
-    refreshBannerTimer = VxTimer::SetInterval(
-        static_cast<float>(period),
-        [period, location = parame.location] {
-            VxUtils::showLog("定时" + std::to_string(period) + "秒刷新Banner！");
-            ShowBanner(location, true);
-        },
-        -1);
+    RestartBannerRefresh(refreshBannerTimer, "服务器Banner 配置：#refreshBannerTime",
+                         [location = parame.location] { ShowBanner(location, true); });
 }
 
 void VxAdAgentNativeAndroid::hideBannerAd() {
@@ -85,13 +69,7 @@ void VxAdAgentNativeAndroid::hideBannerAd() {
 }
 
 void VxAdAgentNativeAndroid::showIntersititialAd(VxAdParame parame) {
-    VxAdConfig config = VxAdConfig::ForLocation(adConfigs, parame.location);
-    VxUtils::showLog("当前位置服务器插屏的配置：" + config.ToString());
-    if (!config.show_intersitial_ad) {
-        VxUtils::showLog("当前位置不显示插屏！");
-        VxAdTrace::Refused("interstitial", parame.location, "location-off");
-        return;
-    }
+    if (!InterstitialShownAt(adConfigs, parame.location)) return;
     if (CallHost("showInterstitial")) VxAdTrace::Shown("interstitial", parame.location, kName);
 }
 
@@ -111,20 +89,8 @@ Platform::GameObject* VxAdAgentNativeAndroid::showNativeIcon(VxAdParame& parame)
     parame.winSizeHeight = static_cast<int32_t>(screen.y);
     parame.parent.Reset();
     ShowIcon(parame, false);
-    ClearRefreshTimer(refreshIconTimer);
-    int32_t period = VxUtils::getConfigIntValue("native_icon_refresh_time", kDefaultIconPeriod);
-    VxUtils::showLog("服务器原生悬浮ICON 配置：#native_icon_refresh_time=" + std::to_string(period));
-    if (period <= kMinIconPeriod) {
-        VxUtils::showLog("悬浮ICON必须大于3秒，当前默认为15秒刷新");
-        period = kDefaultIconPeriod;
-    }
-    refreshIconTimer = VxTimer::SetInterval(
-        static_cast<float>(period),
-        [period, parame] {
-            VxUtils::showLog("定时" + std::to_string(period) + "秒刷新ICON！");
-            ShowIcon(parame, true);
-        },
-        -1);
+    RestartIconRefresh(refreshIconTimer,
+                       "服务器原生悬浮ICON 配置：#native_icon_refresh_time=", [parame] { ShowIcon(parame, true); });
     return nullptr;
 }
 

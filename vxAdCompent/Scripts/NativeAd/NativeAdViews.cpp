@@ -61,6 +61,22 @@ void NativeIconAd::ReportButton(const std::string& name) {
     Platform::Log::Info("NativeIcon btnName >>>" + name, Platform::LogSource::Services);
 }
 
+void NativeIntersititialAd::OnEnable() {
+    NativeAdView::OnEnable();
+    Platform::Engine* engine = Platform::Engine::Current();
+    if (s_open++ > 0 || !engine) return;
+    s_scaleBefore = engine->Time().TimeScale();
+    engine->Time().SetTimeScale(0.f);
+}
+
+void NativeIntersititialAd::OnDisable() {
+    NativeAdView::OnDisable();
+    Platform::Engine* engine = Platform::Engine::Current();
+    if (s_open == 0 || --s_open > 0 || !engine) return;
+    // Whoever changed the scale while the ad was up (a rewarded video's end) keeps their value.
+    if (engine->Time().TimeScale() == 0.f) engine->Time().SetTimeScale(s_scaleBefore);
+}
+
 void NativeIntersititialAd::ReportButton(const std::string& name) {
     VxUtils::showLog("NativeIntersititialAd btnName >>>" + name);
 }

@@ -47,11 +47,24 @@ protected:
     const char* ClickMessage() const override { return "点击了原生悬浮ICON广告"; }
 };
 
-/// The native interstitial view: the button name goes to the service log.
+/// The native interstitial view: the button name goes to the service log. Like a host's
+/// full-screen ad, it holds the game still while it is shown: the time scale is 0 from the first
+/// open view to the last one closed, then back to what it was.
 class NativeIntersititialAd : public NativeAdView {
+public:
+    void OnEnable() override;
+    void OnDisable() override;
+    /// Interstitial views open now.
+    static int OpenCount() { return s_open; }
+    static void ResetForTests() { s_open = 0; }
+
 protected:
     void ReportButton(const std::string& name) override;
     const char* ClickMessage() const override { return "点击了原生插屏广告"; }
+
+private:
+    static inline int s_open = 0;
+    static inline float s_scaleBefore = 1.f;
 };
 
 /// The more-games widget: its buttons open the host's more-games page.
