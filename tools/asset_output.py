@@ -13,6 +13,7 @@ Map01.prefab"). The output folder stands for that Assets folder:
 Any other argument prints the usage line on stderr and exits with status 2.
 """
 import argparse
+import json
 import os
 import shutil
 import sys
@@ -34,6 +35,36 @@ def parse_args(prog, description, argv=None):
     parser.add_argument("--out", metavar="DIR",
                         help="the folder that stands for Assets (default: the project's Assets folder)")
     return parser.parse_args(argv)
+
+
+def write_json(path, obj):
+    """Writes a template or other JSON asset the way every generator does: one-space indent,
+    UTF-8 text kept as it is, '\\n' line ends and a final newline; its folder is made as needed."""
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8", newline="\n") as f:
+        json.dump(obj, f, indent=1, ensure_ascii=False)
+        f.write("\n")
+
+
+def rect(anchor_min, anchor_max, size=(0, 0), pos=(0, 0), pivot=(0.5, 0.5)):
+    """A template's RectTransform component."""
+    return {"type": "RectTransform", "anchorMin": list(anchor_min), "anchorMax": list(anchor_max),
+            "pivot": list(pivot), "sizeDelta": list(size), "anchoredPosition": list(pos)}
+
+
+SYSTEM_PYTHON = "/usr/bin/python3"
+
+
+def need_pillow(prog):
+    """Makes Pillow importable: python3-pil installs into the system interpreter, so a different
+    python3 first on PATH (a virtualenv, pyenv) runs this generator again under the system one;
+    without it there, exits naming the package."""
+    try:
+        import PIL  # noqa: F401
+    except ImportError:
+        if os.path.realpath(sys.executable) != os.path.realpath(SYSTEM_PYTHON) and os.path.exists(SYSTEM_PYTHON):
+            os.execv(SYSTEM_PYTHON, [SYSTEM_PYTHON] + sys.argv)
+        sys.exit("%s: Pillow not found; install the Debian package python3-pil (tools/setup.sh installs it)" % prog)
 
 
 def shown(path):

@@ -15,21 +15,14 @@ screens below, the icon and the more-games widget small, for the placement the c
 The pictures are drawn with shapes only (no text), at twice their size and scaled down once;
 the PNGs carry no metadata, so running the script again writes the same bytes for the same
 Pillow version. Needs the Debian package python3-pil (tools/setup.sh installs it)."""
-import json
-import os
 import sys
 
 import asset_output
+from asset_output import rect
 
 ARGS = asset_output.parse_args("make_ads", __doc__)
-SYSTEM_PYTHON = "/usr/bin/python3"
-
-try:
-    from PIL import Image, ImageDraw
-except ImportError:
-    if os.path.realpath(sys.executable) != os.path.realpath(SYSTEM_PYTHON) and os.path.exists(SYSTEM_PYTHON):
-        os.execv(SYSTEM_PYTHON, [SYSTEM_PYTHON] + sys.argv)
-    sys.exit("make_ads: Pillow not found; install the Debian package python3-pil (tools/setup.sh installs it)")
+asset_output.need_pillow("make_ads")
+from PIL import Image, ImageDraw  # noqa: E402
 
 FOLDER = "vxAdCompent/NativeAd"
 PICTURE = "Assets/%s/AdPicture.png" % FOLDER
@@ -42,17 +35,6 @@ INK = (0.12, 0.12, 0.15, 1)
 GREY = (0.45, 0.45, 0.5, 1)
 ORANGE = (0.98, 0.5, 0.1, 1)
 BANNER_HEIGHT = 120  # of the main canvas's 1920: 80 of the screens' 1280
-
-
-def write(path, obj):
-    with open(path, "w", encoding="utf-8", newline="\n") as f:
-        json.dump(obj, f, indent=1, ensure_ascii=False)
-        f.write("\n")
-
-
-def rect(anchor_min, anchor_max, size=(0, 0), pos=(0, 0), pivot=(0.5, 0.5)):
-    return {"type": "RectTransform", "anchorMin": list(anchor_min), "anchorMax": list(anchor_max),
-            "pivot": list(pivot), "sizeDelta": list(size), "anchoredPosition": list(pos)}
 
 
 def image(color, sprite=None, target=False):
@@ -234,7 +216,7 @@ def main():
     out = asset_output.Output("make_ads", ARGS)
     for name, build in (("NativeBanner", banner), ("NativeIntersitial", interstitial), ("NativeIcon", icon),
                         ("MoreGameWidget", more_games)):
-        write(out.path("%s/%s.prefab" % (FOLDER, name)), build())
+        asset_output.write_json(out.path("%s/%s.prefab" % (FOLDER, name)), build())
     scene_picture().save(out.path(PICTURE[len("Assets/"):]), format="PNG", optimize=False)
     icon_picture().save(out.path(ICON[len("Assets/"):]), format="PNG", optimize=False)
     return out.finish()

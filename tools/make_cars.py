@@ -30,7 +30,6 @@ compression.
 """
 import json
 import math
-import os
 import random
 import sys
 
@@ -688,20 +687,13 @@ def check(template):
 
 # ---------------------------------------------------------------------------- writing
 
-def write(path, obj):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8", newline="\n") as f:
-        json.dump(obj, f, indent=1, ensure_ascii=False)
-        f.write("\n")
-
-
 def main(argv=None):
     out = asset_output.Output("make_cars", asset_output.parse_args("make_cars", __doc__, argv))
     failed = False
     for i, spec in enumerate(CARS, start=1):
         template, car = car_template(i, spec)
         path = out.path("GameMain/Entities/Car/%s.prefab" % car.name)
-        write(path, template)
+        asset_output.write_json(path, template)
         with open(path, encoding="utf-8") as f:
             faults = check(json.load(f))
         for fault in faults:
@@ -711,7 +703,7 @@ def main(argv=None):
             car.name, spec["label"], car.L, car.W, car.roof + RIDE, len(car.wheels()), car.radius, spec["mass"],
             len(_component(template["children"][0], "CarChild")["Carrenderers"])))
     for n, entry in enumerate(PAINTS, start=100001):
-        write(out.path("GameMain/Material/%d.mat" % n), material(entry))
+        asset_output.write_json(out.path("GameMain/Material/%d.mat" % n), material(entry))
     return out.finish(failed)
 
 

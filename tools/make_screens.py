@@ -12,23 +12,12 @@ import os
 import sys
 
 import asset_output
+from asset_output import rect
 
 
 # The banner ad takes the bottom 80 units of these screens' 1280 (tools/make_ads.py); widgets at
 # the bottom edge sit above it.
 ABOVE_BANNER = 90
-
-
-def write(path, obj):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8", newline="\n") as f:
-        json.dump(obj, f, indent=1, ensure_ascii=False)
-        f.write("\n")
-
-
-def rect(anchor_min, anchor_max, size=(0, 0), pos=(0, 0), pivot=(0.5, 0.5)):
-    return {"type": "RectTransform", "anchorMin": list(anchor_min), "anchorMax": list(anchor_max),
-            "pivot": list(pivot), "sizeDelta": list(size), "anchoredPosition": list(pos)}
 
 
 def text(name, r, value, size, color=(1, 1, 1, 1), align="MiddleCenter"):
@@ -326,8 +315,8 @@ def main_canvas():
 def main(argv=None):
     out = asset_output.Output("make_screens", asset_output.parse_args("make_screens", __doc__, argv))
     for name, build in SCREENS:
-        write(out.path("GameMain/Entities/UIPanel_CN/%s_EN.prefab" % name), build())
-    write(out.path("GameMain/Entities/Canvas.prefab"), main_canvas())
+        asset_output.write_json(out.path("GameMain/Entities/UIPanel_CN/%s_EN.prefab" % name), build())
+    asset_output.write_json(out.path("GameMain/Entities/Canvas.prefab"), main_canvas())
     return out.finish()
 
 

@@ -23,17 +23,8 @@ import sys
 import asset_output
 
 ARGS = asset_output.parse_args("make_toasts", __doc__)
-SYSTEM_PYTHON = "/usr/bin/python3"
-
-try:
-    from PIL import Image, ImageDraw, ImageFont
-except ImportError:
-    # python3-pil installs into the system interpreter; a different python3 first on PATH
-    # (a virtualenv, pyenv) will not see it.
-    if os.path.realpath(sys.executable) != os.path.realpath(SYSTEM_PYTHON) and os.path.exists(SYSTEM_PYTHON):
-        os.execv(SYSTEM_PYTHON, [SYSTEM_PYTHON] + sys.argv)
-    sys.exit("make_toasts: cannot %s the toast pictures: Pillow not found; install the Debian package "
-             "python3-pil (tools/setup.sh installs it)" % ("check" if ARGS.check else "write"))
+asset_output.need_pillow("make_toasts")
+from PIL import Image, ImageDraw, ImageFont  # noqa: E402
 
 ROOT = asset_output.ROOT
 FONT = os.path.join(asset_output.ASSETS, "GameMain", "Fonts", "SIMHEI.TTF")

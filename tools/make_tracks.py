@@ -1417,13 +1417,6 @@ def check_outputs(out, paths):
 
 # ---------------------------------------------------------------------------- output
 
-def write(path, obj):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8", newline="\n") as f:
-        json.dump(obj, f, indent=1, ensure_ascii=False)
-        f.write("\n")
-
-
 def main(argv=None):
     out = asset_output.Output("make_tracks", asset_output.parse_args("make_tracks", __doc__, argv))
     out.report("level theme   length  wps gaps                      obst zones checkpoints(most wps apart) top  size")
@@ -1431,13 +1424,13 @@ def main(argv=None):
     for level in range(1, LEVELS + 1):
         root, st = build_track(level)
         path = out.path("GameMain/Entities/Map/Map%02d.prefab" % level)
-        write(path, root)
+        asset_output.write_json(path, root)
         paths.append(path)
         size = os.path.getsize(path)
         out.report("%5d %-7s %6.0f %4d %-25s %4d %5d %4d (%2d)                 %4.1f %4dK" % (
             level, st["theme"], st["length"], st["waypoints"], ",".join("%g" % g for g in st["gaps"]) or "-",
             st["obstacles"], st["zones"], st["checkpoints"], st["cp_gap"], st["top"], size // 1024))
-    write(out.path("GameMain/Entities/Car/CameraRoot.prefab"), camera_rig())
+    asset_output.write_json(out.path("GameMain/Entities/Car/CameraRoot.prefab"), camera_rig())
     return out.finish(failed=check_outputs(out, paths))
 
 
