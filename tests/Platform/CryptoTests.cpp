@@ -5,23 +5,9 @@
 
 #include "Platform/Crypto/Crypto.h"
 
+#include "HexBytes.h"
+
 namespace Crypto = Platform::Crypto;
-
-namespace {
-
-Crypto::Bytes BytesOf(const std::string& text) { return Crypto::Bytes(text.begin(), text.end()); }
-
-std::string Hex(std::span<const uint8_t> bytes) {
-    static const char* kHex = "0123456789abcdef";
-    std::string out;
-    for (uint8_t b : bytes) {
-        out += kHex[b >> 4];
-        out += kHex[b & 15];
-    }
-    return out;
-}
-
-}  // namespace
 
 TEST(Crypto, Base64RoundTripsTheStandardVectors) {
     // RFC 4648, section 10.

@@ -7,6 +7,8 @@
 #include "vxAdCompent/Scripts/Tools/VxAESUtils.h"
 #include "vxAdCompent/Scripts/Tools/VxSettings.h"
 
+#include "HexBytes.h"
+
 using Vx::VxAESUtils;
 using Vx::VxSettings;
 using Bytes = VxAESUtils::Bytes;
@@ -18,18 +20,6 @@ struct AESUtilsTest : ::testing::Test {
     AESUtilsTest() { VxSettings::ResetForTests(); }
     ~AESUtilsTest() override { VxSettings::ResetForTests(); }
 };
-
-std::string Hex(std::span<const uint8_t> bytes) {
-    static const char* kHex = "0123456789abcdef";
-    std::string out;
-    for (uint8_t b : bytes) {
-        out += kHex[b >> 4];
-        out += kHex[b & 15];
-    }
-    return out;
-}
-
-Bytes BytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
 }  // namespace
 

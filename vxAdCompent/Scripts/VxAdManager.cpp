@@ -61,6 +61,12 @@ void VxAdManager::initAdConfig() {
     if (adAgent) adAgent->initAdConfig();
 }
 
+bool VxAdManager::PassesFirstShow(const char* kind, std::optional<int32_t> location) {
+    if (checkShowAdTime()) return true;
+    VxAdTrace::Refused(kind, location, "first-show");
+    return false;
+}
+
 bool VxAdManager::checkShowAdTime() {
     if (!VxUtils::checkCommonIsInit()) return false;
     int64_t elapsed = SecondsSince(VxUtils::luanch_time);
@@ -85,10 +91,7 @@ void VxAdManager::showBannerAd(int location) {
     VxAdTrace::Request("banner", location);
     if (VxUtils::openAd) VxUtils::showLog("展示Banner广告 #location=" + std::to_string(location));
     if (!Admitted("banner", location)) return;
-    if (!checkShowAdTime()) {
-        VxAdTrace::Refused("banner", location, "first-show");
-        return;
-    }
+    if (!PassesFirstShow("banner", location)) return;
     if (adAgent) adAgent->showBannerAd(VxAdParame(location, false));
 }
 
@@ -102,10 +105,7 @@ void VxAdManager::showIntersititialAd(int location) {
     VxAdTrace::Request("interstitial", location);
     if (VxUtils::openAd) VxUtils::showLog("展示插屏广告 #location=" + std::to_string(location));
     if (!Admitted("interstitial", location)) return;
-    if (!checkShowAdTime()) {
-        VxAdTrace::Refused("interstitial", location, "first-show");
-        return;
-    }
+    if (!PassesFirstShow("interstitial", location)) return;
     if (!checkInsertAdTime()) {
         VxAdTrace::Refused("interstitial", location, "spacing");
         return;
@@ -128,10 +128,7 @@ void VxAdManager::showIntersitialVideoAd() {
     VxAdTrace::Request("interstitial_video", std::nullopt);
     if (VxUtils::openAd) VxUtils::showLog("展示插屏视频广告");
     if (!Admitted("interstitial_video", std::nullopt)) return;
-    if (!checkShowAdTime()) {
-        VxAdTrace::Refused("interstitial_video", std::nullopt, "first-show");
-        return;
-    }
+    if (!PassesFirstShow("interstitial_video", std::nullopt)) return;
     if (adAgent) adAgent->showIntersititialVideoAd();
 }
 
@@ -148,10 +145,7 @@ Platform::GameObject* VxAdManager::showNativeIconAd(VxAdParame parame) {
             VxAdTrace::Refused("native_icon", parame.location, "ready");
             return nullptr;
         }
-        if (!checkShowAdTime()) {
-            VxAdTrace::Refused("native_icon", parame.location, "first-show");
-            return nullptr;
-        }
+        if (!PassesFirstShow("native_icon", parame.location)) return nullptr;
         if (VxUtils::getConfigIntValue("native_icon_refresh_time", -1) <= 0) {
             VxUtils::showLog("服务器未开启原生悬浮ICON");
             VxAdTrace::Refused("native_icon", parame.location, "icon-off");
@@ -171,10 +165,7 @@ void VxAdManager::hideNativeIcon() {
 void VxAdManager::showCustomAd(VxAdParame parame) {
     VxAdTrace::Request("custom", parame.location);
     if (!Admitted("custom", parame.location)) return;
-    if (!checkShowAdTime()) {
-        VxAdTrace::Refused("custom", parame.location, "first-show");
-        return;
-    }
+    if (!PassesFirstShow("custom", parame.location)) return;
     VxUtils::showLog("显示原生模版广告: " + std::to_string(parame.location));
     if (adAgent) adAgent->showCustomAd(parame);
 }

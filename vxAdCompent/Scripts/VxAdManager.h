@@ -71,6 +71,8 @@ public:
     bool checkInsertAdTime();
 
 private:
+    /// checkShowAdTime, traced as refused by the first-show rule when it fails.
+    bool PassesFirstShow(const char* kind, std::optional<int32_t> location);
     void moveBannerAdButton();
 };
 

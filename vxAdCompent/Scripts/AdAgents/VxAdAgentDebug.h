@@ -5,24 +5,15 @@
 // traced by the manager and not drawn.
 
 #include <cstdint>
-#include <map>
 
-#include "vxAdCompent/Scripts/Entity/VxAdConfig.h"
-#include "vxAdCompent/Scripts/Interfaces/AdAgent.h"
+#include "vxAdCompent/Scripts/AdAgents/VxAdAgentShared.h"
 
 namespace Vx {
 
-class VxAdAgentDebug : public AdAgent {
+class VxAdAgentDebug : public VxAdAgentBase {
 public:
     /// Its name in the trace's "ad.shown".
     static constexpr const char* kName = "VxAdAgentDebug";
-
-    /// Location → switches; empty before initAdConfig (every location shows both kinds).
-    std::map<int32_t, VxAdConfig> adConfigs;
-    /// Tag of the banner refresh timer; -1 none.
-    int refreshBannerTimer = -1;
-    /// Tag of the icon refresh timer; -1 none.
-    int refreshIconTimer = -1;
 
     void init() override {}
     /// Reads "ad_location_configs" (absent: no switches and no timed interstitial), then starts

@@ -10,30 +10,21 @@
 
 #include <cstdint>
 #include <initializer_list>
-#include <map>
 #include <memory>
 #include <string>
 
 #include "Platform/Host/JavaClass.h"
-#include "vxAdCompent/Scripts/Entity/VxAdConfig.h"
-#include "vxAdCompent/Scripts/Interfaces/AdAgent.h"
+#include "vxAdCompent/Scripts/AdAgents/VxAdAgentShared.h"
 
 namespace Vx {
 
-class VxAdAgentNativeAndroid : public AdAgent {
+class VxAdAgentNativeAndroid : public VxAdAgentBase {
 public:
     /// Its name in the trace's "ad.shown".
     static constexpr const char* kName = "VxAdAgentNativeAndroid";
 
     /// The host class handle, made by init; null when the class was not found.
     static inline std::shared_ptr<Platform::JavaClass> androidJavaClass;
-
-    /// Location → switches; empty before initAdConfig (every location shows both kinds).
-    std::map<int32_t, VxAdConfig> adConfigs;
-    /// Tag of the banner refresh timer; -1 none.
-    int refreshBannerTimer = -1;
-    /// Tag of the icon refresh timer; -1 none.
-    int refreshIconTimer = -1;
 
     /// Makes the host class handle; on failure logs "erro JNI类没有找到！ #msg=" and the reason.
     void init() override;

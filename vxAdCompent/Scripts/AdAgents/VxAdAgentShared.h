@@ -8,8 +8,20 @@
 #include <string>
 
 #include "vxAdCompent/Scripts/Entity/VxAdConfig.h"
+#include "vxAdCompent/Scripts/Interfaces/AdAgent.h"
 
 namespace Vx {
+
+/// The state both agents keep.
+class VxAdAgentBase : public AdAgent {
+public:
+    /// Location → switches; empty before initAdConfig (every location shows both kinds).
+    std::map<int32_t, VxAdConfig> adConfigs;
+    /// Tag of the banner refresh timer; -1 none.
+    int refreshBannerTimer = -1;
+    /// Tag of the icon refresh timer; -1 none.
+    int refreshIconTimer = -1;
+};
 
 /// Clears the timer `tag` names when it is 0 or more, and sets it to -1.
 void ClearRefreshTimer(int& tag);
