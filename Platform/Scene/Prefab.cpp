@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "Platform/Core/Resource.h"
+
 namespace Platform {
 
 std::map<std::string, ComponentRegistry::Factory>& ComponentRegistry::Factories() {
@@ -223,6 +225,18 @@ std::shared_ptr<GameObject> Prefab::Instantiate(const Json& prefab, Transform* p
     if (parent) root->transform().SetParent(parent, false);
     root->SetActive(active);
     return root;
+}
+
+std::shared_ptr<GameObject> Prefab::InstantiateApplicationFile(const ResourceManager& resources, const std::string& assetName,
+                                                               Transform* parent, std::string& error) {
+    std::string text, path;
+    if (!resources.ReadApplicationFile(assetName, text, path, error)) return nullptr;
+    Json json = Json::parse(text, nullptr, false);
+    if (json.is_discarded()) {
+        error = path + " is not JSON";
+        return nullptr;
+    }
+    return Instantiate(json, parent, assetName, error);
 }
 
 }  // namespace Platform

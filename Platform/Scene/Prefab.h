@@ -20,6 +20,8 @@
 
 namespace Platform {
 
+class ResourceManager;
+
 /// Creates components by their template type name.
 class ComponentRegistry {
 public:
@@ -96,6 +98,11 @@ public:
     /// naming the object path and what was wrong.
     static std::shared_ptr<GameObject> Instantiate(const Json& prefab, Transform* parent, const std::string& assetName,
                                                    std::string& error);
+    /// Instantiate on the template file `assetName` built into the application, read through
+    /// `resources` in any resource mode; null with `error` when it cannot be read, is not JSON or
+    /// does not build.
+    static std::shared_ptr<GameObject> InstantiateApplicationFile(const ResourceManager& resources, const std::string& assetName,
+                                                                  Transform* parent, std::string& error);
 };
 
 }  // namespace Platform

@@ -38,7 +38,8 @@ namespace {
 
 // The scene's own objects, authored as templates beside the assets and named as in the scene:
 // the services' holder "VxUtilsPar" (its facade child stays inactive until the launch procedure
-// brings the services up) and the main canvas "Canvas" the services' ad views hang under. They are part of the application, so they are read in any resource mode.
+// brings the services up) and the main canvas "Canvas" the services' ad views hang under. They are part of the application, so
+// they are read in any resource mode.
 constexpr std::pair<const char*, const char*> kSceneObjects[] = {
     {"Assets/vxAdCompent/VxUtilsPar.prefab", "VxUtilsPar"},
     {"Assets/GameMain/Entities/Canvas.prefab", "Canvas"},
@@ -46,15 +47,9 @@ constexpr std::pair<const char*, const char*> kSceneObjects[] = {
 
 void PlaceSceneObjects(Platform::Engine& engine) {
     for (const auto& [assetName, objectName] : kSceneObjects) {
-        std::string text, path, error;
-        std::shared_ptr<Platform::GameObject> object;
-        if (engine.Resource().ReadApplicationFile(assetName, text, path, error)) {
-            Platform::Json json = Platform::Json::parse(text, nullptr, false);
-            if (json.is_discarded())
-                error = path + " is not JSON";
-            else
-                object = Platform::Prefab::Instantiate(json, nullptr, assetName, error);
-        }
+        std::string error;
+        std::shared_ptr<Platform::GameObject> object =
+            Platform::Prefab::InstantiateApplicationFile(engine.Resource(), assetName, nullptr, error);
         if (!object) {
             Platform::Log::Error(std::string("GameLauncher: scene object '") + objectName + "' not placed: " + error,
                                  Platform::LogSource::Game);

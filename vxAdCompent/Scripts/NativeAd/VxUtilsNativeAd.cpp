@@ -31,14 +31,7 @@ std::shared_ptr<Platform::GameObject> MakeFromTemplate(const std::string& assetN
         error = "no engine is running";
         return nullptr;
     }
-    std::string text, path;
-    if (!engine->Resource().ReadApplicationFile(assetName, text, path, error)) return nullptr;
-    Platform::Json json = Platform::Json::parse(text, nullptr, false);
-    if (json.is_discarded()) {
-        error = path + " is not JSON";
-        return nullptr;
-    }
-    return Platform::Prefab::Instantiate(json, &parent, assetName, error);
+    return Platform::Prefab::InstantiateApplicationFile(engine->Resource(), assetName, &parent, error);
 }
 
 /// The view made from `assetName` under the main canvas, with the view's component T at its
