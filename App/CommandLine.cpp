@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "vxAdCompent/Scripts/Tools/VxSettings.h"
+
 namespace App {
 
 namespace {
@@ -38,6 +40,9 @@ std::string Usage() {
            "  --host editor|other|android\n"
            "                      host of the services (default editor); android runs the Java\n"
            "                      stand-in of the host in a JVM (needs a Java runtime)\n"
+           "  --analytics-url URL base URL of the analytics service editor/other hosts report to\n"
+           "                      (http:// or https://, ending with /; default from\n"
+           "                      Assets/VxConfig/settings.json)\n"
            "  --ads on|off        off: the services' ads-off mode, no ad shown, rewarded videos pay\n"
            "                      at once (default on)\n"
            "  --screenshot FILE   write a PNG of the frame to FILE (repeatable)\n"
@@ -158,6 +163,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 o.host = HostKind::Android;
             else
                 result.error = "--host needs 'editor', 'other' or 'android', not '" + v + "'";
+        } else if (arg == "--analytics-url") {
+            if (!value(v)) return result;
+            if (!Vx::VxSettings::IsBaseUrl(v))
+                result.error = "--analytics-url needs an http:// or https:// address ending with /, not '" + v + "'";
+            o.analyticsUrl = v;
         } else if (arg == "--screenshot") {
             if (!value(v)) return result;
             if (v.empty()) result.error = "--screenshot needs a file name";

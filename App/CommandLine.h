@@ -49,6 +49,8 @@ struct Options {
     HostKind host = HostKind::Editor;
     /// Ads-off mode of the services: no ad is requested of any host, rewarded videos pay at once.
     bool adsOff = false;
+    /// Base URL of the analytics service; empty: the deployment setting.
+    std::string analyticsUrl;
     /// Pictures to take, in the order given (the n-th --screenshot-at times the n-th --screenshot).
     std::vector<Screenshot> screenshots;
     bool help = false;

@@ -28,6 +28,7 @@
 #include "Platform/Framework/EntityManager.h"
 #include "Platform/Framework/Procedure.h"
 #include "vxAdCompent/Scripts/Tools/VxHostMessages.h"
+#include "vxAdCompent/Scripts/Tools/VxSettings.h"
 #include "vxAdCompent/Scripts/VxUtils.h"
 
 namespace App {
@@ -327,6 +328,7 @@ int Run(const Options& options) {
 
         Vx::VxHostMessages::Install(engine);
         Vx::VxUtils::openAd = !options.adsOff;
+        Vx::VxSettings::SetAnalyticsUrl(options.analyticsUrl);
         Zolvex::GameLauncher::Boot(engine);
         if (options.level) Zolvex::GameData::Instance().Gamepass = *options.level;
         if (options.car) {

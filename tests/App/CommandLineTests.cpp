@@ -18,7 +18,9 @@ TEST(CommandLine, BadFlagsAreRefusedWithTheUsage) {
     for (const char* args :
          {"--bogus", "--frames", "--frames 0", "--frames ten", "--dt -1", "--level 0", "--seed x", "--audio loud", "--screenshot",
           "--screenshot-at 2", "--screenshot a.png --screenshot-at -1", "--script", "--car 7", "--car -1", "--car",
-          "--autoplay --bot fast", "--bot hold", "--report r.json", "--autoplay --report"}) {
+          "--autoplay --bot fast", "--bot hold", "--report r.json", "--autoplay --report", "--analytics-url",
+          "--analytics-url 127.0.0.1:8717/", "--analytics-url http://127.0.0.1:8717", "--analytics-url ftp://h/",
+          "--analytics-url http:///"}) {
         App::ParseResult parsed = App::ParseCommandLine([&] {
             std::vector<std::string> v;
             std::string s(args);

@@ -17,6 +17,7 @@ using Json = nlohmann::ordered_json;
 
 std::mutex s_Mutex;
 std::optional<Json> s_Settings;
+std::string s_AnalyticsUrl;
 
 void SettingsError(const std::string& message) { Platform::Log::Error(message, Platform::LogSource::Services); }
 
@@ -81,6 +82,29 @@ std::string Text(const char* key) {
 
 double VxSettings::httpConnectTimeoutSeconds() { return Seconds("http_connect_timeout_seconds", kDefaultConnectTimeoutSeconds); }
 double VxSettings::httpTimeoutSeconds() { return Seconds("http_timeout_seconds", kDefaultTimeoutSeconds); }
+bool VxSettings::IsBaseUrl(const std::string& url) {
+    const size_t scheme = url.rfind("http://", 0) == 0 ? 7 : url.rfind("https://", 0) == 0 ? 8 : 0;
+    return scheme != 0 && url.size() > scheme + 1 && url[scheme] != '/' && url.back() == '/';
+}
+
+std::string VxSettings::analyticsUrl() {
+    {
+        std::lock_guard lock(s_Mutex);
+        if (!s_AnalyticsUrl.empty()) return s_AnalyticsUrl;
+        const Json& settings = Settings();
+        if (!settings.contains("analytics_url")) return kDefaultAnalyticsUrl;
+        const Json& value = settings["analytics_url"];
+        if (value.is_string() && IsBaseUrl(value.get<std::string>())) return value.get<std::string>();
+    }
+    SettingsError(std::string("服务设置 analytics_url 不是以 / 结尾的 http(s) 地址，使用默认值 ") + kDefaultAnalyticsUrl);
+    return kDefaultAnalyticsUrl;
+}
+
+void VxSettings::SetAnalyticsUrl(const std::string& url) {
+    std::lock_guard lock(s_Mutex);
+    s_AnalyticsUrl = url;
+}
+
 std::string VxSettings::aesPassword() { return Text("aes_password"); }
 std::string VxSettings::aesIv() { return Text("aes_iv"); }
 std::string VxSettings::aesSalt() { return Text("aes_salt"); }
@@ -93,6 +117,7 @@ void VxSettings::SetForTests(const nlohmann::ordered_json& settings) {
 void VxSettings::ResetForTests() {
     std::lock_guard lock(s_Mutex);
     s_Settings.reset();
+    s_AnalyticsUrl.clear();
 }
 
 }  // namespace Vx

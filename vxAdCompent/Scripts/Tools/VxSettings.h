@@ -5,6 +5,8 @@
 //
 //   "http_connect_timeout_seconds"  longest wait for a connection, default 10
 //   "http_timeout_seconds"          longest time for a whole request, default 30
+//   "analytics_url"                 base URL of the analytics service, ending with "/"; default
+//                                   http://127.0.0.1:8717/ (the local service's usual port)
 //   "aes_password", "aes_iv", "aes_salt"  the payload cipher's password and its Base64 IV and
 //                                   salt (no default: the cipher fails without them)
 //
@@ -26,6 +28,15 @@ public:
 
     static double httpConnectTimeoutSeconds();
     static double httpTimeoutSeconds();
+    static constexpr const char* kDefaultAnalyticsUrl = "http://127.0.0.1:8717/";
+
+    /// The analytics service's base URL: the override when one is set, else the setting.
+    static std::string analyticsUrl();
+    /// Replaces the setting for the run (the command line's --analytics-url); "" removes it.
+    static void SetAnalyticsUrl(const std::string& url);
+    /// Whether `url` can be a base URL: http:// or https://, a host, and a last "/".
+    static bool IsBaseUrl(const std::string& url);
+
     static std::string aesPassword();
     static std::string aesIv();
     static std::string aesSalt();
