@@ -64,6 +64,10 @@ void VxUtils::showPrivacyPanel(bool isPrivacyWidgetClick) {
     showLog(std::string("请求显示隐私面板 #isPrivacyWidgetClick=") + (isPrivacyWidgetClick ? "True" : "False"));
 }
 
+void VxUtils::showPrivacyWidget(VxAdParame& adParame) { showLog("请求显示隐私协议挂件 " + adParame.ToString()); }
+
+void VxUtils::hidePrivacyWidget() { showLog("隐藏隐私协议挂件！"); }
+
 void VxUtils::showSidebarWidget(const VxAdParame& parame, std::function<void()> callback) {
     showLog("请求显示侧边栏挂件 " + parame.ToString());
 }

@@ -154,6 +154,10 @@ public:
 
     /// Asks for the privacy panel; logs the request.
     static void showPrivacyPanel(bool isPrivacyWidgetClick);
+    /// Shows the privacy widget placed by `adParame`; logs the request.
+    static void showPrivacyWidget(VxAdParame& adParame);
+    /// Removes the privacy widget.
+    static void hidePrivacyWidget();
     /// Asks for the sidebar widget placed by `parame`, with the claim handler `callback`; logs the request.
     static void showSidebarWidget(const VxAdParame& parame, std::function<void()> callback);
 
