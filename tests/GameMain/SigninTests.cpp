@@ -160,7 +160,7 @@ TEST(Signin, TheClaimItsRewardAndItsDateAreOnDiskTogether) {
 
 TEST(Signin, OpeningLabelsTheDaysAsksForItsAdsAndBackHidesThem) {
     SigninWorld s;
-    const char* labels[] = {"+200", "+2", "+2", "+500", "+4", "+4", ""};
+    const char* labels[] = {"+200", "+2", "+2", "+500", "+4", "+4", "新赛车"};  // day 7 keeps its template text
     for (int d = 0; d < 7; ++d) EXPECT_EQ(s.Child(d, 2)->GetComponent<Platform::Text>()->text(), labels[d]) << d;
     // What the screen asked the ad manager for as it opened (the shipped configuration has
     // "isInterstitial_SigninUIPanel" "true").
