@@ -7,6 +7,7 @@
 #include "vxAdCompent/Scripts/Entity/VxCommonConfig.h"
 #include "vxAdCompent/Scripts/Interfaces/VxTool.h"
 #include "vxAdCompent/Scripts/NativeAd/NativeAdViews.h"
+#include "vxAdCompent/Scripts/Panels/PrivacyPanel.h"
 #include "vxAdCompent/Scripts/ProjectStart.h"
 #include "vxAdCompent/Scripts/Tools/AndroidJavaClassHelper.h"
 #include "vxAdCompent/Scripts/Tools/PlatUtils.h"
@@ -161,6 +162,7 @@ void VxUtils::RegisterComponents() {
     Platform::ComponentRegistry::Register<VxUtils>("VxUtils");
     Platform::ComponentRegistry::Register<ProjectStart>("ProjectStart");
     RegisterNativeAdComponents();
+    RegisterPrivacyComponents();
 }
 
 }  // namespace Vx
