@@ -98,7 +98,7 @@ TEST(RaceLoop, LaunchReachesTheMenuAndSpawnsTheRaceInOrder) {
     // The main menu's opening saved the progress (after the fixture's stored privacy consent).
     EXPECT_FALSE(UIExtension::HasUIForm(UIFormId::LoadingUIPanel));
     ASSERT_EQ(world.trace.Named("save").size(), 2u);
-    EXPECT_EQ(world.trace.Named("save")[1]["keys"], 40);
+    EXPECT_EQ(world.trace.Named("save")[1]["keys"], 40 + 1);  // the progress and the consent
 }
 
 TEST(RaceLoop, MainScreenWaitsForTheLoadingBarAndEveryEntity) {
