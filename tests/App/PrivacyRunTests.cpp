@@ -50,9 +50,13 @@ TEST(PrivacyRun, TheFirstRunShowsThePolicyFromTheServiceAndAcceptsAndTheNextRunA
     AnalyticsServer service({"--privacy-dir", kPictures});
     ASSERT_TRUE(service.Running()) << service.Output();
     TempDir dir;
-    WriteFileBytes(dir.File("accept.txt"), "1.0 click linkDesc\n8.0 click BtnOK\n");
+    WriteFileBytes(dir.File("accept.txt"), "0.5 click linkDesc\n3.0 click BtnOK\n");
     std::string common = " --headless --analytics-url " + service.BaseUrl() + " --data-dir " + dir.File("data");
-    ZolvexRun first = RunZolvex(common + " --frames 600 --script " + dir.File("accept.txt") + " --trace " + dir.File("1.jsonl"));
+    // The pictures arrive in wall-clock time: the silent OpenAL device keeps this run to the
+    // wall clock, so the policy has the 2.5 s a player would give it before accepting.
+    ZolvexRun first =
+        RunZolvex(common + " --audio openal --frames 200 --script " + dir.File("accept.txt") + " --trace " + dir.File("1.jsonl"),
+                  "ALSOFT_DRIVERS=null");
     ASSERT_EQ(first.status, 0) << first.output;
     EXPECT_EQ(first.output.find("no active widget"), std::string::npos) << first.output;
 
