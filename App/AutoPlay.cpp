@@ -33,6 +33,7 @@ constexpr double kMenuPause = 0.6;     // seconds at the main menu before the ne
 constexpr double kResultsPause = 1.0;  // seconds spent reading the results
 constexpr double kVideoWait = 30.0;    // seconds a rewarded video is waited for at most
 constexpr double kAdPause = 1.0;       // seconds an interstitial ad is looked at before its close button
+constexpr double kPrivacyPause = 1.0;  // seconds the privacy panel is read before it is accepted
 
 struct Purchase {
     std::string list;  // "Car", "Car_T" or "Car_M", the garage's lists
@@ -83,6 +84,7 @@ AutoPlay::AutoPlay(Platform::Engine& engine, uint64_t seed, BotDriving driving, 
 }
 
 void AutoPlay::OnInput() {
+    if (AcceptPrivacy()) return;
     if (CloseInterstitial()) return;
     Platform::Procedure* current = m_Engine.Procedure().CurrentProcedure();
     if (auto* main = dynamic_cast<Zolvex::ProcedureMain*>(current)) {
@@ -124,6 +126,24 @@ bool AutoPlay::CloseInterstitial() {
     if (now - m_AdSince > kAdPause) {
         ClickWidget(ad->transform(), "BtnClose");
         m_AdSince = now;
+    }
+    return true;
+}
+
+bool AutoPlay::AcceptPrivacy() {
+    Platform::GameObject* panel = Vx::VxUtils::privacyPanel.Get();
+    if (!panel || !panel->activeInHierarchy() || panel->IsDestroyed()) {
+        m_PrivacySince = -1.0;
+        return false;
+    }
+    // The consent panel covers the screen on a first launch: a person reads it for a moment
+    // and accepts in its main view.
+    double now = m_Engine.Time().RealTime();
+    if (m_PrivacySince < 0.0) m_PrivacySince = now;
+    m_Engine.Input().PointerUp();
+    if (now - m_PrivacySince > kPrivacyPause) {
+        ClickWidget(panel->transform(), "MainPanel/BtnOK");
+        m_PrivacySince = now;
     }
     return true;
 }

@@ -40,6 +40,8 @@ private:
     void CountRace();
     /// While a native interstitial ad is up: nothing else, then its close button; false without one.
     bool CloseInterstitial();
+    /// While the privacy consent panel is up: nothing else, then its accept button; false without one.
+    bool AcceptPrivacy();
     /// The results screen: after a moment, takes the reward (doubled or plain).
     void Results(Zolvex::ProcedureMain& main);
     /// The main menu before a race: the garage when there is something to buy, then the tap that starts the race.
@@ -68,6 +70,7 @@ private:
     bool m_AtResults = false;
     bool m_Counted = false;   // the race of these results is counted
     double m_AdSince = -1.0;  // when the open interstitial ad was first seen; -1 none
+    double m_PrivacySince = -1.0;  // when the privacy panel was first seen; -1 none
     bool m_TriedDouble = false;
     bool m_Shopped = false;   // the garage was considered at this main menu
     bool m_Selected = false;  // a part to buy is selected in the garage

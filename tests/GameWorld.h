@@ -13,6 +13,8 @@
 #include "GameMain/Scripts/Procedure/GameExtension.h"
 #include "GameMain/Scripts/Sound/SoundExtension.h"
 #include "Platform/Core/Engine.h"
+#include "vxAdCompent/Scripts/Tools/VXLocalStorage.h"
+#include "vxAdCompent/Scripts/Tools/VxConstant.h"
 #include "vxAdCompent/Scripts/VxUtils.h"
 
 #include "TempDir.h"
@@ -24,6 +26,9 @@ struct GameWorldDef {
     uint64_t seed = 1;
     bool boot = true;
     bool ads = true;  // false: the services' ads-off mode (no interstitial ever holds the game still)
+    // Privacy consent is stored before the boot, as after a first launch the player accepted,
+    // so the consent panel stays away; true boots with none (the panel opens over the menu).
+    bool firstLaunch = false;
 };
 
 class GameWorld {
@@ -39,6 +44,8 @@ public:
         engineDef.seed = def.seed;
         engineDef.recordAudio = true;
         engine = std::make_unique<Platform::Engine>(engineDef);
+        if (!def.firstLaunch && Vx::VXLocalStorage::getIntItem(Vx::VxConstant::ST_KEY_PRIVACY_PANEL, -1) <= 0)
+            Vx::VXLocalStorage::setIntItem(Vx::VxConstant::ST_KEY_PRIVACY_PANEL, 1);
         if (def.boot) Zolvex::GameLauncher::Boot(*engine);
     }
     ~GameWorld() {

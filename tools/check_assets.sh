@@ -16,11 +16,12 @@ run() {
 }
 
 # Order matters: the screens read the paints make_cars writes, the font covers the texts of the
-# screens and the ad views, the toasts are drawn with the font.
+# screens, the ad views and the privacy panel, the toasts are drawn with the font.
 run python3 tools/make_tracks.py
 run python3 tools/make_cars.py
 run python3 tools/make_screens.py
 run python3 tools/make_ads.py
+run python3 tools/make_privacy.py
 run python3 tools/make_font.py
 run python3 tools/make_toasts.py
 # The flags of tools/synth/README.md: the sounds are reproducible only with this floating-point maths.

@@ -177,6 +177,10 @@ void ResourceManager::Update() {
     }
 }
 
+void ResourceManager::AddAsset(std::shared_ptr<Asset> asset) {
+    if (asset) m_Cache[asset->Name()] = std::move(asset);
+}
+
 void ResourceManager::UnloadUnusedAssets() { m_Cache.clear(); }
 
 }  // namespace Platform

@@ -95,6 +95,9 @@ public:
     void Update();
     /// Loads asked for and not yet completed.
     int LoadingCount() const { return static_cast<int>(m_Pending.size()); }
+    /// Keeps an asset made while the game runs (a downloaded picture) under its name: later
+    /// loads of that name answer it as if read from a file. One of the same name is replaced.
+    void AddAsset(std::shared_ptr<Asset> asset);
     /// Forgets every cached asset (later loads read the files again).
     void UnloadUnusedAssets();
 

@@ -24,6 +24,7 @@
 #include "Platform/UI/Slider.h"
 #include "Platform/UI/Text.h"
 #include "Platform/UI/Toggle.h"
+#include "Platform/UI/VerticalLayoutGroup.h"
 
 namespace Platform {
 
@@ -55,6 +56,7 @@ void RegisterBuiltinComponents() {
     ComponentRegistry::Register<Slider>("Slider");
     ComponentRegistry::Register<Toggle>("Toggle");
     ComponentRegistry::Register<ScrollRect>("ScrollRect");
+    ComponentRegistry::Register<VerticalLayoutGroup>("VerticalLayoutGroup");
 }
 
 }  // namespace Platform

@@ -19,6 +19,7 @@ TEST(GarageRun, ScriptedPurchasesAreSavedAndTheNextRaceUsesTheNewCar) {
         Platform::SettingStore seed;
         ASSERT_TRUE(seed.Load(dir.File("data/zolvex.db")));
         seed.SetInt("Money", 3500);
+        seed.SetInt("st_key_privacy_panel", 1);  // a returning player: the privacy policy is accepted
         ASSERT_TRUE(seed.Save());
     }
     std::ofstream(dir.File("garage.script")) << "2.0 click GarageButton\n"

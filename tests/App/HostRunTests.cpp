@@ -111,9 +111,10 @@ TEST(HostRun, OnAndroidARefusedNitroVideoLeavesTheRaceRunning) {
     ASSERT_TRUE(StartStandInJvm()) << "the run below needs the same JVM and stand-in";
     TempDir dir;
     {
-        Platform::SettingStore save;  // a player with no nitro left
+        Platform::SettingStore save;  // a returning player (the privacy policy accepted) with no nitro left
         ASSERT_TRUE(save.Load(dir.File("data/zolvex.db")));
         save.SetInt("Nitrogen", 0);
+        save.SetInt("st_key_privacy_panel", 1);
         ASSERT_TRUE(save.Save());
     }
     WriteFileBytes(dir.File("s.txt"),

@@ -34,7 +34,7 @@ TEST(ThreeRaces, RewardsAndLevelsAreSavedAtTheMainMenu) {
 
     Platform::SettingStore saved;
     ASSERT_TRUE(saved.Load(dir.File("data/zolvex.db")));
-    EXPECT_EQ(saved.Count(), 40);
+    EXPECT_EQ(saved.Count(), 40 + 1);  // the progress, and the privacy consent the bot gave
     EXPECT_EQ(saved.GetInt("Gamepass", 0), 4);
     int money = saved.GetInt("Money", -1);
     EXPECT_GE(money, low);

@@ -95,10 +95,10 @@ TEST(RaceLoop, LaunchReachesTheMenuAndSpawnsTheRaceInOrder) {
     // The camera rig is bound to the player car.
     EXPECT_TRUE(menu->_playerCarMove->M_CameraLogic);
     EXPECT_EQ(menu->_playerCarMove->M_CameraLogic->transform().parent(), &menu->_playerCarMove->transform());
-    // The main menu's opening saved the progress.
+    // The main menu's opening saved the progress (after the fixture's stored privacy consent).
     EXPECT_FALSE(UIExtension::HasUIForm(UIFormId::LoadingUIPanel));
-    ASSERT_FALSE(world.trace.Named("save").empty());
-    EXPECT_EQ(world.trace.Named("save")[0]["keys"], 40);
+    ASSERT_EQ(world.trace.Named("save").size(), 2u);
+    EXPECT_EQ(world.trace.Named("save")[1]["keys"], 40 + 1);  // the progress and the consent
 }
 
 TEST(RaceLoop, MainScreenWaitsForTheLoadingBarAndEveryEntity) {

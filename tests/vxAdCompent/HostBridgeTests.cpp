@@ -9,7 +9,12 @@
 #include "Platform/Core/Log.h"
 #include "Platform/Host/DeviceInfo.h"
 #include "Platform/Host/HostMessageQueue.h"
+#include "Platform/Engine/BuiltinComponents.h"
 #include "Platform/Scene/GameObject.h"
+#include "Platform/UI/Button.h"
+#include "Platform/UI/EventSystem.h"
+#include "Platform/UI/RectTransform.h"
+#include "vxAdCompent/Scripts/Panels/PrivacyPanel.h"
 #include "vxAdCompent/Scripts/Interfaces/VxTool.h"
 #include "vxAdCompent/Scripts/Tools/AndroidJavaClassHelper.h"
 #include "vxAdCompent/Scripts/Tools/PlatUtils.h"
@@ -323,8 +328,10 @@ TEST(HostToolTest, TheEditorToolStandsInForTheHost) {
     EXPECT_EQ(editor.LastLog(), "当前平台不显示实名弹窗！");
     Vx::VXLocalStorage::setIntItem("levelComplateCount", 10);
     EXPECT_FALSE(VxUtils::isShowGoodReview()) << "only on Android";
+    EXPECT_FALSE(editor.world.engine->QuitRequested());
     VxUtils::exitGame();
     EXPECT_EQ(editor.LastLog(), "调用退出游戏功能");
+    EXPECT_TRUE(editor.world.engine->QuitRequested()) << "a desktop has no host to close it: the run ends";
     EXPECT_TRUE(editor.world.trace.Named("host.call").empty());
 }
 
@@ -351,3 +358,16 @@ TEST(HostToolTest, SystemMemoryIsReportedInGigabytesToTwoDecimals) {
 }
 
 }  // namespace
+
+TEST_F(AndroidHostTest, ThePrivacyWidgetOnAndroidOpensTheHostsPrivacyPageAndNoPanel) {
+    HostWorld host(Vx::VxHost::Android);
+    Platform::RegisterBuiltinComponents();
+    auto widget = Platform::GameObject::Create("PrivacyWidget");
+    widget->AddComponent<Platform::RectTransform>();
+    widget->AddComponent<Platform::Button>();
+    widget->AddComponent<Vx::PrivacyWidget>();
+    host.world.Step();
+    EXPECT_TRUE(host.world.engine->Events().Click(*widget));
+    EXPECT_EQ(host.standIn->Calls().back()["method"], "showPrivacyAgreement");
+    EXPECT_EQ(VxUtils::privacyPanel.Get(), nullptr);
+}

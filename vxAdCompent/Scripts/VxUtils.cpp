@@ -60,14 +60,6 @@ void VxUtils::kyxConnectCall(const std::string& result) {
     connectEvent = nullptr;
 }
 
-void VxUtils::showPrivacyPanel(bool isPrivacyWidgetClick) {
-    showLog(std::string("请求显示隐私面板 #isPrivacyWidgetClick=") + (isPrivacyWidgetClick ? "True" : "False"));
-}
-
-void VxUtils::showPrivacyWidget(VxAdParame& adParame) { showLog("请求显示隐私协议挂件 " + adParame.ToString()); }
-
-void VxUtils::hidePrivacyWidget() { showLog("隐藏隐私协议挂件！"); }
-
 void VxUtils::showSidebarWidget(const VxAdParame& parame, std::function<void()> callback) {
     showLog("请求显示侧边栏挂件 " + parame.ToString());
 }
@@ -85,6 +77,7 @@ void VxUtils::ResetForTests() {
     onShowDate.reset();
     connectEvent = nullptr;
     moreGameWidget.Reset();
+    ResetPrivacyForTests();
     show_log_to_console = VX_SHOW_LOG_TO_CONSOLE;
     is_show_log_view = false;
     logArray.clear();

@@ -150,14 +150,51 @@ public:
     /// No host served here shows a loading-page interstitial: logs and runs the action at once.
     static void showLoadPageWechatInterstitialAd(const std::string& id, std::function<void()> closeAdOrLoadFailAction);
 
+    // ---- Privacy consent: defined in vxAdCompent/Scripts/Panels/VxUtilsPrivacy.cpp ----
+    //
+    // Consent is the integer "st_key_privacy_panel" of VXLocalStorage: 1 once the player
+    // accepted, absent (-1) before; above 0 counts as given. The panel and the widget are made
+    // from the templates named on the facade component ("privacyPanelPrefab",
+    // "privacyWidgetPrefab"); the panel hangs under the main canvas "Canvas".
+
+    /// Template asset names of the consent panel and the widget (empty: that template is missing).
+    std::string privacyPanelPrefab;
+    std::string privacyWidgetPrefab;
+    /// The panel shown, if any.
+    static inline Platform::Ref<Platform::GameObject> privacyPanel;
+    /// The widget shown, if any.
+    static inline Platform::Ref<Platform::GameObject> privacyWidget;
+    /// Handlers waiting for the panel to close, in registration order.
+    static inline std::vector<std::function<void()>> privacyPanelCloseEvents;
+
+    /// Reads "privacyPanelPrefab" and "privacyWidgetPrefab" (part of Deserialize).
+    bool DeserializePrivacy(const Json& properties, std::string& error);
+    /// Whether the consent panel is used: never in ads-off mode, else the configuration's
+    /// "is_privacy_panel" (default true in the editor only); false is logged.
+    static bool isShowPrivacyPanel();
+    /// Opens a fresh panel (replacing one shown) on the main view, or straight on the policy
+    /// when `isPrivacyWidgetClick`; with consent given and not from the widget, emits the close
+    /// event instead. Nothing when the panel is not used; a missing template or canvas is logged.
+    static void showPrivacyPanel(bool isPrivacyWidgetClick);
+    /// Runs `action` once consent is settled: kept until the panel's acceptance while consent
+    /// is not given and the panel is used, otherwise at once.
+    static void registerPrivacyPanelCloseEvent(std::function<void()> action);
+    /// Logs "隐私弹窗关闭！ ", runs every waiting handler in order, then forgets them.
+    static void emitPrivacyEvent();
+    /// Whether the widget is shown: never in ads-off mode, always in the editor, else the
+    /// configuration's "is_privacy" (default false); false is logged.
+    static bool isShowPrivacyWidget();
+    /// Shows a fresh widget under `adParame.parent`, placed by setNodeTransform, its text in
+    /// the parameter's language; logs and shows nothing without a parameter or template.
+    static void showPrivacyWidget(VxAdParame* adParame);
+    static void showPrivacyWidget(VxAdParame& adParame) { showPrivacyWidget(&adParame); }
+    /// Logs "隐藏隐私协议挂件！" and removes the widget.
+    static void hidePrivacyWidget();
+    /// Forgets the privacy state (part of ResetForTests).
+    static void ResetPrivacyForTests();
+
     // ---- Privacy and sidebar ----
 
-    /// Asks for the privacy panel; logs the request.
-    static void showPrivacyPanel(bool isPrivacyWidgetClick);
-    /// Shows the privacy widget placed by `adParame`; logs the request.
-    static void showPrivacyWidget(VxAdParame& adParame);
-    /// Removes the privacy widget.
-    static void hidePrivacyWidget();
     /// Asks for the sidebar widget placed by `parame`, with the claim handler `callback`; logs the request.
     static void showSidebarWidget(const VxAdParame& parame, std::function<void()> callback);
 
@@ -247,7 +284,7 @@ public:
 
     /// Registers the services' component types ("VxUtils", "ProjectStart", the native ad views'
     /// "NativeBannerAd", "NativeIconAd", "NativeIntersititialAd", "MoreGameWidget", and
-    /// "bannerad", "insterad"; the console's "LogView") for templates.
+    /// "bannerad", "insterad"; the console's "LogView"; the privacy "PrivacyPanel" and "PrivacyWidget") for templates.
     static void RegisterComponents();
     /// Puts every class-wide value of the services back to its start (a fresh process).
     static void ResetForTests();

@@ -8,6 +8,7 @@
 #include "vxAdCompent/Scripts/Interfaces/VxTool.h"
 #include "vxAdCompent/Scripts/LogView/LogView.h"
 #include "vxAdCompent/Scripts/NativeAd/NativeAdViews.h"
+#include "vxAdCompent/Scripts/Panels/PrivacyPanel.h"
 #include "vxAdCompent/Scripts/ProjectStart.h"
 #include "vxAdCompent/Scripts/Tools/AndroidJavaClassHelper.h"
 #include "vxAdCompent/Scripts/Tools/PlatUtils.h"
@@ -163,6 +164,7 @@ void VxUtils::RegisterComponents() {
     Platform::ComponentRegistry::Register<ProjectStart>("ProjectStart");
     RegisterNativeAdComponents();
     Platform::ComponentRegistry::Register<LogView>("LogView");
+    RegisterPrivacyComponents();
 }
 
 }  // namespace Vx

@@ -78,6 +78,18 @@ std::string Text(const char* key) {
     return settings[key].get<std::string>();
 }
 
+// A text setting that may be left out: empty without a log line when missing.
+std::string OptionalText(const char* key) {
+    std::lock_guard lock(s_Mutex);
+    const Json& settings = Settings();
+    if (!settings.contains(key)) return "";
+    if (!settings[key].is_string()) {
+        SettingsError(std::string("服务设置 ") + key + " 不是文本");
+        return "";
+    }
+    return settings[key].get<std::string>();
+}
+
 }  // namespace
 
 double VxSettings::httpConnectTimeoutSeconds() { return Seconds("http_connect_timeout_seconds", kDefaultConnectTimeoutSeconds); }
@@ -104,6 +116,17 @@ void VxSettings::SetAnalyticsUrl(const std::string& url) {
     std::lock_guard lock(s_Mutex);
     s_AnalyticsUrl = url;
 }
+
+std::string VxSettings::privacyImageUrl() {
+    std::string url = OptionalText("privacy_image_url");
+    if (IsBaseUrl(url)) return url;
+    if (!url.empty()) SettingsError("服务设置 privacy_image_url 的值 " + url + " 不是以 / 结尾的 http(s) 地址，使用分析服务的图片路径");
+    return analyticsUrl() + kPrivacyImagePath;
+}
+
+std::string VxSettings::privacySubject() { return OptionalText("privacy_subject"); }
+std::string VxSettings::privacyContact() { return OptionalText("privacy_contact"); }
+std::string VxSettings::privacyAddress() { return OptionalText("privacy_address"); }
 
 std::string VxSettings::aesPassword() { return Text("aes_password"); }
 std::string VxSettings::aesIv() { return Text("aes_iv"); }

@@ -9,6 +9,10 @@
 //                                   http://127.0.0.1:8717/ (the local service's usual port)
 //   "aes_password", "aes_iv", "aes_salt"  the payload cipher's password and its Base64 IV and
 //                                   salt (no default: the cipher fails without them)
+//   "privacy_image_url"             base URL of the privacy policy pictures, ending with "/";
+//                                   default the analytics service's "file/privacy/kyx/privacyImg/"
+//   "privacy_subject", "privacy_contact", "privacy_address"  the publisher's name, contact line
+//                                   and address line under the policy (default empty: not shown)
 //
 // A missing or unreadable file, text that is not a JSON object, or a value of the wrong form is
 // logged (naming the file or the key and the value) and the default stands in. Reads are
@@ -36,6 +40,13 @@ public:
     static void SetAnalyticsUrl(const std::string& url);
     /// Whether `url` can be a base URL: http:// or https://, a host, and a last "/".
     static bool IsBaseUrl(const std::string& url);
+
+    /// The privacy pictures' base URL: the setting, else analyticsUrl() + kPrivacyImagePath.
+    static std::string privacyImageUrl();
+    static constexpr const char* kPrivacyImagePath = "file/privacy/kyx/privacyImg/";
+    static std::string privacySubject();
+    static std::string privacyContact();
+    static std::string privacyAddress();
 
     static std::string aesPassword();
     static std::string aesIv();

@@ -1,5 +1,6 @@
 #include "vxAdCompent/Scripts/Tools/VxToolDebug.h"
 
+#include "Platform/Core/Engine.h"
 #include "vxAdCompent/Scripts/Tools/PlatUtils.h"
 #include "vxAdCompent/Scripts/VxUtils.h"
 
@@ -24,7 +25,10 @@ void VxToolDebug::jumpMoreGame() { VxUtils::showLog("点击了更多游戏挂件
 
 void VxToolDebug::jumpPravicy() { VxUtils::showLog("点击了隐私协议挂件"); }
 
-void VxToolDebug::exitGame() { VxUtils::showLog("调用退出游戏功能"); }
+void VxToolDebug::exitGame() {
+    VxUtils::showLog("调用退出游戏功能");
+    if (Platform::Engine* engine = Platform::Engine::Current()) engine->RequestQuit();
+}
 
 void VxToolDebug::getDeviceInfo(nlohmann::ordered_json& jsonData, DeviceInfoCallBack callBack) {
     if (callBack) callBack(true, "微信获取设备信息完成");

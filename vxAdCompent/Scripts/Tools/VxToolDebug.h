@@ -23,7 +23,9 @@ public:
     void jumpMoreGame() override;
     /// Logs "点击了隐私协议挂件".
     void jumpPravicy() override;
-    /// Logs "调用退出游戏功能"; the application stays.
+    /// Logs "调用退出游戏功能" and asks the running engine to quit: on a desktop no host closes
+    /// the application, so the runner ends the run after this frame (the progress is on disk
+    /// already, written at its save points).
     void exitGame() override;
     /// Calls back (true, "微信获取设备信息完成") at once; `jsonData` stays as it is.
     void getDeviceInfo(nlohmann::ordered_json& jsonData, DeviceInfoCallBack callBack) override;
