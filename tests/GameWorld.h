@@ -13,6 +13,7 @@
 #include "GameMain/Scripts/Procedure/GameExtension.h"
 #include "GameMain/Scripts/Sound/SoundExtension.h"
 #include "Platform/Core/Engine.h"
+#include "vxAdCompent/Scripts/Tools/PlatUtils.h"
 #include "vxAdCompent/Scripts/VxUtils.h"
 
 #include "TempDir.h"
@@ -24,6 +25,7 @@ struct GameWorldDef {
     uint64_t seed = 1;
     bool boot = true;
     bool ads = true;  // false: the services' ads-off mode (no interstitial ever holds the game still)
+    Vx::VxHost host = Vx::VxHost::Editor;  // Android: a JVM with the host stand-in must be running
 };
 
 class GameWorld {
@@ -31,6 +33,7 @@ public:
     explicit GameWorld(GameWorldDef def = {}) {
         Zolvex::GameLauncher::ResetStatics();  // a test is a fresh launch
         Vx::VxUtils::openAd = def.ads;
+        Vx::PlatUtils::SetHost(def.host);
         std::string dataDir = def.dataDir.empty() ? m_Temp.Path().string() : def.dataDir;
         m_DbPath = dataDir + "/zolvex.db";
         Platform::EngineDef engineDef;
