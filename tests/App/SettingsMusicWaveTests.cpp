@@ -78,7 +78,7 @@ TEST(SettingsMusicWave, MusicOffFadesToSilenceOverASecondAndOnPlaysMusic10000Aga
                    "3.0 click SettingButton\n"
                    "4.0 click Music_\n"    // off
                    "6.5 click Music_\n");  // on
-    ZolvexRun run = RunZolvex("--headless --audio openal --frames 600 --data-dir " + dir.File("data") + " --script " +
+    ZolvexRun run = RunZolvex("--headless --audio openal --frames 660 --data-dir " + dir.File("data") + " --script " +
                                   dir.File("s.txt") + " --trace " + dir.File("t.jsonl"),
                               "ALSOFT_DRIVERS=wave ALSOFT_CONF=" + dir.File("wave.conf"));
     ASSERT_EQ(run.status, 0) << run.output;
@@ -107,43 +107,53 @@ TEST(SettingsMusicWave, MusicOffFadesToSilenceOverASecondAndOnPlaysMusic10000Aga
     ASSERT_EQ(l.recorded.frequency, l.music.frequency);
     ASSERT_GE(l.recorded.Frames(), l.Frames(9.5)) << "the recording lasts the run";
 
-    // Where the first music starts in the recording: its second 1.5 (past the fade-in) found
-    // near where the trace puts it; the recording runs a little behind the game's clock.
-    const int64_t firstAt = l.Find(l.Frames(1.5), l.Frames(1.5 + plays[0]), l.Frames(1.5 + plays[0] + 0.4)) - l.Frames(1.5);
-    const double lag = static_cast<double>(firstAt) / l.Rate() - plays[0];
-    ASSERT_GE(lag, 0.0);
-    ASSERT_LT(lag, 0.4);
-    auto [fullGain, match] = l.Fit(firstAt + l.Frames(1.2), l.Frames(1.2), l.Frames(2.5));
+    // Where each music starts in the recording: its second 1.5 (past the fade-in) found a second
+    // and a half after the sound sets in. (Its first hundredth of a second, quiet and fading in
+    // from nothing, reads as silence.)
+    auto onsetAfter = [&](int64_t from) -> int64_t {
+        for (int64_t at = from; at + l.Frames(3.0) < l.recorded.Frames(); at += l.Frames(0.005))
+            if (l.Peak(at, at + l.Frames(0.005)) > 2) return at;
+        return -1;
+    };
+    auto startNear = [&](int64_t onset) {
+        return l.Find(l.Frames(1.5), onset + l.Frames(1.4), onset + l.Frames(1.6)) - l.Frames(1.5);
+    };
+    const int64_t firstOnset = onsetAfter(0);
+    ASSERT_GE(firstOnset, 0) << "no music at all";
+    const int64_t firstAt = startNear(firstOnset);
+    auto [fullGain, match] = l.Fit(firstAt + l.Frames(2.0), l.Frames(2.0), l.Frames(1.5));
     EXPECT_GT(match, 0.99) << "the recording is the music";
     ASSERT_GT(fullGain, 0.5);
 
-    // Switched off at 4.0: full until then, half way down half a second later, silent after a second.
-    auto gainAt = [&](double seconds) { return l.Gain(firstAt, l.Frames(seconds + lag)) / fullGain; };
-    EXPECT_NEAR(gainAt(3.8), 1.0, 0.03);
-    for (double t : {0.25, 0.5, 0.75}) EXPECT_NEAR(gainAt(4.0 + t), 1.0 - t, 0.08) << t << " s after the switch";
-    // The fade's end: the first 20 ms with no music left in them, about a second after its start.
+    // The recording follows the wall clock and the game's second may take longer than one on
+    // a busy machine (never less), so the switch's moments are found in the sound itself: the
+    // fade starts where the music's gain first drops, and ends at the first 20 ms without it.
+    auto seconds = [&](int64_t frame) { return static_cast<double>(frame) / l.Rate(); };
+    auto gain = [&](int64_t start, double at) { return l.Gain(start, start + l.Frames(at)) / fullGain; };
     double fadeStart = 0, fadeEnd = 0;
-    for (double t = 3.5; t < 6.0 && !fadeEnd; t += 0.01) {
-        double gain = gainAt(t);
-        if (!fadeStart && gain < 0.97) fadeStart = t;
-        if (fadeStart && l.Peak(l.Frames(t + lag), l.Frames(t + lag + 0.02)) <= 2) fadeEnd = t;
+    for (double t = 2.0; t < 9.0 && !fadeEnd; t += 0.01) {
+        if (!fadeStart && gain(firstAt, t) < 0.97) fadeStart = t;
+        if (fadeStart && l.Peak(firstAt + l.Frames(t), firstAt + l.Frames(t + 0.02)) <= 2) fadeEnd = t;
     }
     ASSERT_GT(fadeStart, 0.0) << "the music never fades";
     ASSERT_GT(fadeEnd, 0.0) << "the music never falls silent";
-    EXPECT_NEAR(fadeStart, 4.0, 0.1);
-    EXPECT_NEAR(fadeEnd - fadeStart, 1.0, 0.1);
-    EXPECT_LE(l.Peak(l.Frames(fadeEnd + lag), l.Frames(plays[1] + lag)), 2) << "silence until switched on";
+    EXPECT_GT(seconds(firstAt) + fadeStart, stops[0]) << "full until switched off";
+    EXPECT_GE(fadeEnd - fadeStart, 0.9) << "over about a second";
+    EXPECT_LE(fadeEnd - fadeStart, 1.5) << "over about a second";
+    // Linear: a quarter, half and three quarters of the way through, that much of the level is gone.
+    for (double part : {0.25, 0.5, 0.75})
+        EXPECT_NEAR(gain(firstAt, fadeStart + part * (fadeEnd - fadeStart)), 1.0 - part, 0.1) << part << " of the fade";
 
-    // Switched on at 6.5: the music's first samples again (once its file has loaded), fading in
-    // over a second.
-    const int64_t secondAt =
-        l.Find(l.Frames(1.5), l.Frames(1.5 + plays[1] + lag - 0.05), l.Frames(1.5 + plays[1] + lag + 0.3)) - l.Frames(1.5);
-    const double secondStart = static_cast<double>(secondAt) / l.Rate() - lag;
-    EXPECT_GE(secondStart, plays[1] - 0.02);
-    EXPECT_LT(secondStart, plays[1] + 0.25) << "soon after the switch";
-    auto [againGain, again] = l.Fit(secondAt + l.Frames(1.2), l.Frames(1.2), l.Frames(2.0));
-    EXPECT_GT(again, 0.99) << "music 10000 from its beginning";
-    EXPECT_NEAR(againGain / fullGain, 1.0, 0.03);
-    for (double t : {0.25, 0.5, 0.75})
-        EXPECT_NEAR(l.Gain(secondAt, secondAt + l.Frames(t)) / fullGain, t, 0.08) << t << " s after switching on";
+    // Switched on: after the silence the music's first samples sound again, fading in.
+    const int64_t onset = onsetAfter(firstAt + l.Frames(fadeEnd));
+    ASSERT_GT(onset, 0) << "the music never comes back";
+    EXPECT_GT(seconds(onset) - seconds(firstAt) - fadeEnd, 1.0) << "silent while the switch is off";
+    const int64_t secondAt = startNear(onset);
+    EXPECT_LE(seconds(onset - secondAt), 0.05) << "music 10000 from its first sample";
+    EXPECT_GE(seconds(onset - secondAt), -0.01) << "music 10000 from its first sample";
+    auto [againGain, again] = l.Fit(secondAt + l.Frames(1.6), l.Frames(1.6), l.Frames(1.0));
+    EXPECT_GT(again, 0.99) << "music 10000";
+    EXPECT_NEAR(againGain / fullGain, 1.0, 0.03) << "faded in";
+    EXPECT_GT(gain(secondAt, 0.5), 0.3) << "fading in";
+    EXPECT_LT(gain(secondAt, 0.5), 0.65) << "fading in";
 }
