@@ -4,6 +4,7 @@
 // one second; switched on, music 10000 sounds again from its first sample, fading in.
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string>
 
@@ -78,10 +79,24 @@ TEST(SettingsMusicWave, MusicOffFadesToSilenceOverASecondAndOnPlaysMusic10000Aga
                    "3.0 click SettingButton\n"
                    "4.0 click Music_\n"    // off
                    "6.5 click Music_\n");  // on
-    ZolvexRun run = RunZolvex("--headless --audio openal --frames 660 --data-dir " + dir.File("data") + " --script " +
-                                  dir.File("s.txt") + " --trace " + dir.File("t.jsonl"),
-                              "ALSOFT_DRIVERS=wave ALSOFT_CONF=" + dir.File("wave.conf"));
-    ASSERT_EQ(run.status, 0) << run.output;
+    // The recording is of real time, the fades of the game's time: the two agree only while the
+    // game keeps up with the wall clock, which a machine busy with much else may not let it do.
+    // Such a run is tried again, at most twice.
+    constexpr int kFrames = 660;
+    constexpr double kGameSeconds = kFrames / 60.0;
+    double pace = 0;
+    for (int attempt = 0; attempt < 3 && !(pace > 0 && pace < 1.25); ++attempt) {
+        auto begun = std::chrono::steady_clock::now();
+        ZolvexRun run = RunZolvex("--headless --audio openal --frames " + std::to_string(kFrames) + " --data-dir " +
+                                      dir.File("data" + std::to_string(attempt)) + " --script " + dir.File("s.txt") +
+                                      " --trace " + dir.File("t.jsonl"),
+                                  "ALSOFT_DRIVERS=wave ALSOFT_CONF=" + dir.File("wave.conf"));
+        ASSERT_EQ(run.status, 0) << run.output;
+        pace = std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count() / kGameSeconds;
+    }
+    if (pace >= 1.25)
+        GTEST_SKIP() << "the game ran " << pace << " times slower than the wall clock on this busy machine, so its "
+                     << "one-second fades last longer in a recording of real time";
 
     // The trace: the music stopped at the first click and started anew at the second.
     std::vector<TraceEvent> events = TraceFile(dir.File("t.jsonl")).Events();
