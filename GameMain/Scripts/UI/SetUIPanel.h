@@ -21,9 +21,9 @@ public:
     /// Finds the three switches and the privacy area; binds each switch to its toggle and the
     /// back button to returnMain and Close.
     void OnInit(const Platform::UserData& userData) override;
-    /// Fades in, shows the privacy widget in the privacy area at left 0, top 0, asks for the
-    /// banner, the template ads 4, 5 and 6 and (configuration "isInterstitial_SetUIPanel" exactly
-    /// "true") an interstitial, then shows each switch's picture from its flag.
+    /// Fades in, shows the privacy widget in the privacy area at left 0, top 0 (no widget when the
+    /// template lacks the area), asks for the banner, the template ads 4, 5 and 6 and (configuration "isInterstitial_SetUIPanel"
+    /// exactly "true") an interstitial, then shows each switch's picture from its flag.
     void OnOpen(const Platform::UserData& userData) override;
     /// Hides the template ads 4, 5 and 6.
     void OnClose(bool isShutdown, const Platform::UserData& userData) override;
