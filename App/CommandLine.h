@@ -56,6 +56,8 @@ struct Options {
     std::optional<Zolvex::LocalDateTime> now;
     /// Base URL of the analytics service; empty: the deployment setting.
     std::string analyticsUrl;
+    /// The services' on-screen log console is on for the run, whatever the configuration says.
+    bool logView = false;
     /// Pictures to take, in the order given (the n-th --screenshot-at times the n-th --screenshot).
     std::vector<Screenshot> screenshots;
     bool help = false;
