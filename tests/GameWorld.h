@@ -15,6 +15,7 @@
 #include "Platform/Core/Engine.h"
 #include "vxAdCompent/Scripts/Tools/VXLocalStorage.h"
 #include "vxAdCompent/Scripts/Tools/VxConstant.h"
+#include "vxAdCompent/Scripts/Tools/PlatUtils.h"
 #include "vxAdCompent/Scripts/VxUtils.h"
 
 #include "TempDir.h"
@@ -29,6 +30,7 @@ struct GameWorldDef {
     // Privacy consent is stored before the boot, as after a first launch the player accepted,
     // so the consent panel stays away; true boots with none (the panel opens over the menu).
     bool firstLaunch = false;
+    Vx::VxHost host = Vx::VxHost::Editor;  // Android: a JVM with the host stand-in must be running
 };
 
 class GameWorld {
@@ -36,6 +38,7 @@ public:
     explicit GameWorld(GameWorldDef def = {}) {
         Zolvex::GameLauncher::ResetStatics();  // a test is a fresh launch
         Vx::VxUtils::openAd = def.ads;
+        Vx::PlatUtils::SetHost(def.host);
         std::string dataDir = def.dataDir.empty() ? m_Temp.Path().string() : def.dataDir;
         m_DbPath = dataDir + "/zolvex.db";
         Platform::EngineDef engineDef;

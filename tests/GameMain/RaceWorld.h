@@ -19,9 +19,9 @@
 
 #include "GameWorld.h"
 
-/// The race started on level 1 (or only the menu, with `start` false).
+/// The race started on level 1 (or only the menu, with `start` false), in a world made by `def`.
 struct RaceWorld {
-    explicit RaceWorld(bool start = true) {
+    explicit RaceWorld(bool start = true, GameWorldDef def = {}) : world(def) {
         EXPECT_TRUE(world.RunUntil([] { return Zolvex::UIExtension::HasUIForm(Zolvex::UIFormId::MainUIPanel); }, 300));
         world.Step();
         menu = world.Current<Zolvex::ProcedureMenu>();

@@ -179,7 +179,10 @@ void CarChild::OnCollisionEnter(const Platform::Collision& collision) {
         if (!IsBaozha) return;
         Explode("obstacle");
     } else if (other.CompareTag("Car")) {
-        if (_PlayerCarMove) _PlayerCarMove->ShakeCamera();
+        if (_PlayerCarMove) {
+            _PlayerCarMove->ShakeCamera();
+            PlayerCarMove::Vibrate(PlayerCarMove::kImpactVibrationMs);
+        }
         _MoveManager->PlayeSound(pozhuang);
         _MoveManager->PlayeSound(Car_brake);
         StartRoutine(Car_PlayCrash(Car_crash, 0.2f));

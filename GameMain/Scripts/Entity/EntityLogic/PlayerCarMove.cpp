@@ -16,6 +16,7 @@
 #include "Platform/Framework/SoundManager.h"
 #include "Platform/Physics/Rigidbody.h"
 #include "Platform/Scene/GameObject.h"
+#include "vxAdCompent/Scripts/VxUtils.h"
 
 namespace Zolvex {
 
@@ -121,6 +122,10 @@ void PlayerCarMove::SpeedUp() { StartRoutine(CarSpeedUp()); }
 
 void PlayerCarMove::ShakeCamera() {
     if (CameraLogic* rig = M_CameraLogic.Get()) rig->CollisionShake();
+}
+
+void PlayerCarMove::Vibrate(int64_t milliseconds) {
+    if (GameData::Instance().IsShake) Vx::VxUtils::Vibrate(milliseconds);
 }
 
 }  // namespace Zolvex

@@ -2,6 +2,7 @@
 // The player's car: hold to accelerate, drag to steer, release to coast, nitro, the camera rig
 // that follows it, the shield blink, and the arrival that ends the race.
 
+#include <cstdint>
 #include <memory>
 
 #include "GameMain/Scripts/Entity/EntityData/MyCarData.h"
@@ -35,6 +36,11 @@ public:
     void SpeedUp();
     /// The camera rig's collision shake.
     void ShakeCamera();
+    /// Milliseconds the phone vibrates when the player's car and another car hit.
+    static constexpr int64_t kImpactVibrationMs = 100;
+    /// Vibrates the phone for `milliseconds` through the services (VxUtils::Vibrate) while the
+    /// vibration switch IsShake is on; nothing while it is off.
+    static void Vibrate(int64_t milliseconds);
 
     float Speed = 0.f;
     Platform::Transform* _Camera = nullptr;
