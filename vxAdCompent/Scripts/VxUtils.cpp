@@ -68,10 +68,6 @@ void VxUtils::showPrivacyWidget(VxAdParame& adParame) { showLog("请求显示隐
 
 void VxUtils::hidePrivacyWidget() { showLog("隐藏隐私协议挂件！"); }
 
-void VxUtils::showSidebarWidget(const VxAdParame& parame, std::function<void()> callback) {
-    showLog("请求显示侧边栏挂件 " + parame.ToString());
-}
-
 void VxUtils::ResetForTests() {
     openAd = true;
     instance.Reset();
@@ -85,6 +81,9 @@ void VxUtils::ResetForTests() {
     onShowDate.reset();
     connectEvent = nullptr;
     moreGameWidget.Reset();
+    sideBarWidget.Reset();
+    sideBarPanel.Reset();
+    callback_sidebar = nullptr;
     show_log_to_console = VX_SHOW_LOG_TO_CONSOLE;
     is_show_log_view = false;
     logArray.clear();

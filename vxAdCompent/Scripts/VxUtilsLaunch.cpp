@@ -4,9 +4,12 @@
 #include "Platform/Core/Log.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Scene/Prefab.h"
+#include "vxAdCompent/Scripts/AdController/RecommentIcon.h"
 #include "vxAdCompent/Scripts/Entity/VxCommonConfig.h"
 #include "vxAdCompent/Scripts/Interfaces/VxTool.h"
 #include "vxAdCompent/Scripts/NativeAd/NativeAdViews.h"
+#include "vxAdCompent/Scripts/Panels/SidebarPanel.h"
+#include "vxAdCompent/Scripts/Panels/SidebarWidget.h"
 #include "vxAdCompent/Scripts/ProjectStart.h"
 #include "vxAdCompent/Scripts/Tools/AndroidJavaClassHelper.h"
 #include "vxAdCompent/Scripts/Tools/PlatUtils.h"
@@ -161,6 +164,9 @@ void VxUtils::RegisterComponents() {
     Platform::ComponentRegistry::Register<VxUtils>("VxUtils");
     Platform::ComponentRegistry::Register<ProjectStart>("ProjectStart");
     RegisterNativeAdComponents();
+    Platform::ComponentRegistry::Register<SidebarWidget>("SidebarWidget");
+    Platform::ComponentRegistry::Register<SidebarPanel>("SidebarPanel");
+    Platform::ComponentRegistry::Register<RecommentIcon>("RecommentIcon");
 }
 
 }  // namespace Vx
