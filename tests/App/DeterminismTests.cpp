@@ -2,7 +2,6 @@
 // seed is the one on record.
 
 #include <string>
-#include <string_view>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -37,19 +36,14 @@ std::string QueryLines(const std::string& path, const char* sql) {
     return out;
 }
 
-/// The trace's lines without what the network decides: when a transfer ends and how it failed
-/// (the "http.done" events, and the icon download's failure line, which quotes the transport's
-/// error with its timing). The race starts at launch while the sidebar icon is fetched from the
-/// configured address, so these depend on what answers there and how fast.
+/// The trace's lines without the outcomes the network decides (IsNetworkOutcome).
 std::string WithoutNetworkOutcomes(const std::string& trace) {
     std::string out;
     for (size_t at = 0; at < trace.size();) {
         size_t end = trace.find('\n', at);
         end = end == std::string::npos ? trace.size() : end + 1;
-        std::string_view line(trace.data() + at, end - at);
-        if (line.find("\"event\":\"http.done\"") == std::string_view::npos &&
-            line.find("\"message\":\"加载图标失败: ") == std::string_view::npos)
-            out.append(line);
+        std::string line = trace.substr(at, end - at);
+        if (!IsNetworkOutcome(TraceEvent::parse(line, nullptr, false))) out += line;
         at = end;
     }
     return out;
