@@ -43,8 +43,12 @@ std::string Usage() {
            "  --analytics-url URL base URL of the analytics service editor/other hosts report to\n"
            "                      (http:// or https://, ending with /; default from\n"
            "                      Assets/VxConfig/settings.json)\n"
+           "  --now DATE-TIME     the game's local date and time at the start, e.g. 2026-12-24T23:59:00;\n"
+           "                      it advances with the frames (default: the system clock)\n"
            "  --ads on|off        off: the services' ads-off mode, no ad shown, rewarded videos pay\n"
            "                      at once (default on)\n"
+           "  --log-view          the services' on-screen log console for testers is on, whatever\n"
+           "                      the remote configuration says\n"
            "  --screenshot FILE   write a PNG of the frame to FILE (repeatable)\n"
            "  --screenshot-at T   take the matching screenshot at T seconds of frame time\n"
            "                      (default: after the last frame)\n"
@@ -168,6 +172,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!Vx::VxSettings::IsBaseUrl(v))
                 result.error = "--analytics-url needs an http:// or https:// address ending with /, not '" + v + "'";
             o.analyticsUrl = v;
+        } else if (arg == "--log-view") {
+            o.logView = true;
+        } else if (arg == "--now") {
+            if (!value(v)) return result;
+            o.now = Zolvex::LocalDateTime::FromText(v);
+            if (!o.now) result.error = "--now needs a local date and time YYYY-MM-DDTHH:MM:SS, not '" + v + "'";
         } else if (arg == "--screenshot") {
             if (!value(v)) return result;
             if (v.empty()) result.error = "--screenshot needs a file name";

@@ -7,6 +7,7 @@
 #include "vxAdCompent/Scripts/AdController/RecommentIcon.h"
 #include "vxAdCompent/Scripts/Entity/VxCommonConfig.h"
 #include "vxAdCompent/Scripts/Interfaces/VxTool.h"
+#include "vxAdCompent/Scripts/LogView/LogView.h"
 #include "vxAdCompent/Scripts/NativeAd/NativeAdViews.h"
 #include "vxAdCompent/Scripts/Panels/SidebarPanel.h"
 #include "vxAdCompent/Scripts/Panels/SidebarWidget.h"
@@ -167,6 +168,7 @@ void VxUtils::RegisterComponents() {
     Platform::ComponentRegistry::Register<SidebarWidget>("SidebarWidget");
     Platform::ComponentRegistry::Register<SidebarPanel>("SidebarPanel");
     Platform::ComponentRegistry::Register<RecommentIcon>("RecommentIcon");
+    Platform::ComponentRegistry::Register<LogView>("LogView");
 }
 
 }  // namespace Vx

@@ -71,6 +71,7 @@ bool VxUtils::Deserialize(const Json& properties, Platform::PrefabContext&, std:
            Platform::PrefabJson::Read(properties, "nativeIntersitialPrefab", nativeIntersitialPrefab, error) &&
            Platform::PrefabJson::Read(properties, "nativeIconPrefab", nativeIconPrefab, error) &&
            Platform::PrefabJson::Read(properties, "moreGameWidgetPrefab", moreGameWidgetPrefab, error) &&
+           Platform::PrefabJson::Read(properties, "logViewPrefab", logViewPrefab, error) &&
            DeserializeSidebar(properties, error);
 }
 
