@@ -22,6 +22,7 @@ using Json = nlohmann::ordered_json;
 namespace {
 
 constexpr const char* kPrivacyPrefix = "/file/privacy/kyx/privacyImg/";
+constexpr const char* kStaticPrefix = "/static/";
 // A silent request is let go after this long even when the fault lasts the whole run.
 constexpr double kLongestHoldSeconds = 300.0;
 constexpr size_t kThreads = 64;
@@ -247,17 +248,20 @@ struct AnalyticsService::State {
         Answer(res, 200, reply);
     }
 
-    void ServePrivacyImage(const httplib::Request& req, httplib::Response& res) {
-        std::string name = req.path.substr(std::string(kPrivacyPrefix).size());
+    // A PNG of `folder` named by the rest of the path after `prefix`: letters, digits, '_' and
+    // '-' before ".png", so no name reaches outside the folder; anything else is a 404 naming `what`.
+    void ServePicture(const httplib::Request& req, httplib::Response& res, const std::string& prefix, const fs::path& folder,
+                      const char* what) {
+        std::string name = req.path.substr(prefix.size());
         bool plain = name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0;
         for (char c : name.substr(0, name.size() >= 4 ? name.size() - 4 : 0)) {
             if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-'))
                 plain = false;
         }
-        fs::path folder = def.privacyDir.empty() ? fs::path(def.dataDir) / "privacy" : fs::path(def.privacyDir);
-        std::ifstream in(folder / name, std::ios::binary);
+        std::ifstream in;
+        if (plain) in.open(folder / name, std::ios::binary);
         if (!plain || !in) {
-            Answer(res, 404, {{"code", 404}, {"msg", "no privacy image \"" + name + "\""}});
+            Answer(res, 404, {{"code", 404}, {"msg", std::string("no ") + what + " \"" + name + "\""}});
             return;
         }
         res.status = 200;
@@ -303,8 +307,14 @@ struct AnalyticsService::State {
         http.Post("/ae/ad",
                   [this, ok](const httplib::Request& req, httplib::Response& res) { Post("ad", req, res, AdFields, ok); });
         http.Get("/stats", [this](const httplib::Request&, httplib::Response& res) { Answer(res, 200, store.Stats()); });
-        http.Get(std::string(kPrivacyPrefix) + "(.*)",
-                 [this](const httplib::Request& req, httplib::Response& res) { ServePrivacyImage(req, res); });
+        http.Get(std::string(kPrivacyPrefix) + "(.*)", [this](const httplib::Request& req, httplib::Response& res) {
+            ServePicture(req, res, kPrivacyPrefix,
+                         def.privacyDir.empty() ? fs::path(def.dataDir) / "privacy" : fs::path(def.privacyDir), "privacy image");
+        });
+        http.Get(std::string(kStaticPrefix) + "(.*)", [this](const httplib::Request& req, httplib::Response& res) {
+            ServePicture(req, res, kStaticPrefix, def.staticDir.empty() ? fs::path(def.dataDir) / "static" : fs::path(def.staticDir),
+                         "static picture");
+        });
     }
 };
 

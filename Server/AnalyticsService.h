@@ -1,7 +1,8 @@
 #pragma once
 // The analytics service the game reports to on editor/other hosts: it answers the log-in with a
 // uid per uuid and the remote configuration ("app_data"), stores every level, custom-event and
-// ad-batch report as it arrived, counts them at GET /stats, and serves the privacy images.
+// ad-batch report as it arrived, counts them at GET /stats, and serves the privacy images and the
+// static pictures (the sidebar's icons).
 //
 //   POST /as/login/v2   form field "data": a JSON object with "app_id" and "uuid"
 //                       → {"code":0,"msg":"ok","data":{"uid":N}[,"app_data":{...}]}
@@ -11,6 +12,8 @@
 //   POST /ae/ad         "data" with "app_id", "uuid" and "ad_data": the JSON text of an array of objects
 //   GET  /stats         the store's counts (AnalyticsStore::Stats)
 //   GET  /file/privacy/kyx/privacyImg/NAME.png   a PNG of the privacy folder
+//   GET  /static/NAME.png                        a PNG of the static folder
+//   (NAME: letters, digits, '_' and '-'; any other name, or a missing file, is a 404)
 //
 // Bad requests (a body over the size limit, another media type, a malformed form, no or a
 // repeated "data", text that is not a JSON object, a missing or mistyped field) are answered
@@ -40,6 +43,8 @@ struct ServiceDef {
     std::string dataDir;
     /// The folder the privacy images are served from; empty: <dataDir>/privacy.
     std::string privacyDir;
+    /// The folder the static pictures are served from; empty: <dataDir>/static.
+    std::string staticDir;
     /// The "app_data" object of every successful log-in; none: the answer has no "app_data".
     std::optional<nlohmann::ordered_json> appData;
     size_t maxBodyBytes = 64 * 1024;

@@ -20,7 +20,8 @@ constexpr const char* kUsage = R"(usage: zolvex-analytics --port N --data-dir DI
 
 Serves the game's analytics on http://ADDRESS:N/ until it is stopped (SIGINT or SIGTERM):
 log-in (as/login/v2), level, event and ad reports (ae/glevel, ae/event, ae/ad), the counts
-(GET /stats) and the privacy images (GET /file/privacy/kyx/privacyImg/NAME.png). What it receives
+(GET /stats), the privacy images (GET /file/privacy/kyx/privacyImg/NAME.png) and the static
+pictures (GET /static/NAME.png). What it receives
 is stored in DIR/analytics.db. The first line on standard output names the address it serves.
 
   --port N             the port; 0 picks a free one
@@ -28,6 +29,7 @@ is stored in DIR/analytics.db. The first line on standard output names the addre
   --bind ADDRESS       the address to listen on (default 127.0.0.1)
   --app-data FILE      a JSON object answered as "app_data" with every successful log-in
   --privacy-dir DIR    the folder of the privacy images (default DIR/privacy)
+  --static-dir DIR     the folder of the static pictures (default DIR/static)
   --max-body BYTES     the largest request body accepted (default 65536)
   --fault KIND         answer the POST endpoints with a fault: error (an HTTP error status),
                        garbage (200 with text that is not JSON) or silent (no answer until the
@@ -83,6 +85,8 @@ int main(int argc, char** argv) {
             def.bind = value;
         } else if (flag == "--privacy-dir") {
             def.privacyDir = value;
+        } else if (flag == "--static-dir") {
+            def.staticDir = value;
         } else if (flag == "--app-data") {
             std::ifstream in(value, std::ios::binary);
             if (!in) return Usage("cannot read --app-data " + value);

@@ -24,6 +24,16 @@
 /// One trace event: {"frame":N,"time":T,"event":"NAME",...fields}, members in the written order.
 using TraceEvent = nlohmann::ordered_json;
 
+/// Whether the event is an outcome the network decides: when a transfer ends and how it failed
+/// ("http.done"), and the sidebar icon's failure line, which quotes the transport's error with
+/// its timing. Every launch fetches that icon from the configured address, so traces compared
+/// event for event leave these out.
+inline bool IsNetworkOutcome(const TraceEvent& e) {
+    if (!e.is_object()) return false;
+    if (e.value("event", "") == "http.done") return true;
+    return e.value("event", "") == "vx.log" && e.value("message", "").rfind("加载图标失败: ", 0) == 0;
+}
+
 /// Trace events in the order they were written, and the queries the tests make of them.
 class TraceLog {
 public:

@@ -22,6 +22,7 @@ run python3 tools/make_cars.py
 run python3 tools/make_screens.py
 run python3 tools/make_ads.py
 run python3 tools/make_privacy.py
+run python3 tools/make_sidebar.py
 run python3 tools/make_font.py
 run python3 tools/make_toasts.py
 # The flags of tools/synth/README.md: the sounds are reproducible only with this floating-point maths.

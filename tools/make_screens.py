@@ -129,8 +129,30 @@ def main_menu():
         button("SigninButton", rect((0, 0), (0, 0), (150, 110), (200, ABOVE_BANNER), (0, 0)), "签到", (0.9, 0.5, 0.2, 1)),
         button("SettingButton", rect((1, 0), (1, 0), (150, 110), (-200, ABOVE_BANNER), (1, 0)), "设置", (0.4, 0.4, 0.45, 1)),
         button("AddGetButton", rect((1, 0), (1, 0), (150, 110), (-30, ABOVE_BANNER), (1, 0)), "奖励", (0.85, 0.25, 0.5, 1)),
+        recomment_icon("RecommentIcon1", rect((1, 0.5), (1, 0.5), (130, 170), (-20, 250), (1, 0.5)), "tt_zolvex_drift_01",
+                       "漂移大师", "Assets/vxAdCompent/Recommend/PromoDrift.png"),
+        recomment_icon("RecommentIcon2", rect((1, 0.5), (1, 0.5), (130, 170), (-20, 60), (1, 0.5)), "",
+                       "摩托狂飙", "Assets/vxAdCompent/Recommend/PromoMoto.png"),
     ]
     return root
+
+
+def recomment_icon(name, r, game_id, title, picture):
+    """A cross-promotion icon placed straight on a screen's root: the other game's picture (the
+    download button) over its title, with a close cross; the body "BackGround" is what wiggles
+    and what closing hides. Its paths run from the screen's root."""
+    return {"name": name, "components": [r, {"type": "RecommentIcon", "gameId": game_id, "gameTitle": title,
+                                             "backGround": name + "/BackGround", "txtTitle": name + "/BackGround/Title/Label"}],
+            "children": [{"name": "BackGround", "components": [rect((0, 0), (1, 1))], "children": [
+                {"name": "BtnDownLoad", "components": [rect((0.5, 1), (0.5, 1), (120, 120), (0, -4), (0.5, 1)),
+                                                       {"type": "Image", "color": [1, 1, 1, 1], "sprite": picture},
+                                                       {"type": "Button"}]},
+                {"name": "Title", "components": [rect((0, 0), (1, 0), (0, 40), (0, 2), (0.5, 0)),
+                                                 {"type": "Image", "color": [0, 0, 0, 0.55], "raycastTarget": False}],
+                 "children": [text("Label", rect((0, 0), (1, 1)), "", 24)]},
+                {"name": "BtnClose", "components": [rect((1, 1), (1, 1), (40, 40), (6, 6), (1, 1)),
+                                                    {"type": "Image", "color": [0.25, 0.25, 0.3, 0.8]}, {"type": "Button"}],
+                 "children": [text("Label", rect((0, 0), (1, 1)), "×", 30)]}]}]}
 
 
 def reward_popup():
@@ -303,13 +325,15 @@ SCREENS = [
 
 
 def main_canvas():
-    """The scene's main canvas: 1080 x 1920 units, drawn above every screen group, empty until
-    the services place their views on it."""
+    """The scene's main canvas: 1080 x 1920 units, drawn above every screen group, holding only
+    the sidebar widget's place "ParameMgr" until the services place their views on it."""
     return {"name": "Canvas", "components": [
         rect((0, 0), (1, 1)),
         {"type": "Canvas", "sortingOrder": 30000},
         {"type": "CanvasScaler", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5},
-        {"type": "GraphicRaycaster"}]}
+        {"type": "GraphicRaycaster"}],
+        # Where the launch places the sidebar widget: the left edge, below the menu's counters and level.
+        "children": [{"name": "ParameMgr", "components": [rect((0, 1), (0, 1), (200, 240), (130, -420))]}]}
 
 
 def main(argv=None):

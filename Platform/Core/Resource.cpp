@@ -82,6 +82,7 @@ bool ResourceManager::ResolvePath(const std::string& assetName, std::string& pat
 }
 
 bool ResourceManager::HasAsset(const std::string& assetName) const {
+    if (m_Runtime.count(assetName)) return true;
     std::string path, error;
     if (!ResolvePath(assetName, path, error)) return false;
     if (m_Mode == ResourceMode::Package) return m_Index.count(assetName) > 0;
@@ -100,6 +101,8 @@ void ResourceManager::InitResources(std::function<void()> complete) {
 }
 
 std::shared_ptr<Asset> ResourceManager::Load(const std::string& assetName, std::string& error) {
+    auto made = m_Runtime.find(assetName);
+    if (made != m_Runtime.end()) return made->second;
     auto cached = m_Cache.find(assetName);
     if (cached != m_Cache.end()) return cached->second;
 
@@ -182,5 +185,12 @@ void ResourceManager::AddAsset(std::shared_ptr<Asset> asset) {
 }
 
 void ResourceManager::UnloadUnusedAssets() { m_Cache.clear(); }
+
+void ResourceManager::AddRuntimeAsset(const std::string& assetName, std::shared_ptr<Asset> asset) {
+    if (asset)
+        m_Runtime[assetName] = std::move(asset);
+    else
+        m_Runtime.erase(assetName);
+}
 
 }  // namespace Platform

@@ -87,6 +87,10 @@ public:
     bool ReadApplicationFile(const std::string& assetName, std::string& bytes, std::string& path, std::string& error) const;
     /// Whether the asset exists (as a file, or in the package index).
     bool HasAsset(const std::string& assetName) const;
+    /// Keeps an asset made while the game runs (a downloaded picture) under `assetName`: later
+    /// loads of that name answer it before looking for a file, in any resource mode, until the
+    /// manager ends (UnloadUnusedAssets keeps it). A later call with the same name replaces it.
+    void AddRuntimeAsset(const std::string& assetName, std::shared_ptr<Asset> asset);
 
     /// Registers the loader for a file extension (lower case, without the dot).
     void RegisterLoader(const std::string& extension, Loader loader);
@@ -119,6 +123,7 @@ private:
     const Time& m_Time;
     std::map<std::string, Loader> m_Loaders;
     std::map<std::string, std::shared_ptr<Asset>> m_Cache;
+    std::map<std::string, std::shared_ptr<Asset>> m_Runtime;
     std::vector<Pending> m_Pending;
     long long m_NextSeq = 0;
     bool m_IndexReady = false;

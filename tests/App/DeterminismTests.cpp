@@ -36,6 +36,19 @@ std::string QueryLines(const std::string& path, const char* sql) {
     return out;
 }
 
+/// The trace's lines without the outcomes the network decides (IsNetworkOutcome).
+std::string WithoutNetworkOutcomes(const std::string& trace) {
+    std::string out;
+    for (size_t at = 0; at < trace.size();) {
+        size_t end = trace.find('\n', at);
+        end = end == std::string::npos ? trace.size() : end + 1;
+        std::string line = trace.substr(at, end - at);
+        if (!IsNetworkOutcome(TraceEvent::parse(line, nullptr, false))) out += line;
+        at = end;
+    }
+    return out;
+}
+
 /// Empty when the texts are equal, otherwise the first line (counted from 1) where they part.
 std::string FirstDifference(const std::string& actual, const std::string& expected) {
     if (actual == expected) return "";
@@ -58,8 +71,8 @@ TEST(Determinism, SameSeedGivesTheSameRaceFrameForFrame) {
     std::string common = " --headless --autoplay --races 1 --level 5 --seed 7";
     ASSERT_EQ(RunZolvexQuiet(common + " --data-dir " + dir.File("a") + " --trace " + dir.File("a.jsonl")), 0);
     ASSERT_EQ(RunZolvexQuiet(common + " --data-dir " + dir.File("b") + " --trace " + dir.File("b.jsonl")), 0);
-    std::string a = ReadFileBytes(dir.File("a.jsonl"));
-    std::string b = ReadFileBytes(dir.File("b.jsonl"));
+    std::string a = WithoutNetworkOutcomes(ReadFileBytes(dir.File("a.jsonl")));
+    std::string b = WithoutNetworkOutcomes(ReadFileBytes(dir.File("b.jsonl")));
     ASSERT_FALSE(a.empty());
     EXPECT_FALSE(TraceFile(dir.File("a.jsonl")).Named("race.finish").empty());
     // The data folders differ, and so do the log lines that name them; everything else is equal.
@@ -73,7 +86,7 @@ TEST(Determinism, SameSeedGivesTheSameRaceFrameForFrame) {
     ASSERT_EQ(RunZolvexQuiet(" --headless --autoplay --races 1 --level 5 --seed 8 --data-dir " + dir.File("c") + " --trace " +
                              dir.File("c.jsonl")),
               0);
-    EXPECT_NE(ReadFileBytes(dir.File("c.jsonl")), a);  // another seed, another race
+    EXPECT_NE(WithoutNetworkOutcomes(ReadFileBytes(dir.File("c.jsonl"))), a);  // another seed, another race
 }
 
 // The fixtures hold the race of level 5, seed 7 as the engine, the game and the bot of this
@@ -95,9 +108,9 @@ TEST(Determinism, Level5Seed7RunsTheRecordedRaceAndSavesTheRecordedProgress) {
                              dir.File("t.jsonl")),
               0);
 
-    std::string recordedTrace = ReadFileBytes(fixtures + "level5-seed7.trace.jsonl");
+    std::string recordedTrace = WithoutNetworkOutcomes(ReadFileBytes(fixtures + "level5-seed7.trace.jsonl"));
     ASSERT_FALSE(recordedTrace.empty()) << "missing fixture " << fixtures << "level5-seed7.trace.jsonl";
-    std::string trace = ReadFileBytes(dir.File("t.jsonl"));
+    std::string trace = WithoutNetworkOutcomes(ReadFileBytes(dir.File("t.jsonl")));
     EXPECT_TRUE(trace == recordedTrace) << "the trace differs from the recorded one at " << FirstDifference(trace, recordedTrace);
 
     std::string recordedSave = ReadFileBytes(fixtures + "level5-seed7.kv.txt");

@@ -15,7 +15,7 @@ using namespace Zolvex;
 
 namespace {
 
-/// The trace of one launch: to the main menu, a tap that starts the race, two seconds of racing,
+/// The trace of one launch (without its network outcomes): to the main menu, a tap that starts the race, two seconds of racing,
 /// then the game shut down mid-race.
 std::vector<TraceEvent> LaunchAndRace() {
     GameWorld world;  // calls GameLauncher::ResetStatics before it boots
@@ -29,7 +29,10 @@ std::vector<TraceEvent> LaunchAndRace() {
     });
     EXPECT_TRUE(world.RunUntil([] { return GameExtension::IsGame; }, 30));
     world.Step(120);
-    return world.trace.Events();
+    std::vector<TraceEvent> events;
+    for (const TraceEvent& e : world.trace.Events())
+        if (!IsNetworkOutcome(e)) events.push_back(e);
+    return events;
 }
 
 }  // namespace

@@ -217,6 +217,29 @@ TEST(AnalyticsService, ServesThePrivacyImagesOfItsFolderAndNothingElse) {
     }
 }
 
+TEST(AnalyticsService, ServesTheStaticPicturesOfTheFolderGivenAndNothingElse) {
+    TempDir pictures;
+    const std::string png = EncodePng(2, 5);
+    WriteFileBytes(pictures.File("game_icon.png"), png);
+    WriteFileBytes(pictures.File("notes.txt"), "x");
+    AnalyticsServer service({"--static-dir", pictures.Path().string()});
+    ASSERT_TRUE(service.Running()) << service.Output();
+    WriteFileBytes(service.DataDir() + "/secret.png", png);
+    httplib::Client client = service.Client();
+
+    auto res = client.Get("/static/game_icon.png");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_EQ(res->get_header_value("Content-Type"), "image/png");
+    EXPECT_EQ(res->body, png);
+    for (const char* path : {"/static/other.png", "/static/notes.txt", "/static/..%2Fsecret.png", "/static/../secret.png",
+                             "/static/%2E%2E%2Fgame_icon.png", "/static/", "/static/.png"}) {
+        auto missing = client.Get(path);
+        ASSERT_TRUE(missing) << path;
+        EXPECT_EQ(missing->status, 404) << path;
+    }
+}
+
 TEST(AnalyticsService, FaultsLastTheirTimeStoreNothingAndThenTheServiceRecovers) {
     struct Case {
         std::vector<std::string> flags;

@@ -37,9 +37,7 @@ TEST(LaunchTrace, TheServicesStartAndTheServerInitEventComeBeforeTheMainMenu) {
     int platform = FirstIndex(events, vxLine("当前平台为：编辑器"));
     int serverInit = FirstIndex(events, vxLine("组件初始化成功！"));
     int adConfig = FirstIndex(events, vxLine("组件配置初始化完成，执行广告配置初始化！"));
-    int sidebar = FirstIndex(events, [](const TraceEvent& e) {
-        return e.value("event", "") == "vx.log" && e.value("message", "").rfind("请求显示侧边栏挂件 ", 0) == 0;
-    });
+    int sidebar = FirstIndex(events, vxLine("调用侧边栏挂件"));
     int mainMenu = FirstIndex(events, [](const TraceEvent& e) {
         return e.value("event", "") == "ui.open" && e.value("asset", "").find("MainUIPanel") != std::string::npos;
     });

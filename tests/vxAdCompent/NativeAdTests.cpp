@@ -206,7 +206,7 @@ TEST(NativeAd, MissingTemplatesOrCanvasAreLoggedAndMakeNothing) {
         EXPECT_TRUE(w.world.trace.Logged("原生Banner预制体不存在！"));
         EXPECT_TRUE(w.world.trace.Logged("原生插屏预制体不存在！"));
         EXPECT_TRUE(w.world.trace.Logged("原生悬浮ICON预制体不存在！"));
-        EXPECT_EQ(w.main->transform().childCount(), 0);
+        EXPECT_EQ(w.main->transform().childCount(), 1) << "the canvas's own ParameMgr alone";
     }
     {
         AdViewWorld w(1080, 1920, /*canvas=*/false);

@@ -60,10 +60,6 @@ void VxUtils::kyxConnectCall(const std::string& result) {
     connectEvent = nullptr;
 }
 
-void VxUtils::showSidebarWidget(const VxAdParame& parame, std::function<void()> callback) {
-    showLog("请求显示侧边栏挂件 " + parame.ToString());
-}
-
 void VxUtils::ResetForTests() {
     openAd = true;
     instance.Reset();
@@ -77,7 +73,6 @@ void VxUtils::ResetForTests() {
     onShowDate.reset();
     connectEvent = nullptr;
     moreGameWidget.Reset();
-    ResetPrivacyForTests();
     show_log_to_console = VX_SHOW_LOG_TO_CONSOLE;
     is_show_log_view = false;
     logArray.clear();

@@ -70,7 +70,7 @@ public:
     static inline int64_t luanch_time = 0;
     /// Handlers waiting for the server-init event, in registration order.
     static inline std::vector<std::function<void()>> serverInitEvents;
-    /// Last show data delivered by the host.
+    /// Last show data delivered by the host (a JSON object), or none.
     static inline std::optional<Json> onShowDate;
     /// Quick-game connect callback; nothing in this system sets it.
     static inline std::function<void(bool ok, const std::string& result)> connectEvent;
@@ -193,10 +193,6 @@ public:
     /// Forgets the privacy state (part of ResetForTests).
     static void ResetPrivacyForTests();
 
-    // ---- Privacy and sidebar ----
-
-    /// Asks for the sidebar widget placed by `parame`, with the claim handler `callback`; logs the request.
-    static void showSidebarWidget(const VxAdParame& parame, std::function<void()> callback);
 
     // ---- Log console and toasts: defined in vxAdCompent/Scripts/LogView/VxUtilsLogView.cpp ----
     //
@@ -259,7 +255,8 @@ public:
     static bool isShowGoodReview();
     static void GoToAppShopGoodReview();
     static float GetSystemTotalMemorySize();
-    /// Host message: the host's show data, kept in onShowDate.
+    /// Host message: the host's show data, kept in onShowDate when it is a JSON object; anything
+    /// else is logged and leaves none.
     void onShowCallBack(const std::string& result);
     /// Host message: the rewarded-video result {"code": integer, "msg": text}.
     void rewardVideoAdCallBack(const std::string& result);
@@ -280,11 +277,57 @@ public:
     /// Appends one text to the on-screen console, making the console first when needed.
     static void printLogsToView(const std::string& str);
 
+    // ---- Sidebar reward: defined in vxAdCompent/Scripts/Panels/VxUtilsSidebar.cpp ----
+    //
+    // A one-time reward for players who enter from a host's sidebar: a widget that opens a panel,
+    // which offers the claim (entered from the sidebar, by the host's show data) or the way to the
+    // sidebar. The claim is stored under VxConstant::ST_SIDEBAR_REWARD, after which neither shows
+    // again. Offered only where the host bridge answers checkCanSidebar: in the editor.
+
+    /// Template asset names of the sidebar widget and panel (empty: that template is missing).
+    std::string sideBarWidgetPrefab;
+    std::string sideBarPanelPrefab;
+    /// The widget and the panel currently shown, if any.
+    static inline Platform::Ref<Platform::GameObject> sideBarWidget;
+    static inline Platform::Ref<Platform::GameObject> sideBarPanel;
+    /// The claim handler: the caller's reward handler, then hideSidebarWidget.
+    static inline std::function<void()> callback_sidebar;
+
+    /// Reads the template names "sideBarWidgetPrefab" and "sideBarPanelPrefab".
+    bool DeserializeSidebar(const Json& properties, std::string& error);
+    /// True when the reward has been claimed: exactly "true" stored under ST_SIDEBAR_REWARD.
+    static bool isSidebarRewardClaimed();
+    /// The sidebar entry test on host show data: "launch_from" "homepage" with "location"
+    /// "sidebar_card", or a "scene" of the sidebar's; members compared as text, absent ones
+    /// empty. False for none or anything but an object.
+    static bool isSidebarEntry(const std::optional<Json>& showData);
+    /// The member `key` of host show data as text (TextForm); empty when absent or not an object.
+    static std::string showDataText(const std::optional<Json>& showData, const std::string& key);
+    /// The feature is offered now: not claimed, and in the editor the configuration's "is_sidebar".
+    static bool isShowSidebarWidget();
+    /// Shows the widget (replacing the one shown) and keeps `callback` as the reward; placed by
+    /// `parame` under its parent or the main canvas "Canvas"; without `parame` it stays where it
+    /// was made. Logs and shows nothing when not offered or without its template.
+    static void showSidebarWidget(std::optional<VxAdParame> parame, std::function<void()> callback);
+    /// Removes the widget, if one is shown.
+    static void hideSidebarWidget();
+    /// Shows the panel under the main canvas, replacing the one shown; logs and shows nothing
+    /// when not offered or without its template.
+    static void showSidebarPanel();
+    /// Asks the host bridge whether the sidebar is available; no answer without a host tool.
+    static void checkCanSidebar(std::function<void(bool)> callback);
+
+    // ---- Cross-promotion: defined in vxAdCompent/Scripts/AdController/RecommentIcon.cpp ----
+
+    /// Asks to open the mini-game `gameId`: logged; no host served here opens one.
+    static void goMiniGame(const std::string& gameId);
+
     // ---- Set-up ----
 
     /// Registers the services' component types ("VxUtils", "ProjectStart", the native ad views'
     /// "NativeBannerAd", "NativeIconAd", "NativeIntersititialAd", "MoreGameWidget", and
-    /// "bannerad", "insterad"; the console's "LogView"; the privacy "PrivacyPanel" and "PrivacyWidget") for templates.
+    /// "bannerad", "insterad"; the console's "LogView"; the privacy "PrivacyPanel" and "PrivacyWidget";
+    /// the sidebar's "SidebarWidget" and "SidebarPanel"; the cross-promotion "RecommentIcon") for templates.
     static void RegisterComponents();
     /// Puts every class-wide value of the services back to its start (a fresh process).
     static void ResetForTests();

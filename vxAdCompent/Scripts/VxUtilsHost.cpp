@@ -81,10 +81,12 @@ float VxUtils::GetSystemTotalMemorySize() {
 void VxUtils::onShowCallBack(const std::string& result) {
     showLog("onShowCallBack result：" + result);
     Json parsed = Json::parse(result, nullptr, false);
-    if (parsed.is_discarded())
-        onShowDate.reset();
-    else
+    if (!parsed.is_discarded() && parsed.is_object()) {
         onShowDate = std::move(parsed);
+        return;
+    }
+    showLog("onShowCallBack 内容不是JSON对象，已忽略 #text=" + result, VxLogType::Warn);
+    onShowDate.reset();
 }
 
 void VxUtils::rewardVideoAdCallBack(const std::string& result) {

@@ -4,11 +4,14 @@
 #include "Platform/Core/Log.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Scene/Prefab.h"
+#include "vxAdCompent/Scripts/AdController/RecommentIcon.h"
 #include "vxAdCompent/Scripts/Entity/VxCommonConfig.h"
 #include "vxAdCompent/Scripts/Interfaces/VxTool.h"
 #include "vxAdCompent/Scripts/LogView/LogView.h"
 #include "vxAdCompent/Scripts/NativeAd/NativeAdViews.h"
 #include "vxAdCompent/Scripts/Panels/PrivacyPanel.h"
+#include "vxAdCompent/Scripts/Panels/SidebarPanel.h"
+#include "vxAdCompent/Scripts/Panels/SidebarWidget.h"
 #include "vxAdCompent/Scripts/ProjectStart.h"
 #include "vxAdCompent/Scripts/Tools/AndroidJavaClassHelper.h"
 #include "vxAdCompent/Scripts/Tools/PlatUtils.h"
@@ -163,6 +166,9 @@ void VxUtils::RegisterComponents() {
     Platform::ComponentRegistry::Register<VxUtils>("VxUtils");
     Platform::ComponentRegistry::Register<ProjectStart>("ProjectStart");
     RegisterNativeAdComponents();
+    Platform::ComponentRegistry::Register<SidebarWidget>("SidebarWidget");
+    Platform::ComponentRegistry::Register<SidebarPanel>("SidebarPanel");
+    Platform::ComponentRegistry::Register<RecommentIcon>("RecommentIcon");
     Platform::ComponentRegistry::Register<LogView>("LogView");
     RegisterPrivacyComponents();
 }

@@ -11,6 +11,7 @@
 #include "Platform/UI/Button.h"
 #include "Platform/UI/EventSystem.h"
 #include "Platform/UI/Text.h"
+#include "vxAdCompent/Scripts/VxUtils.h"
 
 namespace Zolvex {
 
@@ -65,6 +66,7 @@ void MainUIPanel::OnUpdate(float elapseSeconds, float realElapseSeconds) {
     auto procedure = m_ProcedureMenu;
     if (!procedure->CanStartGame()) return;
     GameExtension::IsGame = true;
+    Vx::VxUtils::hideSidebarWidget();
     procedure->StartGame();
 }
 

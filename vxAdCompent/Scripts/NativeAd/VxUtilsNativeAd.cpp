@@ -72,7 +72,8 @@ bool VxUtils::Deserialize(const Json& properties, Platform::PrefabContext&, std:
            Platform::PrefabJson::Read(properties, "nativeIconPrefab", nativeIconPrefab, error) &&
            Platform::PrefabJson::Read(properties, "moreGameWidgetPrefab", moreGameWidgetPrefab, error) &&
            Platform::PrefabJson::Read(properties, "logViewPrefab", logViewPrefab, error) &&
-           DeserializePrivacy(properties, error);
+           DeserializePrivacy(properties, error) &&
+           DeserializeSidebar(properties, error);
 }
 
 NativeBannerAd* VxUtils::createNativeBanner() {

@@ -1,0 +1,74 @@
+// The main menu's cross-promotion icons in a whole run: a tap on the icon with an app id reports
+// the click and asks for the jump, a tap on the one without reports nothing, and the click
+// reaches the analytics service.
+
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "AnalyticsServer.h"
+#include "RunZolvex.h"
+#include "TempDir.h"
+#include "Trace.h"
+
+namespace {
+
+// The pictures of the two icons on the 540 x 960 headless screen, y from the bottom: the first
+// carries an app id, the second none (tools/make_screens.py).
+constexpr const char* kScript = R"(3.0 down 476 683
+3.1 up
+3.5 down 476 541
+3.6 up
+)";
+
+struct IconRun {
+    TraceFile trace;
+    int status;
+};
+
+IconRun TapBothIcons(TempDir& dir, const AnalyticsServer& service) {
+    WriteFileBytes(dir.File("taps.txt"), kScript);
+    ZolvexRun run = RunZolvex("--headless --host other --frames 330 --analytics-url " + service.BaseUrl() + " --script " +
+                              dir.File("taps.txt") + " --data-dir " + dir.File("data") + " --trace " + dir.File("t.jsonl"));
+    EXPECT_EQ(run.status, 0) << run.output;
+    return {TraceFile(dir.File("t.jsonl")), run.status};
+}
+
+int CountVx(const TraceFile& trace, const std::string& message) {
+    int n = 0;
+    for (const TraceEvent& e : trace.Named("vx.log")) n += e.value("message", "") == message;
+    return n;
+}
+
+}  // namespace
+
+TEST(CrossPromotionRun, OnlyTheIconWithAnAppIdReportsItsClickAndAsksForTheJump) {
+    AnalyticsServer service;
+    ASSERT_TRUE(service.Running()) << service.Output();
+    TempDir dir;
+    IconRun run = TapBothIcons(dir, service);
+    ASSERT_EQ(run.status, 0);
+    int clicks = 0, missing = 0;
+    for (const TraceEvent& e : run.trace.Named("log")) {
+        clicks += e.value("message", "") == "点击了互推";
+        missing += e.value("message", "") == "未设置跳转小游戏的appID" && e.value("level", "") == "error";
+    }
+    EXPECT_EQ(clicks, 2) << "both icons took their tap";
+    EXPECT_EQ(missing, 1);
+    EXPECT_EQ(CountVx(run.trace, "上报自定义事件:点击了互推"), 1);
+    EXPECT_EQ(CountVx(run.trace, "跳转到小游戏 #gameId：tt_zolvex_drift_01"), 1);
+    EXPECT_TRUE(run.trace.Named("race.start").empty()) << "a tap on an icon starts no race";
+}
+
+// Needs the analytics client's custom-event report (VxGameAnalytics::EventWithName).
+TEST(CrossPromotionRun, DISABLED_TheClickWithAnAppIdReachesTheAnalyticsService) {
+    AnalyticsServer service;
+    ASSERT_TRUE(service.Running()) << service.Output();
+    TempDir dir;
+    ASSERT_EQ(TapBothIcons(dir, service).status, 0);
+    auto res = service.Client().Get("/stats");
+    ASSERT_TRUE(res);
+    nlohmann::ordered_json stats = nlohmann::ordered_json::parse(res->body, nullptr, false);
+    EXPECT_EQ(stats["events"], nlohmann::ordered_json({{"点击了互推", 1}})) << res->body;
+}
