@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "Platform/Framework/SettingStore.h"
+
 #include "AnalyticsServer.h"
 #include "RunZolvex.h"
 #include "TempDir.h"
@@ -28,6 +30,12 @@ struct IconRun {
 };
 
 IconRun TapBothIcons(TempDir& dir, const AnalyticsServer& service) {
+    {
+        Platform::SettingStore seed;  // a returning player: the privacy policy is accepted
+        EXPECT_TRUE(seed.Load(dir.File("data/zolvex.db")));
+        seed.SetInt("st_key_privacy_panel", 1);
+        EXPECT_TRUE(seed.Save());
+    }
     WriteFileBytes(dir.File("taps.txt"), kScript);
     ZolvexRun run = RunZolvex("--headless --host other --frames 330 --analytics-url " + service.BaseUrl() + " --script " +
                               dir.File("taps.txt") + " --data-dir " + dir.File("data") + " --trace " + dir.File("t.jsonl"));
