@@ -182,9 +182,11 @@ struct AnalyticsService::State {
     // Seconds the current fault still lasts (0 when there is none now).
     double FaultRemaining() const {
         if (def.fault == Fault::None) return 0.0;
-        if (!def.faultSeconds) return kLongestHoldSeconds;
         double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        return elapsed < *def.faultSeconds ? *def.faultSeconds - elapsed : 0.0;
+        if (elapsed < def.faultAfterSeconds) return 0.0;
+        if (!def.faultSeconds) return kLongestHoldSeconds;
+        double end = def.faultAfterSeconds + *def.faultSeconds;
+        return elapsed < end ? end - elapsed : 0.0;
     }
 
     // Answers by the current fault; false when there is none.

@@ -34,7 +34,8 @@ TEST(ThreeRaces, RewardsAndLevelsAreSavedAtTheMainMenu) {
 
     Platform::SettingStore saved;
     ASSERT_TRUE(saved.Load(dir.File("data/zolvex.db")));
-    EXPECT_EQ(saved.Count(), 40);
+    EXPECT_EQ(saved.Count(), 41) << "the 40 keys of the progress and the services' finished-level count";
+    EXPECT_EQ(saved.GetInt("levelComplateCount", 0), 3);
     EXPECT_EQ(saved.GetInt("Gamepass", 0), 4);
     int money = saved.GetInt("Money", -1);
     EXPECT_GE(money, low);

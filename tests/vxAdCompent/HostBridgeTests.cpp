@@ -40,7 +40,10 @@ public:
         }
         Vx::AndroidJavaClassHelper::SetInstance(nullptr);
         Vx::VxHostMessages::Install(*world.engine);
-        world.Launch();
+        if (host == Vx::VxHost::Other)
+            world.LaunchAndWaitForInit();
+        else
+            world.Launch();
     }
 
     static json DefaultConfig() {

@@ -161,6 +161,13 @@ public:
     /// Asks for the sidebar widget placed by `parame`, with the claim handler `callback`; logs the request.
     static void showSidebarWidget(const VxAdParame& parame, std::function<void()> callback);
 
+    // ---- Analytics: defined in vxAdCompent/Scripts/VxUtilsAnalytics.cpp ----
+
+    /// A new random UUID (version 4) as 32 lower-case hexadecimal digits, no hyphens.
+    static std::string agenerteUUID();
+    /// Now, milliseconds since 1970-01-01 00:00 UTC, from the services' clock (VxClock).
+    static int64_t ConvertDateTimeToLong();
+
     // ---- Quick-game entry points: inert here, no quick-game host is served ----
 
     static void showKyxRewardVideo() {}
