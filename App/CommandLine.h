@@ -51,6 +51,9 @@ struct Options {
     bool adsOff = false;
     /// Base URL of the analytics service; empty: the deployment setting.
     std::string analyticsUrl;
+    /// Frames whose work takes longer than this many seconds of wall time are traced as
+    /// "frame.slow"; none: no such events.
+    std::optional<double> slowFrameSeconds;
     /// Pictures to take, in the order given (the n-th --screenshot-at times the n-th --screenshot).
     std::vector<Screenshot> screenshots;
     bool help = false;

@@ -42,7 +42,8 @@ struct ServiceDef {
     std::string privacyDir;
     /// The "app_data" object of every successful log-in; none: the answer has no "app_data".
     std::optional<nlohmann::ordered_json> appData;
-    size_t maxBodyBytes = 64 * 1024;
+    /// Room for an ad batch of a full client queue (10 000 records, about 3 MB as a form).
+    size_t maxBodyBytes = 4 * 1024 * 1024;
     Fault fault = Fault::None;
     int faultStatus = 500;
     /// How long faults last once they begin; none: the rest of the run.

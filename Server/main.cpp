@@ -28,7 +28,8 @@ is stored in DIR/analytics.db. The first line on standard output names the addre
   --bind ADDRESS       the address to listen on (default 127.0.0.1)
   --app-data FILE      a JSON object answered as "app_data" with every successful log-in
   --privacy-dir DIR    the folder of the privacy images (default DIR/privacy)
-  --max-body BYTES     the largest request body accepted (default 65536)
+  --max-body BYTES     the largest request body accepted (default 4194304: an ad batch of a
+                       full client queue fits)
   --fault KIND         answer the POST endpoints with a fault: error (an HTTP error status),
                        garbage (200 with text that is not JSON) or silent (no answer until the
                        fault ends); faulted requests are not stored
