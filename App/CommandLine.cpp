@@ -46,6 +46,8 @@ std::string Usage() {
            "  --trace-slow-frames S\n"
            "                      trace frames whose work takes over S seconds of wall time as\n"
            "                      frame.slow (seconds)\n"
+           "  --now DATE-TIME     the game's local date and time at the start, e.g. 2026-12-24T23:59:00;\n"
+           "                      it advances with the frames (default: the system clock)\n"
            "  --ads on|off        off: the services' ads-off mode, no ad shown, rewarded videos pay\n"
            "                      at once (default on)\n"
            "  --screenshot FILE   write a PNG of the frame to FILE (repeatable)\n"
@@ -179,6 +181,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 result.error = "--trace-slow-frames needs seconds above 0, not '" + v + "'";
             else
                 o.slowFrameSeconds = seconds;
+        } else if (arg == "--now") {
+            if (!value(v)) return result;
+            o.now = Zolvex::LocalDateTime::FromText(v);
+            if (!o.now) result.error = "--now needs a local date and time YYYY-MM-DDTHH:MM:SS, not '" + v + "'";
         } else if (arg == "--screenshot") {
             if (!value(v)) return result;
             if (v.empty()) result.error = "--screenshot needs a file name";

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "GameMain/Scripts/Utility/GameClock.h"
+
 namespace App {
 
 enum class AudioBackend { Null, OpenAL };
@@ -49,6 +51,9 @@ struct Options {
     HostKind host = HostKind::Editor;
     /// Ads-off mode of the services: no ad is requested of any host, rewarded videos pay at once.
     bool adsOff = false;
+    /// The game's local date and time at the start of the run, advancing with the frames; unset:
+    /// the system clock.
+    std::optional<Zolvex::LocalDateTime> now;
     /// Base URL of the analytics service; empty: the deployment setting.
     std::string analyticsUrl;
     /// Frames whose work takes longer than this many seconds of wall time are traced as

@@ -22,6 +22,7 @@
 #include "GameMain/Scripts/Base/GameLauncher.h"
 #include "GameMain/Scripts/Procedure/GameExtension.h"
 #include "GameMain/Scripts/UI/UIExtension.h"
+#include "GameMain/Scripts/Utility/GameClock.h"
 #include "Platform/Audio/OpenALAudioDevice.h"
 #include "Platform/Core/Engine.h"
 #include "Platform/Core/Log.h"
@@ -341,6 +342,7 @@ int Run(const Options& options) {
         Vx::VxUtils::openAd = !options.adsOff;
         Vx::VxSettings::SetAnalyticsUrl(options.analyticsUrl);
         Zolvex::GameLauncher::Boot(engine);
+        if (options.now) Zolvex::GameClock::Set(*options.now);
         if (options.level) Zolvex::GameData::Instance().Gamepass = *options.level;
         if (options.car) {
             Zolvex::GameData::Instance().PlayerCar[*options.car] = true;

@@ -189,7 +189,7 @@ def signin():
                 text("Title", rect((0, 1), (1, 1), (0, 40), (0, -22)), "第%d天" % (d + 1), 30),
                 {"name": "Icon", "components": [rect((0.5, 0.5), (0.5, 0.5), (70, 70), (0, 10)),
                                                 {"type": "Image", "color": [1, 0.8, 0.2, 1] if d < 6 else [0.3, 0.7, 1, 1]}]},
-                text("Reward", rect((0, 0), (1, 0), (0, 40), (0, 24)), "" if d == 6 else "+0", 28),
+                text("Reward", rect((0, 0), (1, 0), (0, 40), (0, 24)), "新赛车" if d == 6 else "+0", 28),
                 {"name": "Highlight", "active": False, "components": [rect((0, 0), (1, 1), (8, 8)),
                                                                       {"type": "Image", "color": [1, 0.9, 0.3, 0.35], "raycastTarget": False}]},
                 {"name": "Claimed", "active": False, "components": [rect((0, 0), (1, 1)),

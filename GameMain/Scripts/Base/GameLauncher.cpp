@@ -24,6 +24,7 @@
 #include "GameMain/Scripts/UI/SigninUIPanel.h"
 #include "GameMain/Scripts/UI/UGuiForm.h"
 #include "GameMain/Scripts/UI/UIExtension.h"
+#include "GameMain/Scripts/Utility/GameClock.h"
 #include "Platform/Core/Engine.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Engine/BuiltinComponents.h"
@@ -109,6 +110,7 @@ void GameLauncher::ResetStatics() {
     GameExtension::ResetRaceFlags();
     UGuiForm::ForgetMainFont();
     UIExtension::ForgetPanel();
+    GameClock::UseSystemClock();
     Vx::VxUtils::ResetForTests();  // the services the launch procedure brings up, host choice included
 }
 
