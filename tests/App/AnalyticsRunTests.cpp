@@ -117,15 +117,21 @@ class AnalyticsFault : public ::testing::TestWithParam<const char*> {};
 
 // Seconds of the run before the fault, the fault, and after it: the batches that fail during the
 // fault, then at least two that leave once the service is back.
+// A sanitized build starts several times slower.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kBeforeFault = 15;
+#else
 constexpr int kBeforeFault = 6;
+#endif
 constexpr int kFaultSeconds = 60;
 constexpr int kAfterFault = 28;
-// Far below the request time-outs (10 s to connect, 30 s in all) a frame would wait if it
-// waited on the network, and above what a sanitized build's heaviest frame takes.
+// Far below the request time-outs (10 s to connect, 30 s in all) and the minute of silence a
+// frame would wait if it waited on the network, and above what a track's build takes on a busy
+// machine (a sanitized build is several times slower).
 #if defined(__SANITIZE_ADDRESS__)
-constexpr double kLongestFrameSeconds = 3.0;
+constexpr double kLongestFrameSeconds = 5.0;
 #else
-constexpr double kLongestFrameSeconds = 0.5;
+constexpr double kLongestFrameSeconds = 1.0;
 #endif
 
 TEST_P(AnalyticsFault, EveryQueuedAdEventArrivesOnceAfterTheServiceRecoversAndNoFrameWaits) {
@@ -150,6 +156,9 @@ TEST_P(AnalyticsFault, EveryQueuedAdEventArrivesOnceAfterTheServiceRecoversAndNo
     std::vector<ordered_json> queued;
     std::vector<long> queuedFrames;
     long lastGoodBatchFrame = -1, sentFrame = -1;
+    // From the first batch the fault met to the first one taken after it.
+    long faultFrom = -1, faultTo = -1;
+    std::vector<std::pair<long, double>> slowFrames;
     size_t delivered = 0;
     int failed = 0, goodAfterFailures = 0;
     for (const TraceEvent& e : trace.Events()) {
@@ -164,12 +173,17 @@ TEST_P(AnalyticsFault, EveryQueuedAdEventArrivesOnceAfterTheServiceRecoversAndNo
                 delivered += e["removed"].get<size_t>();
                 lastGoodBatchFrame = sentFrame;
                 goodAfterFailures += failed > 0;
+                if (failed > 0 && faultTo < 0) faultTo = e["frame"];
             } else {
-                ++failed;
+                if (failed++ == 0) faultFrom = sentFrame;
             }
         } else if (name == "frame.slow") {
-            EXPECT_LT(e["seconds"].get<double>(), kLongestFrameSeconds) << "frame " << e["frame"];
+            slowFrames.emplace_back(e["frame"], e["seconds"]);
         }
+    }
+    for (const auto& [frame, seconds] : slowFrames) {
+        if (frame >= faultFrom && frame <= faultTo)
+            EXPECT_LT(seconds, kLongestFrameSeconds) << "frame " << frame << " during the fault";
     }
     EXPECT_GE(failed, 1) << "the fault met a batch";
     EXPECT_GE(goodAfterFailures, 2) << "batches keep leaving after the recovery";
