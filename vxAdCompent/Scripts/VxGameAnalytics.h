@@ -48,11 +48,19 @@ public:
     /// changes neither the stored uid nor the configuration. The callback then gets the
     /// transport outcome and the privacy panel is asked for.
     static void login(CallBack callBackFunc);
+    /// Level start: the host call "eventLevel" on Android, a post to "ae/glevel" elsewhere when
+    /// checkSwitch allows.
     static void GameStart(int32_t level, const std::string& gameName);
+    /// Level complete: adds 1 to "levelComplateCount" in every mode, then the level-end ad
+    /// decision when `showAd`, then the report as GameStart.
     static void GameWin(int32_t level, bool showAd, const std::string& gameName);
+    /// Level failed: GameWin without the count.
     static void GameFail(int32_t level, bool showAd, const std::string& gameName);
+    /// The level-end ad: a video at the levels "auto_video_interval" divides (for the statuses
+    /// "auto_video_show_type" allows), else an interstitial at the level-end location.
     static void showGameOverAd(const std::string& levelStatus, int32_t level);
 
+    /// Custom events, plain or with a string, number or JSON value (sent as its text).
     static void EventWithName(const std::string& name);
     static void EventWithNameAndstringValue(const std::string& name, const std::string& value);
     static void EventWithNameAndIntValue(const std::string& name, float value);
@@ -85,10 +93,12 @@ public:
     /// Records dropped by the cap since the start.
     static inline int64_t droppedCount = 0;
 
+    /// Queues a record stamped now, when checkSwitch allows; otherwise it is dropped.
     static void EventAd(QmAdType adType, QmAdStatus adStatus);
     static void EventAdWithObj(QmAdType adType, QmAdStatus adStatus, const AdEventParameter& adEventParameter);
     /// Registers the 10-second flush with the timers (endless).
     static void startEventAdTask();
+    /// Sends the whole queue as one batch unless one is in flight or the queue is empty.
     static void processEventAdQueue();
     /// Appends `record`, dropping the oldest while the queue is at its cap; traced as
     /// "analytics.ad_event" (record).
