@@ -50,6 +50,8 @@ std::string Usage() {
            "                      it advances with the frames (default: the system clock)\n"
            "  --ads on|off        off: the services' ads-off mode, no ad shown, rewarded videos pay\n"
            "                      at once (default on)\n"
+           "  --log-view          the services' on-screen log console for testers is on, whatever\n"
+           "                      the remote configuration says\n"
            "  --screenshot FILE   write a PNG of the frame to FILE (repeatable)\n"
            "  --screenshot-at T   take the matching screenshot at T seconds of frame time\n"
            "                      (default: after the last frame)\n"
@@ -181,6 +183,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 result.error = "--trace-slow-frames needs seconds above 0, not '" + v + "'";
             else
                 o.slowFrameSeconds = seconds;
+        } else if (arg == "--log-view") {
+            o.logView = true;
         } else if (arg == "--now") {
             if (!value(v)) return result;
             o.now = Zolvex::LocalDateTime::FromText(v);

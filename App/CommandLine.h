@@ -59,6 +59,8 @@ struct Options {
     /// Frames whose work takes longer than this many seconds of wall time are traced as
     /// "frame.slow"; none: no such events.
     std::optional<double> slowFrameSeconds;
+    /// The services' on-screen log console is on for the run, whatever the configuration says.
+    bool logView = false;
     /// Pictures to take, in the order given (the n-th --screenshot-at times the n-th --screenshot).
     std::vector<Screenshot> screenshots;
     bool help = false;

@@ -341,6 +341,7 @@ int Run(const Options& options) {
         Vx::VxHostMessages::Install(engine);
         Vx::VxUtils::openAd = !options.adsOff;
         Vx::VxSettings::SetAnalyticsUrl(options.analyticsUrl);
+        Vx::VxUtils::logViewForRun = options.logView;
         Zolvex::GameLauncher::Boot(engine);
         if (options.now) Zolvex::GameClock::Set(*options.now);
         if (options.level) Zolvex::GameData::Instance().Gamepass = *options.level;

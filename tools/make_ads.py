@@ -2,7 +2,8 @@
 """Writes the native ad views the editor/other ad agent shows and their pictures: under
 Assets/vxAdCompent/NativeAd/ the templates NativeBanner, NativeIntersitial, NativeIcon and
 MoreGameWidget (.prefab), and the pictures AdPicture.png (the advertised game's scene) and
-AdIcon.png (its app icon). --check compares with the committed files instead of writing them;
+AdIcon.png (its app icon), and under Assets/vxAdCompent/LogView/ the testers' log console
+LogView.prefab. --check compares with the committed files instead of writing them;
 see tools/asset_output.py.
 
 Each view reads as an ad to a person: a light card with the grey "广告" label in its corner, the
@@ -129,6 +130,44 @@ def more_games():
                               text("Label", rect((0, 0), (1, 0), (0, 44), (0, 6), (0.5, 0)), "更多游戏", 30, (1, 1, 1, 1))]}]}
 
 
+# ---- Log console ----
+
+LOG_FOLDER = "vxAdCompent/LogView"
+LOG_BUTTON = (0.1, 0.1, 0.13, 0.85)
+LOG_TEXT = (0.9, 0.95, 0.9, 1)
+
+
+def log_button(name, label, x):
+    return {"name": name, "components": [rect((0, 1), (0, 1), (200, 72), (x, 0), (0, 1)), image(LOG_BUTTON, target=True),
+                                         {"type": "Button"}],
+            "children": [text("Label", rect((0, 0), (1, 1)), label, 32, (1, 1, 1, 1))]}
+
+
+def log_view():
+    """The testers' log console, laid out for its canvas of 1080 x 1920 units: a row of three
+    buttons along the top ("BtnShow", "BtnHide", "BtnClear") over the list ("ScrollView", authored
+    hidden, so texts wait until "show"), a dark backing that keeps the lines readable over the
+    race, and the entry template "TextItem" (inactive) inside the stacking node "Content". The
+    launch sets the console's height; its width follows the canvas less 40."""
+    entry = {"name": "TextItem", "active": False, "components": [
+        rect((0, 1), (0, 1), (1000, 40), (0, 0), (0, 1)),
+        {"type": "Text", "text": "", "fontSize": 26, "color": list(LOG_TEXT), "alignment": "UpperLeft", "raycastTarget": False}]}
+    content = {"name": "Content", "components": [rect((0, 1), (1, 1), (0, 0), (0, 0), (0.5, 1))], "children": [entry]}
+    viewport = {"name": "Viewport", "components": [rect((0, 0), (1, 1), (-32, -32)), {"type": "RectMask2D"}],
+                "children": [content]}
+    scroll = {"name": "ScrollView", "active": False, "components": [
+        rect((0, 0), (1, 1), (0, -84), (0, -42)), image((0.02, 0.02, 0.04, 0.78), target=True),
+        {"type": "ScrollRect", "content": "ScrollView/Viewport/Content", "viewport": "ScrollView/Viewport",
+         "horizontal": False, "vertical": True}],
+        "children": [viewport]}
+    return {"name": "LogView", "components": [
+        rect((0, 1), (1, 1), (-40, 1000), (0, -130), (0.5, 1)),
+        {"type": "LogView", "BtnShow": "BtnShow", "BtnHide": "BtnHide", "BtnClear": "BtnClear", "scrollView": "ScrollView",
+         "content": "ScrollView/Viewport/Content", "textItem": "ScrollView/Viewport/Content/TextItem"}],
+        "children": [log_button("BtnShow", "显示日志", 0), log_button("BtnHide", "隐藏日志", 212),
+                     log_button("BtnClear", "清空日志", 424), scroll]}
+
+
 # ---- Pictures ----
 
 SS = 2  # drawn at twice the size, scaled down once
@@ -217,6 +256,7 @@ def main():
     for name, build in (("NativeBanner", banner), ("NativeIntersitial", interstitial), ("NativeIcon", icon),
                         ("MoreGameWidget", more_games)):
         asset_output.write_json(out.path("%s/%s.prefab" % (FOLDER, name)), build())
+    asset_output.write_json(out.path("%s/LogView.prefab" % LOG_FOLDER), log_view())
     scene_picture().save(out.path(PICTURE[len("Assets/"):]), format="PNG", optimize=False)
     icon_picture().save(out.path(ICON[len("Assets/"):]), format="PNG", optimize=False)
     return out.finish()

@@ -211,6 +211,14 @@ bool UIRenderer::IsModelRoot(const GameObject& object) const {
 
 void UIRenderer::BuildItem(const Item& item) {
     if (item.clip.active && (item.clip.rect.width <= 0.f || item.clip.rect.height <= 0.f)) return;
+    // A widget wholly outside its mask (a long scrolled list) is skipped before its text is
+    // rasterized, so only the visible part of a list costs textures and draw calls.
+    if (item.clip.active && item.graphic) {
+        RectTransform* rect = item.graphic->rectTransform();
+        Rect area = rect ? rect->worldRect() : Rect{};
+        Rect seen = Intersect(area, item.clip.rect);
+        if (Finite(area) && (seen.width <= 0.f || seen.height <= 0.f)) return;
+    }
     if (item.model) {
         m_Batches.push_back({0, item.clip, static_cast<int>(m_Vertices.size()), 0, item.model});
         return;

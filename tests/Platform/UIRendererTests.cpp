@@ -457,6 +457,22 @@ TEST(UIRenderer, QuadsOfOneTextureAndClipShareADrawCall) {
     EXPECT_EQ(f.ui->LastDrawCalls(), 3);  // images, the text, the image after it
 }
 
+TEST(UIRenderer, TextsWhollyOutsideTheirMaskAreNeitherRasterizedNorDrawn) {
+    REQUIRE_GL();
+    UIFrame f;
+    GameObject* canvas = f.Canvas();
+    GameObject* viewport = f.Element(canvas, {0, 0, 300, 100});
+    viewport->AddComponent<RectMask2D>();
+    for (int i = 0; i < 12; ++i) {
+        auto* label = f.Element(viewport, {0, float(i * 40), 300, 40})->AddComponent<Text>();
+        label->SetText("第" + std::to_string(i) + "行");
+        label->SetFontSize(30);
+    }
+    f.Render();
+    EXPECT_EQ(f.text->CachedTexts(), 3u) << "the rows at 0, 40 and 80 reach into the 100 units shown";
+    EXPECT_EQ(f.ui->LastDrawCalls(), 3);
+}
+
 TEST(UIRenderer, BrokenWidgetsDrawNothingAndDoNotCrash) {
     REQUIRE_GL();
     UIFrame f;

@@ -19,26 +19,23 @@ struct ServiceLogTest : ::testing::Test {
 
 }  // namespace
 
-TEST_F(ServiceLogTest, StartUpLinesWaitForTheOnScreenConsoleThenComeFirstInOrder) {
+TEST_F(ServiceLogTest, StartUpLinesWaitForTheOnScreenConsoleThenAreHandedOverOnce) {
     VxUtils::showLog("a");
     VxUtils::showLog("b", VxLogType::Error);
     EXPECT_EQ(VxUtils::logArray, (std::vector<std::string>{"a", "b"}));
-    EXPECT_TRUE(VxUtils::logViewTexts.empty());
 
+    // The console itself is tested in LogViewTests; without a facade its lines are dropped.
     VxUtils::is_show_log_view = true;
     VxUtils::showLog("c");
-    EXPECT_EQ(VxUtils::logViewTexts, (std::vector<std::string>{"a", "b", "c"}));
-    EXPECT_TRUE(VxUtils::logArray.empty());
+    EXPECT_TRUE(VxUtils::logArray.empty()) << "handed over with the first line that reaches the console";
     VxUtils::showLog("d");
-    EXPECT_EQ(VxUtils::logViewTexts.back(), "d");
-    EXPECT_EQ(VxUtils::logViewTexts.size(), 4u) << "the held lines are handed over once";
+    EXPECT_TRUE(VxUtils::logArray.empty());
 }
 
 TEST_F(ServiceLogTest, AfterInitialisationWithBothSwitchesOffOnlyTheTraceSeesALine) {
     VxUtils::commonIsInit = true;
     VxUtils::showLog("after start", VxLogType::Warn);
     EXPECT_TRUE(VxUtils::logArray.empty()) << "not buffered after initialisation";
-    EXPECT_TRUE(VxUtils::logViewTexts.empty());
     EXPECT_TRUE(console.Entries().empty());
     ASSERT_EQ(trace.Events().size(), 1u);
     EXPECT_EQ(trace.Events()[0]["event"], "vx.log");

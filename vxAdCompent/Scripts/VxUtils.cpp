@@ -89,7 +89,7 @@ void VxUtils::ResetForTests() {
     show_log_to_console = VX_SHOW_LOG_TO_CONSOLE;
     is_show_log_view = false;
     logArray.clear();
-    logViewTexts.clear();
+    ResetLogViewForTests();
     VxTimer::ResetForTests();
     VxSettings::ResetForTests();
     NativeIntersititialAd::ResetForTests();

@@ -19,7 +19,7 @@
 //
 // Logging. Every services line goes through showLog: to the trace as "vx.log" (type, message)
 // always; to the engine console as "[VxCommon]:" + message when show_log_to_console is on (an
-// error entry for Warn and Error); to the on-screen console when is_show_log_view is on, after
+// error entry for Warn and Error); to the on-screen console when isLogViewOn(), after
 // the lines held back in logArray; and, while the services are not yet initialised and the
 // on-screen console is off, into logArray.
 
@@ -129,7 +129,7 @@ public:
     static inline Platform::Ref<Platform::GameObject> moreGameWidget;
 
     /// Reads the template names "nativeBannerPrefab", "nativeIntersitialPrefab",
-    /// "nativeIconPrefab" and "moreGameWidgetPrefab".
+    /// "nativeIconPrefab" and "moreGameWidgetPrefab", and "logViewPrefab".
     bool Deserialize(const Json& properties, Platform::PrefabContext& context, std::string& error) override;
 
     /// A fresh native banner view under the main canvas (the previous one destroyed), or none
@@ -167,6 +167,31 @@ public:
     static std::string agenerteUUID();
     /// Now, milliseconds since 1970-01-01 00:00 UTC, from the services' clock (VxClock).
     static int64_t ConvertDateTimeToLong();
+
+    // ---- Log console and toasts: defined in vxAdCompent/Scripts/LogView/VxUtilsLogView.cpp ----
+    //
+    // The console is made from the template named on the facade component under the scene
+    // object "CanvasLog" (made when missing: a screen canvas drawn above everything, kept across
+    // scene changes); see LogView.h. printLogsToView (declared with the service log) hands it
+    // each line; without the facade or its template a line is dropped. The toasts hang under
+    // the main canvas "Canvas".
+
+    /// Template asset name of the log console (empty: no console).
+    std::string logViewPrefab;
+    /// The on-screen console, once made; empty again when it is destroyed.
+    static inline Platform::Ref<Platform::GameObject> logOutView;
+    /// The run's own switch for the on-screen console (zolvex --log-view): once the facade
+    /// exists, lines reach the console as with is_show_log_view, whatever the configuration says.
+    static inline bool logViewForRun = false;
+
+    /// Whether lines go to the on-screen console now (is_show_log_view, or logViewForRun once
+    /// the facade exists).
+    static bool isLogViewOn();
+    /// A toast: a black bar with `msg` in white in the middle of the main canvas for 3 seconds
+    /// of game time. Nothing in ads-off mode; without "Canvas" nothing is shown (logged).
+    static void showMsg(const std::string& msg);
+    /// Forgets the console and the run's switch (a fresh process).
+    static void ResetLogViewForTests();
 
     // ---- Quick-game entry points: inert here, no quick-game host is served ----
 
@@ -217,21 +242,19 @@ public:
     static inline bool is_show_log_view = false;
     /// Lines logged before the services finished initialising, for the on-screen console.
     static inline std::vector<std::string> logArray;
-    /// The texts handed to the on-screen console, in order.
-    static inline std::vector<std::string> logViewTexts;
 
     /// The one logging operation of the services layer (see the top of this file).
     static void showLog(const std::string& message, VxLogType logType = VxLogType::Info);
     /// showLog, as an operation of the facade's component.
     void showLogCall(const std::string& message, VxLogType logType = VxLogType::Info) { showLog(message, logType); }
-    /// Appends one text to the on-screen console.
+    /// Appends one text to the on-screen console, making the console first when needed.
     static void printLogsToView(const std::string& str);
 
     // ---- Set-up ----
 
     /// Registers the services' component types ("VxUtils", "ProjectStart", the native ad views'
     /// "NativeBannerAd", "NativeIconAd", "NativeIntersititialAd", "MoreGameWidget", and
-    /// "bannerad", "insterad") for templates.
+    /// "bannerad", "insterad"; the console's "LogView") for templates.
     static void RegisterComponents();
     /// Puts every class-wide value of the services back to its start (a fresh process).
     static void ResetForTests();

@@ -6,6 +6,7 @@
 #include "Platform/Scene/Prefab.h"
 #include "vxAdCompent/Scripts/Entity/VxCommonConfig.h"
 #include "vxAdCompent/Scripts/Interfaces/VxTool.h"
+#include "vxAdCompent/Scripts/LogView/LogView.h"
 #include "vxAdCompent/Scripts/NativeAd/NativeAdViews.h"
 #include "vxAdCompent/Scripts/ProjectStart.h"
 #include "vxAdCompent/Scripts/Tools/AndroidJavaClassHelper.h"
@@ -161,6 +162,7 @@ void VxUtils::RegisterComponents() {
     Platform::ComponentRegistry::Register<VxUtils>("VxUtils");
     Platform::ComponentRegistry::Register<ProjectStart>("ProjectStart");
     RegisterNativeAdComponents();
+    Platform::ComponentRegistry::Register<LogView>("LogView");
 }
 
 }  // namespace Vx

@@ -11,7 +11,7 @@ void VxUtils::showLog(const std::string& message, VxLogType logType) {
                              logType == VxLogType::Info ? Platform::LogLevel::Info : Platform::LogLevel::Error,
                              "[VxCommon]:" + message);
     }
-    if (is_show_log_view) {
+    if (isLogViewOn()) {
         for (const std::string& held : logArray) printLogsToView(held);
         logArray.clear();
         printLogsToView(message);
@@ -19,7 +19,5 @@ void VxUtils::showLog(const std::string& message, VxLogType logType) {
     }
     if (!commonIsInit) logArray.push_back(message);
 }
-
-void VxUtils::printLogsToView(const std::string& str) { logViewTexts.push_back(str); }
 
 }  // namespace Vx

@@ -70,7 +70,8 @@ bool VxUtils::Deserialize(const Json& properties, Platform::PrefabContext&, std:
     return Platform::PrefabJson::Read(properties, "nativeBannerPrefab", nativeBannerPrefab, error) &&
            Platform::PrefabJson::Read(properties, "nativeIntersitialPrefab", nativeIntersitialPrefab, error) &&
            Platform::PrefabJson::Read(properties, "nativeIconPrefab", nativeIconPrefab, error) &&
-           Platform::PrefabJson::Read(properties, "moreGameWidgetPrefab", moreGameWidgetPrefab, error);
+           Platform::PrefabJson::Read(properties, "moreGameWidgetPrefab", moreGameWidgetPrefab, error) &&
+           Platform::PrefabJson::Read(properties, "logViewPrefab", logViewPrefab, error);
 }
 
 NativeBannerAd* VxUtils::createNativeBanner() {
