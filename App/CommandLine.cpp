@@ -43,6 +43,9 @@ std::string Usage() {
            "  --analytics-url URL base URL of the analytics service editor/other hosts report to\n"
            "                      (http:// or https://, ending with /; default from\n"
            "                      Assets/VxConfig/settings.json)\n"
+           "  --trace-slow-frames S\n"
+           "                      trace frames whose work takes over S seconds of wall time as\n"
+           "                      frame.slow (seconds)\n"
            "  --now DATE-TIME     the game's local date and time at the start, e.g. 2026-12-24T23:59:00;\n"
            "                      it advances with the frames (default: the system clock)\n"
            "  --ads on|off        off: the services' ads-off mode, no ad shown, rewarded videos pay\n"
@@ -172,6 +175,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!Vx::VxSettings::IsBaseUrl(v))
                 result.error = "--analytics-url needs an http:// or https:// address ending with /, not '" + v + "'";
             o.analyticsUrl = v;
+        } else if (arg == "--trace-slow-frames") {
+            if (!value(v)) return result;
+            char* end = nullptr;
+            double seconds = std::strtod(v.c_str(), &end);
+            if (v.empty() || *end != '\0' || !std::isfinite(seconds) || seconds <= 0.0)
+                result.error = "--trace-slow-frames needs seconds above 0, not '" + v + "'";
+            else
+                o.slowFrameSeconds = seconds;
         } else if (arg == "--log-view") {
             o.logView = true;
         } else if (arg == "--now") {

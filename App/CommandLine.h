@@ -56,6 +56,9 @@ struct Options {
     std::optional<Zolvex::LocalDateTime> now;
     /// Base URL of the analytics service; empty: the deployment setting.
     std::string analyticsUrl;
+    /// Frames whose work takes longer than this many seconds of wall time are traced as
+    /// "frame.slow"; none: no such events.
+    std::optional<double> slowFrameSeconds;
     /// The services' on-screen log console is on for the run, whatever the configuration says.
     bool logView = false;
     /// Pictures to take, in the order given (the n-th --screenshot-at times the n-th --screenshot).

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -286,6 +287,16 @@ private:
     Clock::time_point m_FrameStart;
 };
 
+/// Runs one frame; with `slowSeconds`, a frame whose work takes longer than that of wall time is
+/// traced as "frame.slow" (seconds), so a frame held up by anything (the network among them) shows.
+void TimedFrame(Platform::Engine& engine, float dt, std::optional<double> slowSeconds) {
+    Clock::time_point start = Clock::now();
+    engine.Frame(dt);
+    if (!slowSeconds || !Platform::Trace::IsOpen()) return;
+    double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (seconds > *slowSeconds) Platform::Trace::Emit("frame.slow", {{"seconds", seconds}});
+}
+
 /// Whether the bot has played its races: the next level's main menu is open (its opening saved the last reward).
 bool RacesDone(const AutoPlay* bot, int races, const ProgressPrinter& progress) {
     return bot && races > 0 && bot->RacesCompleted() >= races && progress.Procedure() == "ProcedureMenu" &&
@@ -353,7 +364,7 @@ int Run(const Options& options) {
         for (long long i = 0; (length.frames < 0 || i < length.frames) && !engine.QuitRequested() && !closed; ++i) {
             float dt = pacer.Begin();
             shots.Advance(dt);
-            engine.Frame(dt);
+            TimedFrame(engine, dt, options.slowFrameSeconds);
             progress.Frame(engine);
             if (RacesDone(bot.get(), length.races, progress)) break;
             pacer.End();

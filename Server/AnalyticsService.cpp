@@ -183,9 +183,11 @@ struct AnalyticsService::State {
     // Seconds the current fault still lasts (0 when there is none now).
     double FaultRemaining() const {
         if (def.fault == Fault::None) return 0.0;
-        if (!def.faultSeconds) return kLongestHoldSeconds;
         double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        return elapsed < *def.faultSeconds ? *def.faultSeconds - elapsed : 0.0;
+        if (elapsed < def.faultAfterSeconds) return 0.0;
+        if (!def.faultSeconds) return kLongestHoldSeconds;
+        double end = def.faultAfterSeconds + *def.faultSeconds;
+        return elapsed < end ? end - elapsed : 0.0;
     }
 
     // Answers by the current fault; false when there is none.
@@ -220,7 +222,7 @@ struct AnalyticsService::State {
 
     // The shared path of the four POST endpoints: faults, the form, the JSON object, the common
     // fields, then `fields` of the endpoint; `answer` fills the reply of an accepted request.
-    void Post(const std::string& endpoint, const httplib::Request& req, httplib::Response& res,
+    void Post(const std::string& endpoint, const httplib::Request& req, const std::string& body, httplib::Response& res,
               const std::function<bool(const Json&, Report&, Rejection&)>& fields, const std::function<Json(Report&)>& answer) {
         if (ApplyFault(res)) return;
         Rejection rejection;
@@ -229,7 +231,7 @@ struct AnalyticsService::State {
             Reject(req, res, {415, "the body must be application/x-www-form-urlencoded, not \"" + type + "\""});
             return;
         }
-        std::optional<std::string> text = DataField(req.body, rejection);
+        std::optional<std::string> text = DataField(body, rejection);
         if (!text) return Reject(req, res, rejection);
         Json data = Json::parse(*text, nullptr, false);
         if (data.is_discarded() || !data.is_object()) return Reject(req, res, {400, "\"data\" is not the text of a JSON object"});
@@ -268,6 +270,26 @@ struct AnalyticsService::State {
         res.set_content(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "image/png");
     }
 
+    // A POST endpoint that reads its body itself: the library's own reading of a form body stops
+    // at 8 KiB, far below the ad batches a queue that waited out an outage sends; the body
+    // limit (maxBodyBytes) still holds.
+    void PostRoute(const std::string& path,
+                   std::function<void(const httplib::Request&, const std::string&, httplib::Response&)> handler) {
+        http.Post(path,
+                  [this, handler](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
+                      std::string body;
+                      bool within = reader([&](const char* data, size_t size) {
+                          body.append(data, size);
+                          return body.size() <= def.maxBodyBytes;
+                      });
+                      if (!within) {
+                          Reject(req, res, {413, "the body is over " + std::to_string(def.maxBodyBytes) + " bytes"});
+                          return;
+                      }
+                      handler(req, body, res);
+                  });
+    }
+
     void Routes() {
         // Requests held by the silent fault each keep a thread until the fault ends; enough threads
         // that clients retrying meanwhile still leave room for /stats.
@@ -283,9 +305,9 @@ struct AnalyticsService::State {
             return httplib::Server::HandlerResponse::Handled;
         }));
         auto ok = [](Report&) { return Json{{"code", 0}, {"msg", "ok"}}; };
-        http.Post("/as/login/v2", [this](const httplib::Request& req, httplib::Response& res) {
+        PostRoute("/as/login/v2", [this](const httplib::Request& req, const std::string& body, httplib::Response& res) {
             Post(
-                "login", req, res,
+                "login", req, body, res,
                 [](const Json&, Report& report, Rejection& rejection) {
                     if (!report.uuid.empty()) return true;
                     rejection.reason = "\"uuid\" must not be empty at log-in";
@@ -300,12 +322,15 @@ struct AnalyticsService::State {
                     return reply;
                 });
         });
-        http.Post("/ae/glevel",
-                  [this, ok](const httplib::Request& req, httplib::Response& res) { Post("glevel", req, res, LevelFields, ok); });
-        http.Post("/ae/event",
-                  [this, ok](const httplib::Request& req, httplib::Response& res) { Post("event", req, res, EventFields, ok); });
-        http.Post("/ae/ad",
-                  [this, ok](const httplib::Request& req, httplib::Response& res) { Post("ad", req, res, AdFields, ok); });
+        PostRoute("/ae/glevel", [this, ok](const httplib::Request& req, const std::string& body, httplib::Response& res) {
+            Post("glevel", req, body, res, LevelFields, ok);
+        });
+        PostRoute("/ae/event", [this, ok](const httplib::Request& req, const std::string& body, httplib::Response& res) {
+            Post("event", req, body, res, EventFields, ok);
+        });
+        PostRoute("/ae/ad", [this, ok](const httplib::Request& req, const std::string& body, httplib::Response& res) {
+            Post("ad", req, body, res, AdFields, ok);
+        });
         http.Get("/stats", [this](const httplib::Request&, httplib::Response& res) { Answer(res, 200, store.Stats()); });
         http.Get(std::string(kPrivacyPrefix) + "(.*)", [this](const httplib::Request& req, httplib::Response& res) {
             ServePicture(req, res, kPrivacyPrefix,

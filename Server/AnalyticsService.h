@@ -20,10 +20,10 @@
 // with an HTTP error and {"code":<status>,"msg":<what was wrong>}, counted as rejected, and
 // stored nowhere else.
 //
-// Faults, for tests of the clients: for the first `faultSeconds` of the run (all of it when
-// none) the POST endpoints answer `faultStatus` (error), 200 with text that is not JSON
-// (garbage), or nothing until the fault ends (silent: the request is held, then answered 503);
-// a request met by a fault is not stored. /stats and the images always answer.
+// Faults, for tests of the clients: from `faultAfterSeconds` after the start, for `faultSeconds`
+// (the rest of the run when none), the POST endpoints answer `faultStatus` (error), 200 with text
+// that is not JSON (garbage), or nothing until the fault ends (silent: the request is held, then
+// answered 503); a request met by a fault is not stored. /stats and the images always answer.
 
 #include <cstdint>
 #include <memory>
@@ -47,11 +47,14 @@ struct ServiceDef {
     std::string staticDir;
     /// The "app_data" object of every successful log-in; none: the answer has no "app_data".
     std::optional<nlohmann::ordered_json> appData;
-    size_t maxBodyBytes = 64 * 1024;
+    /// Room for an ad batch of a full client queue (10 000 records, about 3 MB as a form).
+    size_t maxBodyBytes = 4 * 1024 * 1024;
     Fault fault = Fault::None;
     int faultStatus = 500;
-    /// How long faults last from the start; none: the whole run.
+    /// How long faults last once they begin; none: the rest of the run.
     std::optional<double> faultSeconds;
+    /// Seconds from the start before faults begin.
+    double faultAfterSeconds = 0.0;
 };
 
 class AnalyticsService {

@@ -30,13 +30,15 @@ is stored in DIR/analytics.db. The first line on standard output names the addre
   --app-data FILE      a JSON object answered as "app_data" with every successful log-in
   --privacy-dir DIR    the folder of the privacy images (default DIR/privacy)
   --static-dir DIR     the folder of the static pictures (default DIR/static)
-  --max-body BYTES     the largest request body accepted (default 65536)
+  --max-body BYTES     the largest request body accepted (default 4194304: an ad batch of a
+                       full client queue fits)
   --fault KIND         answer the POST endpoints with a fault: error (an HTTP error status),
                        garbage (200 with text that is not JSON) or silent (no answer until the
                        fault ends); faulted requests are not stored
   --fault-status CODE  the status of the error fault (default 500)
-  --fault-seconds S    faults last S seconds from the start, then the service recovers
-                       (default: the whole run)
+  --fault-seconds S    faults last S seconds, then the service recovers (default: the rest
+                       of the run)
+  --fault-after S      faults begin S seconds after the start (default 0)
   --help               this text
 )";
 
@@ -109,6 +111,10 @@ int main(int argc, char** argv) {
             std::optional<double> seconds = Number(value);
             if (!seconds) return Usage("--fault-seconds must be a number of seconds, not " + value);
             def.faultSeconds = *seconds;
+        } else if (flag == "--fault-after") {
+            std::optional<double> seconds = Number(value);
+            if (!seconds) return Usage("--fault-after must be a number of seconds, not " + value);
+            def.faultAfterSeconds = *seconds;
         } else {
             return Usage("unknown option " + flag);
         }

@@ -122,8 +122,7 @@ TEST(LogConsoleRun, SwitchedOnForTheRunItShowsTheStartUpInOrderAndClearLeavesNot
     EXPECT_EQ(IndexOf(plain.events, "logview.show"), plain.events.size()) << "no console unless switched on";
 }
 
-// Enabled once the analytics log-in takes the remote configuration ("app_data") from the service.
-TEST(LogConsoleRun, DISABLED_SwitchedOnByTheAnalyticsServiceItShowsTheStartUpInOrder) {
+TEST(LogConsoleRun, SwitchedOnByTheAnalyticsServiceItShowsTheStartUpInOrder) {
     TempDir dir;
     nlohmann::ordered_json configs =
         nlohmann::ordered_json::parse(ReadFileBytes(std::string(ZOLVEX_SOURCE_DIR) + "/Assets/VxConfig/configs.json"));

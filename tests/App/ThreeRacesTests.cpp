@@ -34,7 +34,9 @@ TEST(ThreeRaces, RewardsAndLevelsAreSavedAtTheMainMenu) {
 
     Platform::SettingStore saved;
     ASSERT_TRUE(saved.Load(dir.File("data/zolvex.db")));
-    EXPECT_EQ(saved.Count(), 40 + 1);  // the progress, and the privacy consent the bot gave
+    EXPECT_EQ(saved.Count(), 40 + 2) << "the 40 keys of the progress, the privacy consent the bot gave and the services' "
+                                        "finished-level count";
+    EXPECT_EQ(saved.GetInt("levelComplateCount", 0), 3);
     EXPECT_EQ(saved.GetInt("Gamepass", 0), 4);
     int money = saved.GetInt("Money", -1);
     EXPECT_GE(money, low);

@@ -291,3 +291,28 @@ TEST(AnalyticsService, CommandLineMistakesPrintTheUsageAndExitWithStatus2) {
         EXPECT_NE(run.output.find("usage: zolvex-analytics"), std::string::npos) << args;
     }
 }
+
+TEST(AnalyticsService, AFaultCanBeginLaterAndALargeAdBatchIsTaken) {
+    AnalyticsServer service({"--fault", "error", "--fault-after", "1", "--fault-seconds", "1"});
+    ASSERT_TRUE(service.Running()) << service.Output();
+    httplib::Client client = service.Client();
+    // A batch of a queue that waited out an outage: far over the 8 KiB a form body may have
+    // when the HTTP library reads it itself.
+    Json records = Json::array();
+    for (int i = 0; i < 1000; ++i) records.push_back({{"ad_type", 1}, {"ad_status", 3}, {"ad_id", "banner"}, {"time", i}});
+    const Json batch = With({{"ad_data", records.dump()}});
+    auto before = PostData(client, "/ae/ad", batch);
+    ASSERT_TRUE(before);
+    EXPECT_EQ(before->status, 200) << before->body;
+    EXPECT_EQ(Stats(client)["ad_records"], 1000);
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    auto during = PostData(client, "/ae/ad", batch);
+    ASSERT_TRUE(during);
+    EXPECT_EQ(during->status, 500);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    auto after = PostData(client, "/ae/ad", batch);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->status, 200);
+    EXPECT_EQ(Stats(client)["endpoints"]["ad"], 2);
+}

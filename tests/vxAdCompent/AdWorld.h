@@ -26,7 +26,10 @@ class AdWorld {
 public:
     explicit AdWorld(const nlohmann::ordered_json& test, Vx::VxHost host = Vx::VxHost::Editor)
         : world({.config = ConfigWithTest(test), .host = host}) {
-        world.Launch();
+        if (host == Vx::VxHost::Editor)
+            world.Launch();
+        else
+            EXPECT_TRUE(world.LaunchAndWaitForInit()) << "the services never became ready";
     }
 
     Vx::VxAdManager& Manager() { return *Vx::VxUtils::adManager; }

@@ -22,6 +22,7 @@
 #include "vxAdCompent/Scripts/Tools/VxHostMessages.h"
 #include "vxAdCompent/Scripts/Tools/VxToolDebug.h"
 #include "vxAdCompent/Scripts/Tools/VxToolNativeAndroid.h"
+#include "vxAdCompent/Scripts/VxGameAnalytics.h"
 #include "vxAdCompent/Scripts/VxUtils.h"
 
 #include "JavaStandIn.h"
@@ -45,7 +46,10 @@ public:
         }
         Vx::AndroidJavaClassHelper::SetInstance(nullptr);
         Vx::VxHostMessages::Install(*world.engine);
-        world.Launch();
+        if (host == Vx::VxHost::Other)
+            world.LaunchAndWaitForInit();
+        else
+            world.Launch();
     }
 
     static json DefaultConfig() {
@@ -121,22 +125,16 @@ TEST_F(AndroidHostTest, EveryCatalogueCallArrivesWithItsArgumentsAndTypes) {
         {[] { VxUtils::Vibrate(250); }, "vibrateToTime", Args(250), Args("int")},
         {[] { VxUtils::GoToAppShopGoodReview(); }, "jumpToHp", json::array(), json::array()},
         {[&] { android.ReportLevel("complete", 7); }, "eventLevel", Args(7, "complete"), Args("int", "text")},
+        {[] { Vx::VxGameAnalytics::GameFail(8, false, ""); }, "eventLevel", Args(8, "fail"), Args("int", "text")},
+        {[] { Vx::VxGameAnalytics::GameStart(3, "racer"); }, "eventLevel", Args(3, "start", "racer"),
+         Args("int", "text", "text")},
+        {[] { Vx::VxGameAnalytics::EventWithName("garage_open"); }, "eventWithName", Args("garage_open"), Args("text")},
+        {[] { Vx::VxGameAnalytics::EventWithNameAndstringValue("car", "跑车"); }, "eventWithNameAndstringValue",
+         Args("car", "跑车"), Args("text", "text")},
+        {[] { Vx::VxGameAnalytics::EventWithNameAndIntValue("coins", 2.5f); }, "eventWithNameAndIntValue", Args("coins", 2.5),
+         Args("text", "float")},
         {[] {
-             Helper::CallStatic("eventLevel", {int32_t{3}, std::string("start"), std::string("racer")});
-         },
-         "eventLevel", Args(3, "start", "racer"), Args("int", "text", "text")},
-        {[] { Helper::CallStatic("eventWithName", {std::string("garage_open")}); }, "eventWithName", Args("garage_open"),
-         Args("text")},
-        {[] {
-             Helper::CallStatic("eventWithNameAndstringValue", {std::string("car"), std::string("跑车")});
-         },
-         "eventWithNameAndstringValue", Args("car", "跑车"), Args("text", "text")},
-        {[] {
-             Helper::CallStatic("eventWithNameAndIntValue", {std::string("coins"), 2.5f});
-         },
-         "eventWithNameAndIntValue", Args("coins", 2.5), Args("text", "float")},
-        {[] {
-             Helper::CallStatic("eventWithNameAndJsonValue", {std::string("race"), std::string(R"({"rank":1})")});
+             Vx::VxGameAnalytics::EventWithNameAndJsonValue("race", nlohmann::ordered_json{{"rank", 1}});
          },
          "eventWithNameAndJsonValue", Args("race", R"({"rank":1})"), Args("text", "text")},
         {[&] { Helper::CallStatic("showBanner", {parame}); }, "showBanner", Args(parame), Args("text")},

@@ -22,8 +22,10 @@
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Scene/Prefab.h"
 #include "vxAdCompent/Scripts/Tools/PlatUtils.h"
+#include "vxAdCompent/Scripts/Tools/VxSettings.h"
 #include "vxAdCompent/Scripts/VxUtils.h"
 
+#include "LocalHttpServer.h"
 #include "TempDir.h"
 #include "Trace.h"
 
@@ -64,6 +66,9 @@ struct ServicesWorldDef {
     bool openAd = true;
     /// Put the holder "VxUtilsPar" into the scene.
     bool holder = true;
+    /// The analytics service's base URL; none: a loopback port nothing listens on, so a log-in
+    /// outside the editor fails at once and no service on the machine is reached.
+    std::optional<std::string> analyticsUrl;
 };
 
 class ServicesWorld {
@@ -82,6 +87,12 @@ public:
 
     /// VxUtils::LaunchAdCompent().
     void Launch() { Vx::VxUtils::LaunchAdCompent(); }
+    /// Launch(), then frames until the server-init event (outside the editor it follows the
+    /// analytics log-in, a request of its own); false when it has not come within 10 s.
+    bool LaunchAndWaitForInit() {
+        Launch();
+        return StepUntil([] { return Vx::VxUtils::commonIsInit; });
+    }
 
     /// Runs frames of `dt` seconds, with a short real pause between them, until `done` holds or
     /// `seconds` of real time have passed; true when `done` held.
@@ -127,6 +138,7 @@ private:
         Vx::VxUtils::RegisterComponents();
         Vx::PlatUtils::SetHost(m_Def.host);
         Vx::VxUtils::openAd = m_Def.openAd;
+        Vx::VxSettings::SetAnalyticsUrl(m_Def.analyticsUrl.value_or("http://127.0.0.1:" + std::to_string(ClosedLoopbackPort()) + "/"));
         std::string source = std::string(ZOLVEX_SOURCE_DIR) + "/Assets/";
         if (!m_Def.noConfigFile) {
             std::filesystem::create_directories(dir.Path() / "Assets/VxConfig");

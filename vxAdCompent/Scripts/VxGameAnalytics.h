@@ -6,6 +6,7 @@
 // thread; requests complete in later frames.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -13,6 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "vxAdCompent/Scripts/Entity/AdEventParameter.h"
+#include "vxAdCompent/Scripts/Entity/EventAdInfo.h"
 #include "vxAdCompent/Scripts/Enums/QmAdStatus.h"
 #include "vxAdCompent/Scripts/Enums/QmAdType.h"
 
@@ -26,31 +29,38 @@ struct LevelStatus {
     static inline const std::string GameSkip = "skip";
 };
 
-/// Details of an ad event; -999 is "no code".
-struct AdEventParameter {
-    int32_t code = -999;
-    std::string msg;
-    std::string tag;
-    std::string adId;
-
-    explicit AdEventParameter(std::string adId) : adId(std::move(adId)) {}
-    AdEventParameter(std::string adId, int32_t code, std::string msg) : code(code), msg(std::move(msg)), adId(std::move(adId)) {}
-    AdEventParameter(std::string adId, int32_t code, std::string msg, std::string tag)
-        : code(code), msg(std::move(msg)), tag(std::move(tag)), adId(std::move(adId)) {}
-};
-
 class VxGameAnalytics {
 public:
     using Json = nlohmann::ordered_json;
     /// Outcome of a request: (ok, response body or error text).
     using CallBack = std::function<void(bool ok, const std::string& result)>;
 
+    /// The service's base URL (VxSettings::analyticsUrl, ending with "/") and its endpoints.
+    static std::string MAIN_URL();
+    static std::string LOGIN_URL();
+    static std::string EVENT_URL();
+    static std::string EVENT_LEVEL_URL();
+    static std::string EVENT_AD_URL();
+
+    /// The log-in (editor: success at once, no request). A code-0 answer is applied whole or not
+    /// at all: it must be a JSON object with an integer "code" (a number or decimal text), a
+    /// numeric data.uid and, when present, an object "app_data"; any other answer is logged and
+    /// changes neither the stored uid nor the configuration. The callback then gets the
+    /// transport outcome and the privacy panel is asked for.
     static void login(CallBack callBackFunc);
+    /// Level start: the host call "eventLevel" on Android, a post to "ae/glevel" elsewhere when
+    /// checkSwitch allows.
     static void GameStart(int32_t level, const std::string& gameName);
+    /// Level complete: adds 1 to "levelComplateCount" in every mode, then the level-end ad
+    /// decision when `showAd`, then the report as GameStart.
     static void GameWin(int32_t level, bool showAd, const std::string& gameName);
+    /// Level failed: GameWin without the count.
     static void GameFail(int32_t level, bool showAd, const std::string& gameName);
+    /// The level-end ad: a video at the levels "auto_video_interval" divides (for the statuses
+    /// "auto_video_show_type" allows), else an interstitial at the level-end location.
     static void showGameOverAd(const std::string& levelStatus, int32_t level);
 
+    /// Custom events, plain or with a string, number or JSON value (sent as its text).
     static void EventWithName(const std::string& name);
     static void EventWithNameAndstringValue(const std::string& name, const std::string& value);
     static void EventWithNameAndIntValue(const std::string& name, float value);
@@ -68,11 +78,31 @@ public:
     static void connect(const std::string& url, const Json& data, std::optional<CallBack> callBack);
 
     // ---- The ad event queue ----
+    //
+    // Records wait in eventAdList, oldest first; every 10 s of game time after a successful
+    // log-in the whole queue leaves as one batch, and only a code-0 answer removes it. At most
+    // VxSettings::adEventQueueCap() records are kept: a record queued into a full queue drops the
+    // oldest (logged on the first drop and every 1000th after).
 
+    /// The queued records, oldest first.
+    static inline std::deque<EventAdInfo> eventAdList;
+    /// True while a batch is in flight.
+    static inline bool isProcessQueue = false;
+    /// How many records at the front of eventAdList belong to the batch in flight.
+    static inline size_t inFlightCount = 0;
+    /// Records dropped by the cap since the start.
+    static inline int64_t droppedCount = 0;
+
+    /// Queues a record stamped now, when checkSwitch allows; otherwise it is dropped.
     static void EventAd(QmAdType adType, QmAdStatus adStatus);
     static void EventAdWithObj(QmAdType adType, QmAdStatus adStatus, const AdEventParameter& adEventParameter);
+    /// Registers the 10-second flush with the timers (endless).
     static void startEventAdTask();
+    /// Sends the whole queue as one batch unless one is in flight or the queue is empty.
     static void processEventAdQueue();
+    /// Appends `record`, dropping the oldest while the queue is at its cap; traced as
+    /// "analytics.ad_event" (record).
+    static void Queue(EventAdInfo record);
 
     /// Puts every class-wide value back to its start (a fresh process).
     static void ResetForTests();

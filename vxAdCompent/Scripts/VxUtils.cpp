@@ -13,6 +13,7 @@
 #include "vxAdCompent/Scripts/Tools/VxText.h"
 #include "vxAdCompent/Scripts/Tools/VxTimer.h"
 #include "vxAdCompent/Scripts/VxAdManager.h"
+#include "vxAdCompent/Scripts/VxGameAnalytics.h"
 
 namespace Vx {
 
@@ -81,6 +82,7 @@ void VxUtils::ResetForTests() {
     VxSettings::ResetForTests();
     NativeIntersititialAd::ResetForTests();
     VxClock::ResetForTests();
+    VxGameAnalytics::ResetForTests();
     PlatUtils::SetHost(VxHost::Editor);
     PlatUtils::native_channel.clear();
 }

@@ -194,6 +194,13 @@ public:
     static void ResetPrivacyForTests();
 
 
+    // ---- Analytics: defined in vxAdCompent/Scripts/VxUtilsAnalytics.cpp ----
+
+    /// A new random UUID (version 4) as 32 lower-case hexadecimal digits, no hyphens.
+    static std::string agenerteUUID();
+    /// Now, milliseconds since 1970-01-01 00:00 UTC, from the services' clock (VxClock).
+    static int64_t ConvertDateTimeToLong();
+
     // ---- Log console and toasts: defined in vxAdCompent/Scripts/LogView/VxUtilsLogView.cpp ----
     //
     // The console is made from the template named on the facade component under the scene

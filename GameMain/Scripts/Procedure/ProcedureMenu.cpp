@@ -24,6 +24,7 @@
 #include "Platform/Core/Trace.h"
 #include "Platform/Framework/SoundManager.h"
 #include "Platform/Scene/GameObject.h"
+#include "vxAdCompent/Scripts/VxGameAnalytics.h"
 
 namespace Zolvex {
 
@@ -193,7 +194,9 @@ void ProcedureMenu::OnUpdateCar_M(int Car_M_int) {
 
 void ProcedureMenu::OnUpdate(float elapseSeconds, float realElapseSeconds) {
     ProcedureBase::OnUpdate(elapseSeconds, realElapseSeconds);
-    if (GameExtension::GameOver) ChangeProcedure<ProcedureMain>();
+    if (!GameExtension::GameOver) return;
+    Vx::VxGameAnalytics::GameStart(GameData::Instance().Gamepass, "");
+    ChangeProcedure<ProcedureMain>();
 }
 
 void ProcedureMenu::OnLeave(bool isShutdown) {

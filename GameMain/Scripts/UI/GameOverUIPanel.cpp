@@ -10,6 +10,7 @@
 #include "Platform/Core/Engine.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Text.h"
+#include "vxAdCompent/Scripts/VxGameAnalytics.h"
 
 namespace Zolvex {
 
@@ -34,6 +35,7 @@ void GameOverUIPanel::OnOpen(const Platform::UserData& userData) {
     UGuiForm::OnOpen(userData);
     ScreenAds::ShowCustomAds({13, 14, 15});
     ScreenAds::ShowBanner();
+    Vx::VxGameAnalytics::GameWin(GameData::Instance().Gamepass, true, "");
     m_Collected = false;
     m_ProcedureMain = Platform::As<ProcedureMain>(userData);
     if (!m_ProcedureMain) return;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "vxAdCompent/Scripts/AdAgents/VxAdAgentShared.h"
+#include "vxAdCompent/Scripts/Tools/VxAdEventFeed.h"
 #include "vxAdCompent/Scripts/Tools/VxAdTrace.h"
 #include "vxAdCompent/Scripts/Tools/VxText.h"
 #include "vxAdCompent/Scripts/Tools/VxTimer.h"
@@ -61,6 +62,7 @@ void VxAdAgentDebug::showReardVideo(std::optional<RewardVideoCallBack> callback)
     // the pending one alone.
     if (callback && VxUtils::adManager) VxUtils::adManager->rewardVideoCallBackObj.reset();
     VxAdTrace::Shown("reward_video", std::nullopt, kName);
+    VxAdEventFeed::Reward(true, "");
     if (callback && callback->onSuccess) callback->onSuccess();
 }
 

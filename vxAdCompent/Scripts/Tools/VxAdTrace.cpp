@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Platform/Core/Trace.h"
+#include "vxAdCompent/Scripts/Tools/VxAdEventFeed.h"
 #include "vxAdCompent/Scripts/Tools/VxText.h"
 
 namespace Vx::VxAdTrace {
@@ -23,6 +24,7 @@ void Request(const char* kind, std::optional<int32_t> location) {
 }
 
 void Refused(const char* kind, std::optional<int32_t> location, const char* rule) {
+    VxAdEventFeed::Refused(kind, location, rule);
     if (!Platform::Trace::IsOpen()) return;
     Platform::Trace::Fields fields = Base(kind, location);
     fields["rule"] = rule;
@@ -37,6 +39,7 @@ void Delayed(const char* kind, std::optional<int32_t> location, float seconds) {
 }
 
 void Shown(const char* kind, std::optional<int32_t> location, const char* agent, bool refresh) {
+    VxAdEventFeed::Shown(kind, location, refresh);
     if (!Platform::Trace::IsOpen()) return;
     Platform::Trace::Fields fields = Base(kind, location);
     fields["agent"] = agent;
@@ -45,6 +48,7 @@ void Shown(const char* kind, std::optional<int32_t> location, const char* agent,
 }
 
 void Reward(bool ok, const std::string& message) {
+    VxAdEventFeed::Reward(ok, message);
     if (Platform::Trace::IsOpen()) Platform::Trace::Emit("ad.reward", {{"ok", ok}, {"msg", message}});
 }
 

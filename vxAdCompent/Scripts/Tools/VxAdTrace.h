@@ -3,7 +3,8 @@
 // show. Every request writes "ad.request" (kind, location), then either "ad.refused" (kind,
 // location, rule) or "ad.shown" (kind, location, agent), with "ad.delayed" (kind, location,
 // seconds) between them for a delayed interstitial. A refresh timer's showing writes "ad.shown"
-// with "refresh" true. Kinds without a location carry a null location.
+// with "refresh" true. Kinds without a location carry a null location. Refusals, showings and
+// rewarded-video results also reach the analytics client's ad event queue (VxAdEventFeed).
 
 #include <cstdint>
 #include <optional>

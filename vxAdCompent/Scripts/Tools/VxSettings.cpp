@@ -128,6 +128,19 @@ std::string VxSettings::privacySubject() { return OptionalText("privacy_subject"
 std::string VxSettings::privacyContact() { return OptionalText("privacy_contact"); }
 std::string VxSettings::privacyAddress() { return OptionalText("privacy_address"); }
 
+int64_t VxSettings::adEventQueueCap() {
+    std::lock_guard lock(s_Mutex);
+    const Json& settings = Settings();
+    if (!settings.contains("ad_event_queue_cap")) return kDefaultAdEventQueueCap;
+    const Json& value = settings["ad_event_queue_cap"];
+    if (!value.is_number_integer() || value.get<int64_t>() < 1) {
+        SettingsError("服务设置 ad_event_queue_cap 的值 " + value.dump() + " 不是 1 以上的整数，使用默认值 " +
+                      std::to_string(kDefaultAdEventQueueCap));
+        return kDefaultAdEventQueueCap;
+    }
+    return value.get<int64_t>();
+}
+
 std::string VxSettings::aesPassword() { return Text("aes_password"); }
 std::string VxSettings::aesIv() { return Text("aes_iv"); }
 std::string VxSettings::aesSalt() { return Text("aes_salt"); }

@@ -7,6 +7,8 @@
 //   "http_timeout_seconds"          longest time for a whole request, default 30
 //   "analytics_url"                 base URL of the analytics service, ending with "/"; default
 //                                   http://127.0.0.1:8717/ (the local service's usual port)
+//   "ad_event_queue_cap"            most ad events the analytics client keeps queued, default
+//                                   10000 (a whole number of 1 or more)
 //   "aes_password", "aes_iv", "aes_salt"  the payload cipher's password and its Base64 IV and
 //                                   salt (no default: the cipher fails without them)
 //   "privacy_image_url"             base URL of the privacy policy pictures, ending with "/";
@@ -18,6 +20,7 @@
 // logged (naming the file or the key and the value) and the default stands in. Reads are
 // serialised, so the cipher may read them from any thread.
 
+#include <cstdint>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -47,6 +50,10 @@ public:
     static std::string privacySubject();
     static std::string privacyContact();
     static std::string privacyAddress();
+
+    static constexpr int64_t kDefaultAdEventQueueCap = 10000;
+    /// The most ad events the analytics client keeps queued.
+    static int64_t adEventQueueCap();
 
     static std::string aesPassword();
     static std::string aesIv();

@@ -1,7 +1,7 @@
 #include "vxAdCompent/Scripts/Tools/VxToolDebug.h"
 
 #include "Platform/Core/Engine.h"
-#include "vxAdCompent/Scripts/Tools/PlatUtils.h"
+#include "vxAdCompent/Scripts/VxGameAnalytics.h"
 #include "vxAdCompent/Scripts/VxUtils.h"
 
 namespace Vx {
@@ -18,7 +18,7 @@ void VxToolDebug::init(const nlohmann::ordered_json& configJsonData) {
     if (analyticsLogin)
         analyticsLogin(std::move(completion));
     else
-        completion(PlatUtils::isDebug());
+        VxGameAnalytics::login([completion](bool ok, const std::string&) { completion(ok); });
 }
 
 void VxToolDebug::jumpMoreGame() { VxUtils::showLog("点击了更多游戏挂件"); }

@@ -12,8 +12,8 @@ class VxToolDebug : public VxTool {
 public:
     /// Completion of the analytics log-in: true when it succeeded.
     using LoginCompletion = std::function<void(bool ok)>;
-    /// The analytics log-in `init` starts. When unset, the log-in of the editor succeeds at once
-    /// without a request and that of any other host fails at once (there is no client to ask).
+    /// Stands in for the analytics log-in `init` starts (tests); when unset, `init` runs
+    /// VxGameAnalytics::login (in the editor it succeeds at once without a request).
     static inline std::function<void(LoginCompletion)> analyticsLogin;
 
     /// With openAd: starts the analytics log-in; its completion logs "测试模式拉取配置成功" or

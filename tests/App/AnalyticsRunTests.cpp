@@ -1,0 +1,208 @@
+// The game on an "other" host against the real analytics service: three autoplay races reported
+// and ruled by the configuration the service serves, and a minute of faults that the ad event
+// queue rides out without losing, doubling or waiting.
+
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sqlite3.h>
+
+#include "AnalyticsServer.h"
+#include "RunZolvex.h"
+#include "TempDir.h"
+#include "Trace.h"
+
+namespace {
+
+using nlohmann::ordered_json;
+
+/// The shipped "test" configuration with `changes` on top, as the file --app-data reads.
+std::string AppDataFile(const TempDir& dir, const ordered_json& changes) {
+    ordered_json configs =
+        ordered_json::parse(ReadFileBytes(std::string(ZOLVEX_SOURCE_DIR) + "/Assets/VxConfig/configs.json"), nullptr, false);
+    ordered_json appData = configs["test"];
+    for (auto it = changes.begin(); it != changes.end(); ++it) appData[it.key()] = it.value();
+    std::string path = dir.File("app_data.json");
+    WriteFileBytes(path, appData.dump());
+    return path;
+}
+
+std::string ShippedAppId() {
+    ordered_json configs =
+        ordered_json::parse(ReadFileBytes(std::string(ZOLVEX_SOURCE_DIR) + "/Assets/VxConfig/configs.json"), nullptr, false);
+    return configs["other"]["qm_app_id"];
+}
+
+/// One stored report: its endpoint and the request's "data" object.
+struct StoredReport {
+    std::string endpoint;
+    ordered_json data;
+};
+
+/// Every report the service stored, in the order it arrived.
+std::vector<StoredReport> StoredReports(const std::string& dbPath) {
+    std::vector<StoredReport> out;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* stmt = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK) << dbPath;
+    EXPECT_EQ(sqlite3_prepare_v2(db, "select endpoint, data from reports order by id", -1, &stmt, nullptr), SQLITE_OK);
+    while (stmt && sqlite3_step(stmt) == SQLITE_ROW) {
+        std::string endpoint = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        std::string data = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+        out.push_back({endpoint, ordered_json::parse(data, nullptr, false)});
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return out;
+}
+
+std::vector<StoredReport> At(const std::vector<StoredReport>& reports, const std::string& endpoint) {
+    std::vector<StoredReport> out;
+    for (const StoredReport& r : reports) {
+        if (r.endpoint == endpoint) out.push_back(r);
+    }
+    return out;
+}
+
+TEST(AnalyticsRun, ThreeRacesAreReportedAndTheServedConfigurationRulesTheAds) {
+    TempDir dir;
+    // The shipped configuration ends level 3 of a fail-only rule with an interstitial; the served
+    // one asks for a rewarded video at every race end.
+    AnalyticsServer service({"--app-data", AppDataFile(dir, {{"auto_video_interval", 1}, {"auto_video_show_type", "all"}})});
+    ASSERT_TRUE(service.Running()) << service.Output();
+    ZolvexRun run = RunZolvex("--headless --host other --analytics-url " + service.BaseUrl() +
+                              " --autoplay --races 3 --data-dir " + dir.File("data") + " --trace " + dir.File("t.jsonl"));
+    ASSERT_EQ(run.status, 0) << run.output;
+    service.Stop();
+
+    std::vector<StoredReport> reports = StoredReports(service.DbPath());
+    std::vector<StoredReport> logins = At(reports, "login");
+    ASSERT_EQ(logins.size(), 1u);
+    EXPECT_EQ(logins[0].data["uid"], -1) << "the first log-in has no uid yet";
+
+    std::map<std::string, std::vector<int>> levels;  // status text → levels, in arrival order
+    for (const StoredReport& r : At(reports, "glevel")) {
+        const ordered_json& d = r.data;
+        levels[d["status"] == 1 ? "start" : d["status"] == 2 ? "complete" : "other"].push_back(d["level_id"]);
+        EXPECT_EQ(d["time"], 0);
+        EXPECT_EQ(d["app_id"], ShippedAppId());
+        EXPECT_EQ(d["sdk_version"], "2.2.6");
+        EXPECT_EQ(d["app_type"], 3);
+        EXPECT_EQ(d["country"], "CN");
+        EXPECT_TRUE(std::regex_match(d.value("uuid", ""), std::regex("[0-9a-f]{32}"))) << d;
+        EXPECT_EQ(d["uid"], 1) << "the uid the log-in returned";
+        EXPECT_EQ(d["is_aes"], false);
+    }
+    EXPECT_EQ(levels["start"], (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(levels["complete"], (std::vector<int>{1, 2, 3}));
+    EXPECT_TRUE(levels["other"].empty());
+
+    // Every race end asked for a rewarded video, which only the served rule does.
+    TraceFile trace(dir.File("t.jsonl"));
+    int videos = 0, interstitials = 0;
+    for (const TraceEvent& e : trace.Named("vx.log")) {
+        videos += e["message"] == "结算显示激励视频广告！";
+        interstitials += e["message"] == "结算显示插屏广告！";
+    }
+    EXPECT_EQ(videos, 3);
+    EXPECT_EQ(interstitials, 0);
+}
+
+// A minute of one fault, from a few seconds into the run (after the log-in), then recovery.
+class AnalyticsFault : public ::testing::TestWithParam<const char*> {};
+
+// Seconds of the run before the fault, the fault, and after it: the batches that fail during the
+// fault, then at least two that leave once the service is back.
+// A sanitized build starts several times slower.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kBeforeFault = 15;
+#else
+constexpr int kBeforeFault = 6;
+#endif
+constexpr int kFaultSeconds = 60;
+constexpr int kAfterFault = 28;
+// Far below the request time-outs (10 s to connect, 30 s in all) and the minute of silence a
+// frame would wait if it waited on the network, and above what a track's build takes on a busy
+// machine (a sanitized build is several times slower).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kLongestFrameSeconds = 5.0;
+#else
+constexpr double kLongestFrameSeconds = 1.0;
+#endif
+
+TEST_P(AnalyticsFault, EveryQueuedAdEventArrivesOnceAfterTheServiceRecoversAndNoFrameWaits) {
+    TempDir dir;
+    AnalyticsServer service(
+        {"--fault", GetParam(), "--fault-after", std::to_string(kBeforeFault), "--fault-seconds", std::to_string(kFaultSeconds)});
+    ASSERT_TRUE(service.Running()) << service.Output();
+    // Real sound on the null device keeps the headless run to the wall clock.
+    const int frames = (kBeforeFault + kFaultSeconds + kAfterFault) * 60;
+    ZolvexRun run = RunZolvex("--headless --host other --analytics-url " + service.BaseUrl() +
+                                  " --audio openal --autoplay --frames " + std::to_string(frames) +
+                                  " --trace-slow-frames 0.1 --data-dir " + dir.File("data") + " --trace " + dir.File("t.jsonl"),
+                              "ALSOFT_DRIVERS=null");
+    ASSERT_EQ(run.status, 0) << run.output;
+    service.Stop();
+
+    std::vector<StoredReport> reports = StoredReports(service.DbPath());
+    ASSERT_EQ(At(reports, "login").size(), 1u) << "the log-in came before the fault";
+
+    // What the game queued, and how each batch ended, from its trace.
+    TraceFile trace(dir.File("t.jsonl"));
+    std::vector<ordered_json> queued;
+    std::vector<long> queuedFrames;
+    long lastGoodBatchFrame = -1, sentFrame = -1;
+    // From the first batch the fault met to the first one taken after it.
+    long faultFrom = -1, faultTo = -1;
+    std::vector<std::pair<long, double>> slowFrames;
+    size_t delivered = 0;
+    int failed = 0, goodAfterFailures = 0;
+    for (const TraceEvent& e : trace.Events()) {
+        std::string name = e.value("event", "");
+        if (name == "analytics.ad_event") {
+            queued.push_back(e["record"]);
+            queuedFrames.push_back(e["frame"]);
+        } else if (name == "analytics.batch") {
+            sentFrame = e["frame"];
+        } else if (name == "analytics.batch.done") {
+            if (e["ok"] == true) {
+                delivered += e["removed"].get<size_t>();
+                lastGoodBatchFrame = sentFrame;
+                goodAfterFailures += failed > 0;
+                if (failed > 0 && faultTo < 0) faultTo = e["frame"];
+            } else {
+                if (failed++ == 0) faultFrom = sentFrame;
+            }
+        } else if (name == "frame.slow") {
+            slowFrames.emplace_back(e["frame"], e["seconds"]);
+        }
+    }
+    for (const auto& [frame, seconds] : slowFrames) {
+        if (frame >= faultFrom && frame <= faultTo)
+            EXPECT_LT(seconds, kLongestFrameSeconds) << "frame " << frame << " during the fault";
+    }
+    EXPECT_GE(failed, 1) << "the fault met a batch";
+    EXPECT_GE(goodAfterFailures, 2) << "batches keep leaving after the recovery";
+    EXPECT_GT(queued.size(), 10u);
+
+    // The stored records, in arrival order, are the first records queued, each once.
+    std::vector<ordered_json> stored;
+    for (const StoredReport& r : At(reports, "ad")) {
+        ordered_json records = ordered_json::parse(r.data.value("ad_data", std::string("[]")), nullptr, false);
+        for (const ordered_json& record : records) stored.push_back(record);
+    }
+    ASSERT_EQ(stored.size(), delivered);
+    ASSERT_LE(stored.size(), queued.size());
+    for (size_t i = 0; i < stored.size(); ++i) ASSERT_EQ(stored[i], queued[i]) << "record " << i;
+    // Only records queued after the last batch the service took are still waiting.
+    for (size_t i = stored.size(); i < queued.size(); ++i)
+        EXPECT_GE(queuedFrames[i], lastGoodBatchFrame) << "record " << i << " was queued before the last batch left";
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, AnalyticsFault, ::testing::Values("error", "garbage", "silent"));
+
+}  // namespace
