@@ -69,8 +69,7 @@ TEST(CrossPromotionRun, OnlyTheIconWithAnAppIdReportsItsClickAndAsksForTheJump) 
     EXPECT_TRUE(run.trace.Named("race.start").empty()) << "a tap on an icon starts no race";
 }
 
-// Needs the analytics client's custom-event report (VxGameAnalytics::EventWithName).
-TEST(CrossPromotionRun, DISABLED_TheClickWithAnAppIdReachesTheAnalyticsService) {
+TEST(CrossPromotionRun, TheClickWithAnAppIdReachesTheAnalyticsService) {
     AnalyticsServer service;
     ASSERT_TRUE(service.Running()) << service.Output();
     TempDir dir;

@@ -267,7 +267,9 @@ TEST(Analytics, TheLogInAppliesAGoodAnswerWholeAndChangesNothingForAnyOther) {
         service.Settle();
         EXPECT_EQ(service.At("/ae/ad").size(), c.applied ? 1u : 0u) << "the flush task starts only after a good answer";
         EXPECT_EQ(trace.Logged("测试模式拉取配置成功"), c.status == 200) << "the callback has the transport outcome";
-        EXPECT_TRUE(trace.Logged("请求显示隐私面板 #isPrivacyWidgetClick=False"));
+        bool panelAskedFor = trace.Logged("warn:用户协议挂件组件不显示！");  // the configuration decides whether it shows
+        for (const std::string& m : trace.VxMessages()) panelAskedFor |= m.rfind("[showPrivacyPanel] #privacyIsOk=", 0) == 0;
+        EXPECT_TRUE(panelAskedFor) << "the log-in's end asks for the privacy panel";
         if (c.line) EXPECT_TRUE(trace.Logged(c.line)) << c.line;
         if (!c.applied && c.status == 200 && !c.line) {
             int warnings = 0;
