@@ -8,27 +8,15 @@
 #include "Platform/UI/EventSystem.h"
 #include "vxAdCompent/Scripts/Interfaces/VxTool.h"
 #include "vxAdCompent/Scripts/VxAdManager.h"
+#include "vxAdCompent/Scripts/Tools/VxViews.h"
 #include "vxAdCompent/Scripts/VxUtils.h"
 
 namespace Vx {
 
+using VxViews::BindButtons;
+using VxViews::SelectedName;
+
 namespace {
-
-/// Calls `handler` on `owner` for a click of any button below it, while `owner` lives.
-template <class Owner>
-void BindButtons(Owner& owner, void (Owner::*handler)()) {
-    for (Platform::Button* button : owner.gameObject().template GetComponentsInChildren<Platform::Button>(true)) {
-        button->onClick().AddListener([self = owner.template SelfRef<Owner>(), handler] {
-            if (Owner* o = self.Get()) (o->*handler)();
-        });
-    }
-}
-
-std::string SelectedName() {
-    Platform::Engine* engine = Platform::Engine::Current();
-    Platform::GameObject* selected = engine ? engine->Events().currentSelectedGameObject() : nullptr;
-    return selected ? selected->name() : "";
-}
 
 }  // namespace
 

@@ -8,31 +8,18 @@
 #include "Platform/UI/Canvas.h"
 #include "Platform/UI/RectTransform.h"
 #include "vxAdCompent/Scripts/NativeAd/NativeAdViews.h"
+#include "vxAdCompent/Scripts/Tools/VxViews.h"
 #include "vxAdCompent/Scripts/VxUtils.h"
 
 namespace Vx {
+
+using VxViews::MakeFromTemplate;
 
 namespace {
 
 constexpr const char* kMainCanvas = "Canvas";
 
 Platform::GameObject* MainCanvas() { return Platform::GameObject::Find(kMainCanvas); }
-
-/// A new copy of the template `assetName` under `parent`, keeping the template's layout, or
-/// null with `error` (no name, a file that cannot be read, not JSON, a bad template).
-std::shared_ptr<Platform::GameObject> MakeFromTemplate(const std::string& assetName, Platform::Transform& parent,
-                                                       std::string& error) {
-    Platform::Engine* engine = Platform::Engine::Current();
-    if (assetName.empty()) {
-        error = "no template is named";
-        return nullptr;
-    }
-    if (!engine) {
-        error = "no engine is running";
-        return nullptr;
-    }
-    return Platform::Prefab::InstantiateApplicationFile(engine->Resource(), assetName, &parent, error);
-}
 
 /// The view made from `assetName` under the main canvas, with the view's component T at its
 /// root, replacing `current`; null, logged with `missing` and the reason, when it cannot be made.

@@ -19,29 +19,18 @@
 #include "vxAdCompent/Scripts/Tools/VxConstant.h"
 #include "vxAdCompent/Scripts/Tools/VxSettings.h"
 #include "vxAdCompent/Scripts/Tools/VxText.h"
+#include "vxAdCompent/Scripts/Tools/VxViews.h"
 #include "vxAdCompent/Scripts/VxUtils.h"
 
 namespace Vx {
+
+using VxViews::BindButtons;
+using VxViews::SelectedName;
 
 namespace {
 
 /// Room below the pictures for the texts and the buttons, in panel units.
 constexpr float kBelowPictures = 850.f;
-
-template <class Owner>
-void BindButtons(Owner& owner, void (Owner::*handler)()) {
-    for (Platform::Button* button : owner.gameObject().template GetComponentsInChildren<Platform::Button>(true)) {
-        button->onClick().AddListener([self = owner.template SelfRef<Owner>(), handler] {
-            if (Owner* o = self.Get()) (o->*handler)();
-        });
-    }
-}
-
-std::string SelectedName() {
-    Platform::Engine* engine = Platform::Engine::Current();
-    Platform::GameObject* selected = engine ? engine->Events().currentSelectedGameObject() : nullptr;
-    return selected ? selected->name() : "";
-}
 
 Platform::Ref<Platform::GameObject> FindChild(Platform::GameObject& under, const char* path) {
     Platform::Transform* found = under.transform().Find(path);

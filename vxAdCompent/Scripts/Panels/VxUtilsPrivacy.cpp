@@ -14,28 +14,16 @@
 #include "vxAdCompent/Scripts/Tools/PlatUtils.h"
 #include "vxAdCompent/Scripts/Tools/VXLocalStorage.h"
 #include "vxAdCompent/Scripts/Tools/VxConstant.h"
+#include "vxAdCompent/Scripts/Tools/VxViews.h"
 #include "vxAdCompent/Scripts/VxUtils.h"
 
 namespace Vx {
 
+using VxViews::MakeFromTemplate;
+
 namespace {
 
 constexpr const char* kMainCanvas = "Canvas";
-
-/// A copy of the facade's template `assetName` under `parent`, or null with `error`.
-std::shared_ptr<Platform::GameObject> MakeFromTemplate(const std::string& assetName, Platform::Transform& parent,
-                                                       std::string& error) {
-    Platform::Engine* engine = Platform::Engine::Current();
-    if (assetName.empty()) {
-        error = "no template is named";
-        return nullptr;
-    }
-    if (!engine) {
-        error = "no engine is running";
-        return nullptr;
-    }
-    return Platform::Prefab::InstantiateApplicationFile(engine->Resource(), assetName, &parent, error);
-}
 
 int32_t StoredConsent() { return VXLocalStorage::getIntItem(VxConstant::ST_KEY_PRIVACY_PANEL, -1); }
 
