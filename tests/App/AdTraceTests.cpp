@@ -35,7 +35,9 @@ Unanswered PairDecisions(const std::vector<TraceEvent>& events, const std::strin
             continue;
         }
         bool decision = name == "ad.refused" || (name == "ad.shown" && !e.value("refresh", false));
-        if (name == "ad.shown") EXPECT_EQ(e.value("agent", ""), agent) << e;
+        if (name == "ad.shown") {
+            EXPECT_EQ(e.value("agent", ""), agent) << e;
+        }
         if (name != "ad.delayed" && !decision) continue;
         std::string key = Key(e);
         // A delayed interstitial's decision belongs to the oldest delayed request of its key.

@@ -151,7 +151,9 @@ TEST(BalanceSweep, TheCurveHoldsOnEverySeed) {
         EXPECT_LE(purchases[0]["afterRaces"].get<int>(), 5);
         bool fourth =
             std::any_of(purchases.begin(), purchases.end(), [](const Json& p) { return p["kind"] == "car" && p["index"] == 3; });
-        if (kPlan.wholeRun) EXPECT_TRUE(fourth) << "the fourth car was not bought in " << kPlan.economyRaces << " races";
+        if (kPlan.wholeRun) {
+            EXPECT_TRUE(fourth) << "the fourth car was not bought in " << kPlan.economyRaces << " races";
+        }
     }
     for (const auto& [block, values] : ranks)
         EXPECT_LE(Mean(values), 3.0) << "mean rank on levels " << block * 5 + 1 << " to " << block * 5 + 5;

@@ -94,10 +94,11 @@ TEST(Determinism, SameSeedGivesTheSameRaceFrameForFrame) {
 // meant to alter races (driving, the bot, tracks, cars, rewards, trace events) re-records both
 // from the repository root, with the build in build/:
 //
-//   rm -rf /tmp/level5 && build/zolvex --headless --autoplay --races 1 --level 5 --seed 7 \
-//       --data-dir /tmp/level5 --trace tests/App/fixtures/level5-seed7.trace.jsonl
-//   sqlite3 /tmp/level5/zolvex.db "select key||'|'||type||'|'||value from kv order by key" \
-//       > tests/App/fixtures/level5-seed7.kv.txt
+//   rm -rf /tmp/level5
+//   build/zolvex --headless --autoplay --races 1 --level 5 --seed 7 --data-dir /tmp/level5
+//       --trace tests/App/fixtures/level5-seed7.trace.jsonl           (one line)
+//   sqlite3 /tmp/level5/zolvex.db "select key||'|'||type||'|'||value from kv order by key"
+//       > tests/App/fixtures/level5-seed7.kv.txt                      (one line)
 //
 // and says in its commit why the race changed. Any other change that fails this test has
 // changed a race without meaning to.

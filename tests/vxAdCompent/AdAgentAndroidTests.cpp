@@ -123,7 +123,9 @@ TEST_F(AdAgentAndroid, RequestsBecomeHostCallsWithTheRecordsJson) {
     EXPECT_EQ(ads.CallsOf("hideNativeIcon").size(), 1u);
     EXPECT_EQ(Vx::VxTimer::Count(), 0u);
     for (const json& call : ads.standIn.Calls())
-        if (call["method"] == "hideBanner") EXPECT_EQ(call["args"], json::array({""}));
+        if (call["method"] == "hideBanner") {
+            EXPECT_EQ(call["args"], json::array({""}));
+        }
 }
 
 TEST_F(AdAgentAndroid, TheRewardedVideoIsAnsweredByAHostMessageSomeFramesLater) {

@@ -205,7 +205,9 @@ TEST(AdManager, TheRewardedVideoResultResolvesThePendingCallbackOnce) {
         ads.Manager().rewardVideoAdCallBack(c.result);
         EXPECT_EQ(probe.answers, std::vector<std::string>{c.answer}) << c.result;
         EXPECT_FALSE(ads.Manager().rewardVideoCallBackObj) << c.result;
-        if (c.logged) EXPECT_TRUE(ads.world.trace.Logged(c.logged)) << c.result;
+        if (c.logged) {
+            EXPECT_TRUE(ads.world.trace.Logged(c.logged)) << c.result;
+        }
         // A second result finds nothing pending and is only logged.
         ads.Manager().rewardVideoAdCallBack(c.result);
         EXPECT_EQ(probe.answers.size(), 1u) << c.result;

@@ -198,7 +198,7 @@ TEST(Analytics, EveryRequestHoldsItsFieldsThenTheCommonParametersInOrder) {
 
     // Without a stored uuid every request makes its own.
     std::set<std::string> uuids;
-    for (const std::string& path : {"/as/login/v2", "/ae/glevel", "/ae/event"}) {
+    for (const char* path : {"/as/login/v2", "/ae/glevel", "/ae/event"}) {
         for (const Received& r : service.At(path)) {
             std::string uuid = r.data.value("uuid", "");
             EXPECT_TRUE(std::regex_match(uuid, std::regex("[0-9a-f]{32}"))) << uuid;
@@ -270,7 +270,9 @@ TEST(Analytics, TheLogInAppliesAGoodAnswerWholeAndChangesNothingForAnyOther) {
         bool panelAskedFor = trace.Logged("warn:用户协议挂件组件不显示！");  // the configuration decides whether it shows
         for (const std::string& m : trace.VxMessages()) panelAskedFor |= m.rfind("[showPrivacyPanel] #privacyIsOk=", 0) == 0;
         EXPECT_TRUE(panelAskedFor) << "the log-in's end asks for the privacy panel";
-        if (c.line) EXPECT_TRUE(trace.Logged(c.line)) << c.line;
+        if (c.line) {
+            EXPECT_TRUE(trace.Logged(c.line)) << c.line;
+        }
         if (!c.applied && c.status == 200 && !c.line) {
             int warnings = 0;
             for (const TraceEvent& e : trace.Named("vx.log")) {
@@ -319,7 +321,9 @@ TEST(Analytics, TheLevelEndAdDecision) {
         }
         ASSERT_EQ(requests.size(), 1u);
         EXPECT_EQ(requests[0]["kind"], c.expected);
-        if (std::string(c.expected) == "interstitial") EXPECT_EQ(requests[0]["location"], 6) << "the level-end location";
+        if (std::string(c.expected) == "interstitial") {
+            EXPECT_EQ(requests[0]["location"], 6) << "the level-end location";
+        }
         EXPECT_TRUE(ads.world.trace.Logged(lines.at(c.expected)));
     }
 }

@@ -7,15 +7,15 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Core/Log.h"
+#include "Platform/Engine/BuiltinComponents.h"
 #include "Platform/Host/DeviceInfo.h"
 #include "Platform/Host/HostMessageQueue.h"
-#include "Platform/Engine/BuiltinComponents.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/EventSystem.h"
 #include "Platform/UI/RectTransform.h"
-#include "vxAdCompent/Scripts/Panels/PrivacyPanel.h"
 #include "vxAdCompent/Scripts/Interfaces/VxTool.h"
+#include "vxAdCompent/Scripts/Panels/PrivacyPanel.h"
 #include "vxAdCompent/Scripts/Tools/AndroidJavaClassHelper.h"
 #include "vxAdCompent/Scripts/Tools/PlatUtils.h"
 #include "vxAdCompent/Scripts/Tools/VXLocalStorage.h"
@@ -233,7 +233,9 @@ TEST_F(AndroidHostTest, AMissingOrThrowingHostMethodGivesJniCallErrorAndTheGameG
     EXPECT_EQ(Helper::CallStatic<int64_t>("vibrateToTime", {int64_t{200}}), 0) << "vibrateToTime takes an int";
     EXPECT_EQ(JniCallErrors(log), 5u);
     for (const auto& e : log.Entries())
-        if (e.level == Platform::LogLevel::Error) EXPECT_EQ(e.message, "JNI Call Error") << "nothing else on the console";
+        if (e.level == Platform::LogLevel::Error) {
+            EXPECT_EQ(e.message, "JNI Call Error") << "nothing else on the console";
+        }
 
     // A handle to a class without the host's methods, as when the host class is missing: the
     // tool logs its line, the call fails, the operation returns.

@@ -358,9 +358,13 @@ TEST(Privacy, CompanyTextsComeFromAnObjectAndAnythingElseKeepsTheDefaults) {
             Platform::Transform* line = w.Panel()->transform().Find(std::string("ContentPanel/SubjectView/") + names[i]);
             ASSERT_NE(line, nullptr);
             EXPECT_EQ(line->gameObject().activeSelf(), !c.lines[i].empty()) << names[i];
-            if (!c.lines[i].empty()) EXPECT_EQ(line->gameObject().GetComponent<Platform::Text>()->text(), c.lines[i]);
+            if (!c.lines[i].empty()) {
+                EXPECT_EQ(line->gameObject().GetComponent<Platform::Text>()->text(), c.lines[i]);
+            }
         }
-        if (c.logged) EXPECT_TRUE(w.world.trace.Logged(c.logged));
+        if (c.logged) {
+            EXPECT_TRUE(w.world.trace.Logged(c.logged));
+        }
     }
 }
 
