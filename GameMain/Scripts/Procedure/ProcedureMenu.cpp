@@ -2,6 +2,7 @@
 
 #include "GameMain/Scripts/Base/GameData.h"
 #include "GameMain/Scripts/Base/GameEntry.h"
+#include "GameMain/Scripts/Base/GameStartFailure.h"
 #include "GameMain/Scripts/Entity/EntityData/CarData.h"
 #include "GameMain/Scripts/Entity/EntityData/MapsData.h"
 #include "GameMain/Scripts/Entity/EntityData/MyCarData.h"
@@ -29,9 +30,9 @@
 namespace Zolvex {
 
 int32_t MapTypeForLevel(int32_t level) {
-    if (level <= 30) return 30000 + level;
-    if (level % 30 == 0) return 30030;
-    return 30000 + level % 30;
+    if (level <= kTrackCount) return 30000 + level;
+    if (level % kTrackCount == 0) return 30000 + kTrackCount;
+    return 30000 + level % kTrackCount;
 }
 
 void ProcedureMenu::OnEnter() {
@@ -44,6 +45,8 @@ void ProcedureMenu::OnEnter() {
                                    [this](Platform::Object* s, const Platform::GameEventArgs& e) { OnShowEntitySuccess(s, e); });
     m_FailToken = events.Subscribe(Platform::ShowEntityFailureEventArgs::EventId(),
                                    [this](Platform::Object* s, const Platform::GameEventArgs& e) { OnShowEntityFailure(s, e); });
+    m_OpenFailToken = events.Subscribe(Platform::OpenUIFormFailureEventArgs::EventId(),
+                                       [this](Platform::Object* s, const Platform::GameEventArgs& e) { OnOpenUIFormFailure(s, e); });
     GenerateGame();
     UIExtension::OpenUIForm(UIFormId::LoadingUIPanel, shared_from_this());
     GameExtension::GameOver = false;
@@ -104,7 +107,15 @@ void ProcedureMenu::OnShowEntitySuccess(Platform::Object*, const Platform::GameE
     }
 }
 
-void ProcedureMenu::OnShowEntityFailure(Platform::Object*, const Platform::GameEventArgs&) {}
+void ProcedureMenu::OnShowEntityFailure(Platform::Object*, const Platform::GameEventArgs& e) {
+    auto& args = static_cast<const Platform::ShowEntityFailureEventArgs&>(e);
+    GameStartFailure::Fail("template '" + args.EntityAssetName + "' (" + args.EntityGroupName + "): " + args.ErrorMessage);
+}
+
+void ProcedureMenu::OnOpenUIFormFailure(Platform::Object*, const Platform::GameEventArgs& e) {
+    auto& args = static_cast<const Platform::OpenUIFormFailureEventArgs&>(e);
+    GameStartFailure::Fail("screen '" + args.UIFormAssetName + "': " + args.ErrorMessage);
+}
 
 void ProcedureMenu::OnOpenUIFormSuccess(Platform::Object*, const Platform::GameEventArgs& e) {
     auto& args = static_cast<const Platform::OpenUIFormSuccessEventArgs&>(e);
@@ -206,6 +217,7 @@ void ProcedureMenu::OnLeave(bool isShutdown) {
         GameEntry::Event->Unsubscribe(Platform::OpenUIFormSuccessEventArgs::EventId(), m_OpenToken);
         GameEntry::Event->Unsubscribe(Platform::ShowEntitySuccessEventArgs::EventId(), m_ShowToken);
         GameEntry::Event->Unsubscribe(Platform::ShowEntityFailureEventArgs::EventId(), m_FailToken);
+        GameEntry::Event->Unsubscribe(Platform::OpenUIFormFailureEventArgs::EventId(), m_OpenFailToken);
     }
     if (MainUIPanel* panel = m_MainUIPanel.Get()) {
         UIExtension::CloseUIForm(panel);
