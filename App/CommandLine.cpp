@@ -25,6 +25,10 @@ const char* Version() { return ZOLVEX_VERSION; }
 
 std::string Usage() {
     return "usage: zolvex [options]\n"
+           "       zolvex check-config FILE\n"
+           "                      read a services configuration (resource, app_data or Android form),\n"
+           "                      print what each getter returns and why, and flag the traps\n"
+           "                      (exit 1 on a trap, 2 for a file that is not JSON)\n"
            "  --headless          run without a window, at a fixed frame time\n"
            "  --seed N            random seed (default 1)\n"
            "  --dt S              headless frame time in seconds, 0.001 to 1 (default 1/60)\n"
