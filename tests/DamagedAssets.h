@@ -15,8 +15,15 @@ class DamagedAssets {
 public:
     DamagedAssets() {
         std::filesystem::path source = std::filesystem::path(Platform::Engine::DefaultAssetRoot()) / "Assets";
-        std::filesystem::copy(source, m_Temp.Path() / "Assets",
-                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::create_symlinks);
+        std::filesystem::path target = m_Temp.Path() / "Assets";
+        std::filesystem::create_directories(target);
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(source)) {
+            std::filesystem::path copy = target / std::filesystem::relative(entry.path(), source);
+            if (entry.is_directory())
+                std::filesystem::create_directories(copy);
+            else
+                std::filesystem::create_symlink(std::filesystem::absolute(entry.path()), copy);
+        }
     }
 
     /// The asset root to give the engine (the folder holding "Assets").

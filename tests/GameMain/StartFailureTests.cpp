@@ -135,8 +135,8 @@ TEST(StartFailureRace, ResultsScreenThatCannotOpenGoesBackToTheMenuAtTheSameLeve
     Platform::LogCapture log;
     GameExtension::GameOver = true;  // the player's race is over
     ASSERT_TRUE(world.RunUntil([&] { return world.Current<ProcedureMain>() != nullptr; }, 10));
-    ASSERT_TRUE(world.RunUntil([&] { return UIExtension::HasUIForm(UIFormId::MainUIPanel); }, 600));
-    EXPECT_NE(world.Current<ProcedureMenu>(), nullptr);
+    ASSERT_TRUE(world.RunUntil(
+        [&] { return world.Current<ProcedureMenu>() != nullptr && UIExtension::HasUIForm(UIFormId::MainUIPanel); }, 600));
     EXPECT_TRUE(log.Contains({"the results screen", "GameOverUIPanel_EN", "back to the menu"}));
     EXPECT_EQ(GameData::Instance().Gamepass, level);
     EXPECT_FALSE(GameStartFailure::Failed());

@@ -84,6 +84,8 @@ void ProcedureMenu::OnShowEntitySuccess(Platform::Object*, const Platform::GameE
         auto* car = static_cast<PlayerCarMove*>(entity);
         _playerCarMove = car->SelfRef<PlayerCarMove>();
         m_LoadedFlag["PlayerCar"] = true;
+        // The player car shows its camera rig: the menu waits for that too.
+        if (!CameraRoot.Get()) m_LoadedFlag["CameraRoot"] = false;
         if (MapLogic* map = _map.Get()) {
             car->GetMap(map, map->PlayerCarSartPos);
             const Platform::Vector3& at = map->PlayerCarSartPos;
@@ -104,6 +106,7 @@ void ProcedureMenu::OnShowEntitySuccess(Platform::Object*, const Platform::GameE
     }
     if (args.EntityLogicType == Platform::LogicTypeOf<CameraLogic>()) {
         CameraRoot = static_cast<CameraLogic*>(entity)->SelfRef<CameraLogic>();
+        m_LoadedFlag["CameraRoot"] = true;
     }
 }
 
@@ -130,6 +133,7 @@ void ProcedureMenu::OnOpenUIFormSuccess(Platform::Object*, const Platform::GameE
 }
 
 void ProcedureMenu::LoadOver(UGuiForm* LoadUI) {
+    if (GameStartFailure::Failed()) return;  // the loading screen stays under the failure's message
     for (auto& [name, loaded] : m_LoadedFlag) {
         if (!loaded) return;
     }
