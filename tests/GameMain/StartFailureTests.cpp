@@ -64,6 +64,12 @@ const Damage kDamages[] = {
     {"CarRowTooShort", [](const DamagedAssets& a) { ASSERT_TRUE(a.Replace(kCarDate, "\t64\t420", "\t64")); }, "missing column"},
     {"CarRowTooLong", [](const DamagedAssets& a) { ASSERT_TRUE(a.Replace(kCarDate, "\t64\t420", "\t64\t420\t9")); },
      "extra column 9"},
+    {"CarDateRowMissing", [](const DamagedAssets& a) { ASSERT_TRUE(a.Replace(kCarDate, "\t10004\t", "\t19004\t")); },
+     "'CarDate' has no row 10004"},
+    {"SceneTableMissing", [](const DamagedAssets& a) { a.Remove(std::string(kTables) + "Scene.txt"); }, "Scene.txt"},
+    {"SoundRowBadNumber",
+     [](const DamagedAssets& a) { ASSERT_TRUE(a.Replace(std::string(kTables) + "AudioClip.txt", "\t10000\t", "\tten\t")); },
+     "'ten' is not a valid int"},
     {"CarTableEmpty", [](const DamagedAssets& a) { a.Write(kCarDate, ""); }, "'CarDate' has no rows"},
     {"ScreenRowMissing", [](const DamagedAssets& a) { ASSERT_TRUE(a.Replace(kUIPanel, "\t106\t", "\t196\t")); }, "no row 106"},
     {"ConfigMissing", [](const DamagedAssets& a) { a.Remove(kConfig); }, "config 'Assets/GameMain/Configs/DefaultConfig.txt'"},
@@ -75,6 +81,12 @@ const Damage kDamages[] = {
     {"TrackTemplateNotJson", [](const DamagedAssets& a) { a.Write("Assets/GameMain/Entities/Map/Map01.prefab", "{\"name\":"); },
      "Map01"},
     {"CarTemplateMissing", [](const DamagedAssets& a) { a.Remove("Assets/GameMain/Entities/Car/Car01.prefab"); }, "Car01"},
+    {"CarTemplateDoesNotBuild",
+     [](const DamagedAssets& a) {
+         ASSERT_TRUE(
+             a.Replace("Assets/GameMain/Entities/Car/Car01.prefab", "\"type\": \"Rigidbody\"", "\"type\": \"NoSuchPart\""));
+     },
+     "Car01"},
     {"CameraRigTemplateMissing", [](const DamagedAssets& a) { a.Remove("Assets/GameMain/Entities/Car/CameraRoot.prefab"); },
      "CameraRoot"},
     {"LoadingScreenMissing", [](const DamagedAssets& a) { a.Remove(kScreens + "LoadingUIPanel_EN.prefab"); },

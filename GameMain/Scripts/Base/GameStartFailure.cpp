@@ -45,7 +45,7 @@ void GameStartFailure::Fail(const std::string& reason) {
     Show();
 }
 
-std::string GameStartFailure::Message() { return std::string(kHeading) + "\n" + s_Reason + "\n" + kAdvice; }
+std::string GameStartFailure::Message() { return std::string(kHeading) + "\n" + s_Reason + "\n\n" + kAdvice; }
 
 void GameStartFailure::Reset() {
     s_Failed = false;
@@ -53,7 +53,7 @@ void GameStartFailure::Reset() {
 }
 
 // A canvas of its own, built in code: the screen templates may be the damaged data. A dark
-// backing covers the screen and takes every tap, the text sits in its middle band.
+// opaque backing covers the screen and takes every tap, the text sits in its middle band.
 void GameStartFailure::Show() {
     std::shared_ptr<Platform::GameObject> root = Platform::GameObject::Create(kCanvasName);
     root->SetLayer(5);
@@ -69,7 +69,7 @@ void GameStartFailure::Show() {
     Platform::GameObject::DontDestroyOnLoad(root.get());
 
     std::shared_ptr<Platform::GameObject> backing = MakeChild("Back", *root);
-    backing->AddComponent<Platform::Image>()->SetColor({0.05f, 0.05f, 0.08f, 0.92f});
+    backing->AddComponent<Platform::Image>()->SetColor({0.05f, 0.05f, 0.08f, 1.f});
 
     std::shared_ptr<Platform::GameObject> label = MakeChild("Message", *backing);
     auto* rect = label->GetComponent<Platform::RectTransform>();

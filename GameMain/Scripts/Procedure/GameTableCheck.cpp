@@ -1,5 +1,6 @@
 #include "GameMain/Scripts/Procedure/GameTableCheck.h"
 
+#include <charconv>
 #include <cmath>
 
 #include "GameMain/Scripts/Base/GameData.h"
@@ -30,6 +31,13 @@ std::string CheckHasRows(const Platform::DataTableManager& tables, const char* n
     return "";
 }
 
+// The shortest text that reads back as `value` ("-360", "0.5", "inf").
+std::string FloatText(float value) {
+    char buffer[32];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return ec == std::errc() ? std::string(buffer, end) : std::to_string(value);
+}
+
 std::string MissingRow(const char* table, int id, const std::string& what) {
     return std::string("data table '") + table + "' has no row " + std::to_string(id) + " (" + what + ")";
 }
@@ -55,7 +63,7 @@ std::string CheckCarRows(const Platform::DataTable<DRCarDate>& table) {
                                                         {"NsitrogenMaxSpeed", row->NsitrogenMaxSpeed()}};
         for (const auto& [column, value] : speeds) {
             if (!std::isfinite(value) || value <= 0.f) {
-                return "data table 'CarDate' row " + std::to_string(row->Id()) + ": " + column + " " + std::to_string(value) +
+                return "data table 'CarDate' row " + std::to_string(row->Id()) + ": " + column + " " + FloatText(value) +
                        " is not a positive speed";
             }
         }

@@ -45,8 +45,9 @@ void ProcedureMenu::OnEnter() {
                                    [this](Platform::Object* s, const Platform::GameEventArgs& e) { OnShowEntitySuccess(s, e); });
     m_FailToken = events.Subscribe(Platform::ShowEntityFailureEventArgs::EventId(),
                                    [this](Platform::Object* s, const Platform::GameEventArgs& e) { OnShowEntityFailure(s, e); });
-    m_OpenFailToken = events.Subscribe(Platform::OpenUIFormFailureEventArgs::EventId(),
-                                       [this](Platform::Object* s, const Platform::GameEventArgs& e) { OnOpenUIFormFailure(s, e); });
+    m_OpenFailToken =
+        events.Subscribe(Platform::OpenUIFormFailureEventArgs::EventId(),
+                         [this](Platform::Object* s, const Platform::GameEventArgs& e) { OnOpenUIFormFailure(s, e); });
     GenerateGame();
     UIExtension::OpenUIForm(UIFormId::LoadingUIPanel, shared_from_this());
     GameExtension::GameOver = false;
