@@ -8,6 +8,7 @@ Output is deterministic: running it again gives the same files byte for byte. Th
 camera rig come from tools/make_tracks.py, the cars and their paints from tools/make_cars.py; the
 pictures from tools/make_art.py (buttons, cards, icons, paint swatches) and zolvex-thumbnails
 (the garage's car and accessory entries)."""
+import os
 import sys
 
 import asset_output
@@ -269,6 +270,13 @@ def signin():
     return root
 
 
+def car_names():
+    """The car names of the car table (Assets/GameMain/DataTables/CarDate.txt), in car order."""
+    path = os.path.join(asset_output.ASSETS, "GameMain", "DataTables", "CarDate.txt")
+    with open(path, encoding="utf-8") as f:
+        return [line.rstrip("\n").split("\t")[3] for line in f if not line.startswith("#") and line.strip()]
+
+
 def garage():
     """The garage: car, accessory and paint lists (each entry: child 1 the owned mark, whose child 0
     is the equipped tick) in scroll views, stars, three stat bars with texts, the name plate with its
@@ -290,7 +298,7 @@ def garage():
     def listing(name, count, label, y, pictures):
         entries = []
         for i in range(count):
-            e = entry("%s%d" % (name, i), "%s%d" % (label, i + 1), pictures[i])
+            e = entry("%s%d" % (name, i), label(i) if callable(label) else "%s%d" % (label, i + 1), pictures[i])
             e["components"][0]["anchoredPosition"] = [10 + 130 * i, -10]
             entries.append(e)
         content = {"name": "Content", "components": [rect((0, 1), (0, 1), (20 + 130 * count, 140), (0, 0), (0, 1))],
@@ -327,7 +335,7 @@ def garage():
                                                              {"type": "Image", "sprite": UI + "Icon_Star.png", "color": [1, 1, 1, 1]}]}
                       for i in range(5)]},
     ] + stat("_Control", 90, "速度") + stat("Acceleration", 40, "加速") + stat("MaxSpeed", -10, "氮气") + [
-        listing("Car", 7, "车", -110, ["Car%02d.png" % (i + 1) for i in range(7)]),
+        listing("Car", 7, lambda i: car_names()[i], -110, ["Car%02d.png" % (i + 1) for i in range(7)]),
         listing("Car_T", 10, "配件", -260, ["Accessory%02d.png" % (i + 1) for i in range(10)]),
         listing("Car_M", 12, "涂装", -410, [UI + "Paint_%02d.png" % (i + 1) for i in range(12)]),
         {"name": "MoneyBox", "components": [rect((0, 1), (0, 1), (220, 72), (20, -30), (0, 1)), sliced("PanelDark.png")],
