@@ -97,7 +97,7 @@ TEST(DataRows, BinaryFieldOrderOfEveryRowClass) {
     DataRowError error;
     BinaryWriter car;
     car.Write(10007);
-    car.Write("Star Whale");
+    car.Write("星空巨鲸");
     car.Write(8800);
     car.Write(5);
     car.Write(260.f);
@@ -106,7 +106,7 @@ TEST(DataRows, BinaryFieldOrderOfEveryRowClass) {
     DRCarDate carRow;
     ASSERT_TRUE(carRow.ParseDataRow(View(car), error)) << error.message;
     EXPECT_EQ(carRow.Id(), 10007);
-    EXPECT_EQ(carRow.CarName(), "Star Whale");
+    EXPECT_EQ(carRow.CarName(), "星空巨鲸");
     EXPECT_EQ(carRow.CarPrice(), 8800);
     EXPECT_EQ(carRow.CarGrade(), 5);
     EXPECT_EQ(carRow.MaxSpeed(), 260.f);
