@@ -21,3 +21,7 @@ export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0"
 cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOLVEX_SANITIZE=ON >/dev/null
 cmake --build "$root/build-asan" -j "$(nproc)"
 ctest --test-dir "$root/build-asan" --output-on-failure -j "$(nproc)"
+
+# Every fuzz target for a bounded time on its seed corpus (tools/fuzz.sh, about four minutes);
+# any finding fails the run.
+bash "$root/tools/fuzz.sh" 20

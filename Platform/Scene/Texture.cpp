@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <limits>
+#include <string>
 
 // The decoder's functions stay private to this file, so nothing else that links the stb
 // library can clash with them.
@@ -9,6 +10,8 @@
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
 #define STBI_NO_STDIO
+// The decoder refuses sides past this before it allocates anything for the picture.
+#define STBI_MAX_DIMENSIONS 16384
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -20,7 +23,11 @@ namespace Platform {
 
 namespace {
 constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-}
+// Bounds on what a picture may decode to: no texture the game draws comes near them, and a
+// damaged header claiming more would have the decoder allocate gigabytes.
+constexpr int kMaxSide = 16384;
+constexpr size_t kMaxPixelBytes = size_t{64} << 20;
+}  // namespace
 
 Texture2D::Texture2D(std::string name, int width, int height, std::vector<uint8_t> pixels)
     : Asset(std::move(name)), m_Width(width), m_Height(height), m_Pixels(std::move(pixels)) {}
@@ -41,11 +48,29 @@ std::shared_ptr<Texture2D> LoadPngTexture(const std::string& assetName, const st
         return nullptr;
     }
     int width = 0, height = 0, channels = 0;
+    if (!stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()), &width, &height,
+                               &channels)) {
+        const char* reason = stbi_failure_reason();
+        error = std::string("damaged PNG (") + (reason ? reason : "unknown") + ")";
+        return nullptr;
+    }
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
+        static_cast<size_t>(width) * static_cast<size_t>(height) * 4 > kMaxPixelBytes) {
+        error = "PNG of " + std::to_string(width) + " x " + std::to_string(height) + " pixels is larger than " +
+                std::to_string(kMaxSide) + " a side or " + std::to_string(kMaxPixelBytes >> 20) + " MiB of pixels";
+        return nullptr;
+    }
+    const int headerWidth = width, headerHeight = height;
     stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()), &width,
                                           &height, &channels, 4);
     if (!data) {
         const char* reason = stbi_failure_reason();
         error = std::string("damaged PNG (") + (reason ? reason : "unknown") + ")";
+        return nullptr;
+    }
+    if (width != headerWidth || height != headerHeight) {
+        stbi_image_free(data);
+        error = "damaged PNG (decoded size differs from the header's)";
         return nullptr;
     }
     std::vector<uint8_t> pixels(data, data + static_cast<size_t>(width) * height * 4);
