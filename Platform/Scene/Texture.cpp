@@ -47,17 +47,25 @@ std::shared_ptr<Texture2D> LoadPngTexture(const std::string& assetName, const st
         error = "PNG file too large";
         return nullptr;
     }
+    // The size as the header gives it, checked before the decoder sees the file.
+    if (bytes.size() >= 24 && std::memcmp(bytes.data() + 12, "IHDR", 4) == 0) {
+        const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+        auto be32 = [](const uint8_t* q) {
+            return (uint32_t(q[0]) << 24) | (uint32_t(q[1]) << 16) | (uint32_t(q[2]) << 8) | q[3];
+        };
+        const uint64_t claimedWidth = be32(p + 16), claimedHeight = be32(p + 20);
+        if (claimedWidth > kMaxSide || claimedHeight > kMaxSide || claimedWidth * claimedHeight * 4 > kMaxPixelBytes) {
+            error = "PNG of " + std::to_string(claimedWidth) + " x " + std::to_string(claimedHeight) + " pixels is larger than " +
+                    std::to_string(kMaxSide) + " a side or " + std::to_string(kMaxPixelBytes >> 20) + " MiB of pixels";
+            return nullptr;
+        }
+    }
     int width = 0, height = 0, channels = 0;
     if (!stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()), &width, &height,
-                               &channels)) {
+                               &channels) ||
+        width <= 0 || height <= 0 || static_cast<size_t>(width) * static_cast<size_t>(height) * 4 > kMaxPixelBytes) {
         const char* reason = stbi_failure_reason();
         error = std::string("damaged PNG (") + (reason ? reason : "unknown") + ")";
-        return nullptr;
-    }
-    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
-        static_cast<size_t>(width) * static_cast<size_t>(height) * 4 > kMaxPixelBytes) {
-        error = "PNG of " + std::to_string(width) + " x " + std::to_string(height) + " pixels is larger than " +
-                std::to_string(kMaxSide) + " a side or " + std::to_string(kMaxPixelBytes >> 20) + " MiB of pixels";
         return nullptr;
     }
     const int headerWidth = width, headerHeight = height;

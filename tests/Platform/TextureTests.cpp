@@ -89,9 +89,7 @@ TEST(Texture, PngPastTheSizeBoundsIsRefusedNamingTheBound) {
     for (const Case& c : cases) {
         std::string error;
         EXPECT_EQ(LoadPngTexture("big.png", c.bytes, error), nullptr) << c.what;
-        EXPECT_TRUE(error.find("larger than 16384 a side or 64 MiB") != std::string::npos ||
-                    error.find("too large") != std::string::npos)
-            << c.what << ": " << error;
+        EXPECT_NE(error.find("larger than 16384 a side or 64 MiB of pixels"), std::string::npos) << c.what << ": " << error;
     }
     std::string error;
     EXPECT_NE(LoadPngTexture("edge.png", EncodePng(16384, 1), error), nullptr) << error;
