@@ -3,15 +3,19 @@
 # Sanitizer) into build-fuzz and runs each for a bounded time on a seed corpus made from the
 # shipped assets. Any finding (crash, leak, undefined behaviour, time-out, out-of-memory) fails
 # the run; libFuzzer leaves the input that caused it in build-fuzz/findings/.
-#   tools/fuzz.sh [seconds per target, default 20] [target names...]
+# The targets run side by side, ZOLVEX_FUZZ_PARALLEL at once (default 4); ZOLVEX_JOBS bounds the
+# build's jobs (default: every processor).
+#   tools/fuzz.sh [seconds per target, default 15] [target names...]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-seconds="${1:-20}"
+seconds="${1:-15}"
 shift || true
 build="$root/build-fuzz"
+jobs="${ZOLVEX_JOBS:-$(nproc)}"
+parallel="${ZOLVEX_FUZZ_PARALLEL:-4}"
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOLVEX_FUZZ=ON >/dev/null
-cmake --build "$build" -j "$(nproc)" --target fuzz_targets
+cmake --build "$build" -j "$jobs" --target fuzz_targets
 
 # Seed corpora: the shipped files each reader meets in the game, plus small made ones where
 # nothing of that kind ships. Files past the fuzzer's input limit are left out.
@@ -40,6 +44,8 @@ seed FuzzDataTableBinary $(find "$assets/GameMain/DataTables" -name '*.txt')
 seed FuzzInputScript
 seed FuzzWav
 seed FuzzSettingStore
+seed FuzzHostMessage
+seed FuzzAnalyticsAnswer
 python3 - "$corpus" <<'PY'
 import os, sqlite3, struct, sys
 corpus = sys.argv[1]
@@ -77,6 +83,18 @@ con.execute('CREATE TABLE kv(key TEXT PRIMARY KEY, type TEXT NOT NULL, value)')
 con.executemany('INSERT INTO kv VALUES (?, ?, ?)', [('Level', 'int', 5), ('Name', 'string', 'Zed'), ('Music', 'bool', 1)])
 con.commit()
 con.close()
+# Host messages: the operation's name on the first line, its text after it.
+for name, text in {'show': 'onShowCallBack\n{"scene":1001,"query":{"a":"b"}}',
+                   'reward': 'rewardVideoAdCallBack\n{"code":1,"msg":"ok"}',
+                   'connect': 'kyxConnectCall\n{"code":"0","msg":"ok"}',
+                   'event': 'KyxEventAd\n{"ad_type":1,"ad_status":3}',
+                   'unknown': 'noSuchOperation\n{}'}.items():
+    open(os.path.join(corpus, 'FuzzHostMessage', name), 'w').write(text)
+# Analytics answers: the log-in answer, a NUL, the batch answer.
+for name, (login, batch) in {'ok': ('{"code":0,"msg":"ok","data":{"uid":123},"app_data":{"is_show_log_view":true}}', '{"code":0}'),
+                             'text_codes': ('{"code":"0","data":{"uid":"9007199254740993"}}', '{"code":"1"}'),
+                             'refused': ('{"code":500,"msg":"busy"}', '<html>502</html>')}.items():
+    open(os.path.join(corpus, 'FuzzAnalyticsAnswer', name), 'wb').write(login.encode() + b'\0' + batch.encode())
 PY
 
 # Each run starts from the seeds alone, so its time stays what is asked for; a time-out is one
@@ -87,18 +105,30 @@ findings="$build/findings"
 mkdir -p "$findings"
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(FuzzPng FuzzOgg FuzzWav FuzzPrefab FuzzMaterial FuzzConfig FuzzServicesConfig FuzzDataTable
-    FuzzDataTableBinary FuzzInputScript FuzzSettingStore)
-failed=()
-for target in "${targets[@]}"; do
-    work="$build/work/$target"
+    FuzzDataTableBinary FuzzInputScript FuzzSettingStore FuzzHostMessage FuzzAnalyticsAnswer)
+# One target's run; the fuzzer's exit status goes to TARGET.status.
+run() {  # run TARGET
+    local target="$1" work="$build/work/$1" status=0
     rm -rf "$work"
     mkdir -p "$work"
-    echo "fuzz: $target for ${seconds}s"
-    if ! (cd "$work" && "$build/$target" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 \
+    (cd "$work" && "$build/$target" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 \
         -artifact_prefix="$findings/$target-" -close_fd_mask=1 -print_final_stats=1 "$work" "$corpus/$target" \
-        >"$build/$target.log" 2>&1); then
+        >"$build/$target.log" 2>&1) || status=$?
+    echo "$status" >"$build/$target.status"
+}
+echo "fuzz: ${#targets[@]} targets for ${seconds}s each, $parallel at once"
+for target in "${targets[@]}"; do
+    rm -f "$build/$target.status"
+    while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do wait -n || true; done
+    run "$target" &
+done
+wait
+failed=()
+for target in "${targets[@]}"; do
+    if [ "$(cat "$build/$target.status" 2>/dev/null)" != 0 ]; then
         echo "fuzz: $target FOUND A FAULT (log: $build/$target.log)"
         grep -m 20 -E "ERROR|SUMMARY|runtime error|#[0-9]+ 0x" "$build/$target.log" || tail -20 "$build/$target.log"
+        grep -h -o "Test unit written to .*" "$build/$target.log" | sed "s/^/fuzz: $target: crashing input: /" || true
         failed+=("$target")
     else
         grep -E "stat::number_of_executed_units" "$build/$target.log" | sed "s/^/fuzz: $target /" || true

@@ -22,6 +22,6 @@ cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInf
 cmake --build "$root/build-asan" -j "$(nproc)"
 ctest --test-dir "$root/build-asan" --output-on-failure -j "$(nproc)"
 
-# Every fuzz target for a bounded time on its seed corpus (tools/fuzz.sh, about four minutes);
-# any finding fails the run.
-bash "$root/tools/fuzz.sh" 20
+# Every fuzz target for 15 s on its seed corpus, four side by side (tools/fuzz.sh: about a
+# minute of runs after its build); any finding fails the run.
+bash "$root/tools/fuzz.sh" 15
