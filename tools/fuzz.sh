@@ -2,7 +2,8 @@
 # Builds the fuzz targets of tests/fuzz with clang (libFuzzer, AddressSanitizer, UndefinedBehavior-
 # Sanitizer) into build-fuzz and runs each for a bounded time on a seed corpus made from the
 # shipped assets. Any finding (crash, leak, undefined behaviour, time-out, out-of-memory) fails
-# the run; libFuzzer leaves the input that caused it in build-fuzz/findings/.
+# the run, which prints the path of the input that caused it (in build-fuzz/findings/, emptied at
+# the start of every run).
 # The targets run side by side, ZOLVEX_FUZZ_PARALLEL at once (default 4); ZOLVEX_JOBS bounds the
 # build's jobs (default: every processor).
 #   tools/fuzz.sh [seconds per target, default 15] [target names...]
@@ -102,6 +103,7 @@ PY
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:allocator_may_return_null=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 findings="$build/findings"
+rm -rf "$findings"
 mkdir -p "$findings"
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(FuzzPng FuzzOgg FuzzWav FuzzPrefab FuzzMaterial FuzzConfig FuzzServicesConfig FuzzDataTable

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 
 // The decoder's functions stay private to this file, so nothing else that links the stb
@@ -27,6 +28,32 @@ constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1
 // damaged header claiming more would have the decoder allocate gigabytes.
 constexpr int kMaxSide = 16384;
 constexpr size_t kMaxPixelBytes = size_t{64} << 20;
+
+uint32_t BigEndian32(const char* q) {
+    const auto* u = reinterpret_cast<const uint8_t*>(q);
+    return (uint32_t(u[0]) << 24) | (uint32_t(u[1]) << 16) | (uint32_t(u[2]) << 8) | u[3];
+}
+
+// The file without its empty image-data chunks, which add nothing to the picture; none when it
+// has none. The decoder copies every data chunk into its buffer, and for an empty one before any
+// data it copies into a buffer it has not made yet. The walk stops at the first chunk that runs
+// past the file's end, leaving the rest for the decoder to refuse.
+std::optional<std::string> WithoutEmptyDataChunks(const std::string& bytes) {
+    std::string out;
+    size_t copied = 0;
+    for (size_t at = 8; at + 12 <= bytes.size();) {
+        const uint64_t length = BigEndian32(bytes.data() + at);
+        if (length > bytes.size() - at - 12) break;
+        if (length == 0 && std::memcmp(bytes.data() + at + 4, "IDAT", 4) == 0) {
+            out.append(bytes, copied, at - copied);
+            copied = at + 12;
+        }
+        at += 12 + length;
+    }
+    if (copied == 0) return std::nullopt;
+    out.append(bytes, copied, std::string::npos);
+    return out;
+}
 }  // namespace
 
 Texture2D::Texture2D(std::string name, int width, int height, std::vector<uint8_t> pixels)
@@ -38,7 +65,9 @@ uint32_t Texture2D::GetPixel(int x, int y) const {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
 }
 
-std::shared_ptr<Texture2D> LoadPngTexture(const std::string& assetName, const std::string& bytes, std::string& error) {
+std::shared_ptr<Texture2D> LoadPngTexture(const std::string& assetName, const std::string& file, std::string& error) {
+    const std::optional<std::string> stripped = WithoutEmptyDataChunks(file);
+    const std::string& bytes = stripped ? *stripped : file;
     if (bytes.size() < sizeof(kPngSignature) || std::memcmp(bytes.data(), kPngSignature, sizeof(kPngSignature)) != 0) {
         error = "not a PNG file (bad signature)";
         return nullptr;

@@ -94,3 +94,21 @@ TEST(Texture, PngPastTheSizeBoundsIsRefusedNamingTheBound) {
     std::string error;
     EXPECT_NE(LoadPngTexture("edge.png", EncodePng(16384, 1), error), nullptr) << error;
 }
+
+// An empty image-data chunk is legal and adds nothing: the picture decodes as without it (the
+// decoder is never handed an empty chunk before its buffer exists).
+TEST(Texture, AnEmptyImageDataChunkDecodesAsWithoutIt) {
+    const std::string png = EncodePng(3, 2, [](int x, int y) { return uint32_t(x * 80 + y * 20) << 8 | 0xffu; });
+    const size_t firstData = png.find("IDAT") - 4;
+    std::string emptyChunk("\0\0\0\0IDAT", 8);
+    const uint32_t crc = stbiw__crc32(reinterpret_cast<unsigned char*>(emptyChunk.data() + 4), 4);
+    for (int i = 0; i < 4; ++i) emptyChunk += static_cast<char>(crc >> (24 - 8 * i));
+    const std::string withEmpty = png.substr(0, firstData) + emptyChunk + png.substr(firstData);
+
+    std::string error;
+    auto plain = LoadPngTexture("plain.png", png, error);
+    auto texture = LoadPngTexture("empty-chunk.png", withEmpty, error);
+    ASSERT_TRUE(plain && texture) << error;
+    EXPECT_EQ(texture->width(), 3);
+    EXPECT_EQ(texture->pixels(), plain->pixels());
+}
