@@ -130,7 +130,7 @@ for target in "${targets[@]}"; do
     if [ "$(cat "$build/$target.status" 2>/dev/null)" != 0 ]; then
         echo "fuzz: $target FOUND A FAULT (log: $build/$target.log)"
         grep -m 20 -E "ERROR|SUMMARY|runtime error|#[0-9]+ 0x" "$build/$target.log" || tail -20 "$build/$target.log"
-        grep -h -o "Test unit written to .*" "$build/$target.log" | sed "s/^/fuzz: $target: crashing input: /" || true
+        grep -h -o "Test unit written to .*" "$build/$target.log" | sed "s/^Test unit written to /fuzz: $target: crashing input /" || true
         failed+=("$target")
     else
         grep -E "stat::number_of_executed_units" "$build/$target.log" | sed "s/^/fuzz: $target /" || true
