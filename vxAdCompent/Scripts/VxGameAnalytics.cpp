@@ -96,7 +96,9 @@ void ApplyLoginAnswer(const LoginAnswer& answer, const std::string& text) {
     VxGameAnalytics::startEventAdTask();
 }
 
-void OnLoginDone(bool ok, const std::string& text, const VxGameAnalytics::CallBack& callBackFunc) {
+}  // namespace
+
+void VxGameAnalytics::OnLoginDone(bool ok, const std::string& text, const CallBack& callBackFunc) {
     if (!ok) {
         VxUtils::showLog("登录失败!");
     } else {
@@ -113,6 +115,8 @@ void OnLoginDone(bool ok, const std::string& text, const VxGameAnalytics::CallBa
     if (callBackFunc) callBackFunc(ok, text);
     VxUtils::showPrivacyPanel(false);
 }
+
+namespace {
 
 // Posts a level report on editor/other hosts.
 void PostLevel(int32_t level, const std::string& status) {
@@ -172,24 +176,24 @@ void TraceBatch(const char* event, Json fields) {
     if (Platform::Trace::IsOpen()) Platform::Trace::Emit(event, fields);
 }
 
-void OnBatchDone(bool ok, const std::string& result, size_t sent) {
+}  // namespace
+
+void VxGameAnalytics::OnBatchDone(bool ok, const std::string& result, size_t sent) {
     std::optional<int32_t> code = ok ? AnswerCode(Json::parse(result, nullptr, false)) : std::nullopt;
-    std::deque<EventAdInfo>& queue = VxGameAnalytics::eventAdList;
+    std::deque<EventAdInfo>& queue = eventAdList;
     // Records the cap dropped while the batch was away are no longer at the front.
     size_t removed = 0;
     if (code && *code == 0) {
-        removed = std::min(VxGameAnalytics::inFlightCount, queue.size());
+        removed = std::min(inFlightCount, queue.size());
         queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(removed));
         VxUtils::showLog("上报广告事件队列成功!");
     } else {
         VxUtils::showLog("上报广告事件队列失败！");
     }
     TraceBatch("analytics.batch.done", {{"ok", code && *code == 0}, {"records", sent}, {"removed", removed}});
-    VxGameAnalytics::inFlightCount = 0;
-    VxGameAnalytics::isProcessQueue = false;
+    inFlightCount = 0;
+    isProcessQueue = false;
 }
-
-}  // namespace
 
 std::string VxGameAnalytics::MAIN_URL() { return VxSettings::analyticsUrl(); }
 std::string VxGameAnalytics::LOGIN_URL() { return MAIN_URL() + "as/login/v2"; }

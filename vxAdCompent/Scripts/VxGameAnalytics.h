@@ -48,6 +48,9 @@ public:
     /// changes neither the stored uid nor the configuration. The callback then gets the
     /// transport outcome and the privacy panel is asked for.
     static void login(CallBack callBackFunc);
+    /// The log-in's answer as it arrives (`ok`: the transport worked): applied as login() says,
+    /// then `callBackFunc` and the privacy panel.
+    static void OnLoginDone(bool ok, const std::string& text, const CallBack& callBackFunc);
     /// Level start: the host call "eventLevel" on Android, a post to "ae/glevel" elsewhere when
     /// checkSwitch allows.
     static void GameStart(int32_t level, const std::string& gameName);
@@ -100,6 +103,10 @@ public:
     static void startEventAdTask();
     /// Sends the whole queue as one batch unless one is in flight or the queue is empty.
     static void processEventAdQueue();
+    /// The answer to the batch in flight of `sent` records: a code-0 answer removes the batch's
+    /// records still at the front; any other answer, or a failed transport, keeps them for the
+    /// next batch. Either way no batch is in flight afterwards.
+    static void OnBatchDone(bool ok, const std::string& result, size_t sent);
     /// Appends `record`, dropping the oldest while the queue is at its cap; traced as
     /// "analytics.ad_event" (record).
     static void Queue(EventAdInfo record);
