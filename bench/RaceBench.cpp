@@ -1,7 +1,8 @@
-// One racing frame with six cars (logic, physics, tweens) on the heaviest track, and the
-// speed of a whole headless autoplay race.
+// One racing frame with six cars (logic, physics, tweens) on the heaviest track beside its floor,
+// and the speed of a whole headless autoplay race.
 
 #include <chrono>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +14,7 @@
 #include "Platform/Physics/PhysicsWorld.h"
 
 #include "../tests/GameWorld.h"
+#include "BareRaceWorld.h"
 
 namespace {
 
@@ -48,6 +50,36 @@ void BM_RacingFrameSixCarsHeaviestTrack(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RacingFrameSixCarsHeaviestTrack)->Iterations(1200)->Unit(benchmark::kMicrosecond);
+
+/// The racing frame timed against its floor in the same run: the race is played first, each frame
+/// timed and the bodies' poses and the steps it ran recorded; then a bare Bullet world of the same
+/// shapes replays those poses, steps and wheel rays. "ratio" is the race's time over the floor's.
+void BM_RacingFrameAgainstBareWorld(benchmark::State& state) {
+    HeaviestRace race;
+    BareRaceWorld floor(*race.world.engine);
+    std::vector<BareRaceWorld::Frame> frames;
+    frames.reserve(state.max_iterations);
+    double raceSeconds = 0.0;
+    for (auto _ : state) {
+        long long before = race.world.engine->Physics().StepCount();
+        auto start = std::chrono::steady_clock::now();
+        race.world.Step();
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        raceSeconds += seconds;
+        frames.push_back(floor.Record(static_cast<int>(race.world.engine->Physics().StepCount() - before)));
+        if (Zolvex::GameExtension::GameOver) state.SkipWithError("the race ended during the benchmark");
+    }
+    double floorSeconds = floor.Replay(frames);
+    double n = static_cast<double>(frames.size());
+    state.counters["race_us"] = 1e6 * raceSeconds / n;
+    state.counters["floor_us"] = 1e6 * floorSeconds / n;
+    state.counters["ratio"] = floorSeconds > 0.0 ? raceSeconds / floorSeconds : 0.0;
+    state.counters["bodies"] = floor.BodyCount();
+    state.counters["objects"] = floor.ObjectCount();
+    state.counters["rays"] = floor.RayCount();
+}
+BENCHMARK(BM_RacingFrameAgainstBareWorld)->Iterations(1200)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 /// Game seconds played per wall-clock second, from launch to the player's arrival.
 void BM_AutoplayRace(benchmark::State& state) {
