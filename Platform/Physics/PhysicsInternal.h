@@ -82,6 +82,12 @@ struct ColliderState {
     // Own object: the world pose last given to Bullet. Compound child or riding trigger: the
     // pose in the owner's (unscaled) frame.
     Pose pose;
+    // Its transform's change count and centre when last synced and pushed, and the bodies' and
+    // parents' generations its owner was resolved against: unchanged static colliders are
+    // skipped, and attachedRigidbody answers the owner while the generations hold.
+    unsigned long long syncedChange = ~0ull, pushedChange = ~0ull;
+    unsigned long long syncedBodies = ~0ull, syncedParents = ~0ull;
+    Vector3 pushedCenter{0.f};
 };
 
 struct BodyState {
@@ -203,6 +209,8 @@ struct PhysicsWorld::Impl {
     long long stepCount = 0;
     int nextId = 1;
     bool stepping = false;
+    /// Counts rigidbodies joining and leaving, which can change any collider's owner.
+    unsigned long long bodiesGeneration = 0;
 
     std::vector<std::unique_ptr<ColliderState>> colliders;  // in registration (id) order
     std::vector<std::unique_ptr<BodyState>> bodies;         // in registration order

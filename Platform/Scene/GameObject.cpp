@@ -142,6 +142,7 @@ void GameObject::DestroyNow() {
         siblings.erase(std::remove_if(siblings.begin(), siblings.end(), [this](auto& c) { return c.get() == this; }),
                        siblings.end());
         m_Transform.m_Parent = nullptr;
+        ++Transform::s_ParentChanges;
         m_Transform.Changed();
     } else {
         m_Scene.DetachRoot(this);

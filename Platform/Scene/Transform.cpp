@@ -25,6 +25,7 @@ void Transform::Changed() {
     if (m_WorldStale) return;
     m_WorldStale = true;
     m_InverseStale = true;
+    m_RotationStale = true;
     ++m_ChangeCount;
     for (auto& child : m_Children) child->m_Transform.Changed();
 }
@@ -56,8 +57,13 @@ Vector3 Transform::position() const {
 }
 
 Quaternion Transform::rotation() const {
+    if (!m_RotationStale && !m_WorldStale) return m_WorldRotation;
     Quaternion q = m_LocalRotation;
     for (const Transform* p = m_Parent; p; p = p->m_Parent) q = p->m_LocalRotation * q;
+    m_WorldRotation = q;
+    // Kept only while the matrix is, whose staleness is what changes mark.
+    localToWorldMatrix();
+    m_RotationStale = false;
     return q;
 }
 
@@ -128,6 +134,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
     if (!self) return;
     m_Parent = parent;
+    ++s_ParentChanges;
     Changed();
     if (parent) {
         parent->m_Children.push_back(self);

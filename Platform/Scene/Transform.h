@@ -2,7 +2,7 @@
 // The position, rotation and scale of a scene object, and its place in the object tree.
 // Every object has exactly one; children are owned through their parent's transform.
 //
-// The world matrix and its inverse are kept and rebuilt only after a change: any change of a
+// The world matrix, its inverse and the world rotation are kept and rebuilt only after a change: any change of a
 // transform's local pose or parent marks it and every descendant stale. A stale transform's
 // descendants are all stale (a matrix is rebuilt from its parent's, which is rebuilt first), so
 // marking stops at the first one already stale.
@@ -60,10 +60,16 @@ public:
     const glm::mat4& worldToLocalMatrix() const;
     /// Counts the changes of this transform's world matrix (its own or an ancestor's); equal
     /// counts mean the same world pose.
-    unsigned long long ChangeCount() const { return m_ChangeCount; }
+    unsigned long long ChangeCount() const {
+        localToWorldMatrix();  // a change is counted when it finds the matrix fresh
+        return m_ChangeCount;
+    }
     Vector3 TransformPoint(const Vector3& local) const;
     Vector3 InverseTransformPoint(const Vector3& world) const;
     Vector3 TransformDirection(const Vector3& local) const;
+
+    /// Counts the moves of any transform to another parent, process-wide.
+    static unsigned long long ParentChanges() { return s_ParentChanges; }
 
     Transform* parent() const { return m_Parent; }
     /// The top of this transform's tree.
@@ -103,8 +109,11 @@ private:
     mutable glm::mat4 m_World{1.f};
     mutable glm::mat4 m_WorldInverse{1.f};
     mutable bool m_WorldStale = true;
+    mutable Quaternion m_WorldRotation{1.f, 0.f, 0.f, 0.f};
     mutable bool m_InverseStale = true;
+    mutable bool m_RotationStale = true;
     unsigned long long m_ChangeCount = 0;
+    static inline unsigned long long s_ParentChanges = 0;
 };
 
 }  // namespace Platform

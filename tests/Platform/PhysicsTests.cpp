@@ -269,6 +269,70 @@ TEST_F(PhysicsTest, CollidersFollowTheirRigidbodyComingAndGoing) {
     EXPECT_NEAR(body->velocity().y, -9.81f * 0.02f, 1e-4f);
 }
 
+// Static colliders are pushed to the world only when their pose changed: every way of changing
+// it (the object, an ancestor, the centre, the parent) still reaches the world, and the owner
+// the colliders answer follows bodies joining and leaving and objects changing parent.
+TEST_F(PhysicsTest, StaticCollidersFollowEveryChangeOfTheirPoseAndOwner) {
+    GameObject* holder = Object("Holder", {0, 0, 0});
+    GameObject* other = Object("Other", {0, 0, 0});
+    GameObject* crate = Box("Crate", {0, 5, 0}, {1, 1, 1});
+    crate->transform().SetParent(&holder->transform());
+    auto* box = crate->GetComponent<BoxCollider>();
+    Rigidbody* carrier = nullptr;
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+        float x;  // where the crate stands afterwards
+        bool carried;
+    };
+    const Change changes[] = {
+        {"nothing", [] {}, 0.f, false},
+        {"its holder moved",
+         [&] {
+             holder->transform().SetPosition({3, 0, 0});
+         },
+         3.f, false},
+        {"its centre moved",
+         [&] {
+             box->SetCenter({1, 0, 0});
+         },
+         4.f, false},
+        {"itself moved",
+         [&] {
+             crate->transform().SetLocalPosition({-1, 5, 0});
+         },
+         3.f, false},
+        {"moved under another parent", [&] { crate->transform().SetParent(&other->transform(), false); }, 0.f, false},
+        {"the new parent moved",
+         [&] {
+             other->transform().SetPosition({-6, 0, 0});
+         },
+         -6.f, false},
+        {"a body joined above it",
+         [&] {
+             carrier = other->AddComponent<Rigidbody>();
+             carrier->SetIsKinematic(true);
+         },
+         -6.f, true},
+        {"out from under the body", [&] { crate->transform().SetParent(&holder->transform(), false); }, 3.f, false},
+        {"back under it", [&] { crate->transform().SetParent(&other->transform(), false); }, -6.f, true},
+        {"the body left", [&] { carrier->SetEnabled(false); }, -6.f, false},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        change.apply();
+        Frames(1, 0.02f);
+        RaycastHit hit;
+        ASSERT_TRUE(physics().Raycast({change.x, 10, 0}, {0, -1, 0}, 10.f, hit));
+        EXPECT_EQ(hit.collider, box);
+        EXPECT_NEAR(hit.point.y, 5.5f, 1e-4f);
+        Rigidbody* expected = change.carried ? carrier : nullptr;
+        EXPECT_EQ(hit.rigidbody, expected);
+        EXPECT_EQ(box->attachedRigidbody(), expected);
+        for (float off : {-0.7f, 0.7f}) EXPECT_FALSE(physics().Raycast({change.x + off, 10, 0}, {0, -1, 0}, 10.f, hit));
+    }
+}
+
 TEST_F(PhysicsTest, IgnoredPairsAndLayersPassThrough) {
     enum class Ignore { None, Pair, Layers };
     for (Ignore ignore : {Ignore::None, Ignore::Pair, Ignore::Layers}) {
