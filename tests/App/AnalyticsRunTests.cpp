@@ -183,8 +183,9 @@ void ExpectEveryQueuedAdEventOnceAndNoFrameWaits(const std::string& tracePath, c
         }
     }
     for (const auto& [frame, seconds] : slowFrames) {
-        if (frame >= faultFrom && frame <= faultTo)
+        if (frame >= faultFrom && frame <= faultTo) {
             EXPECT_LT(seconds, kLongestFrameSeconds) << "frame " << frame << " during the fault";
+        }
     }
     EXPECT_GE(failed, 1) << "the fault met a batch";
     EXPECT_GE(goodAfterFailures, 2) << "batches keep leaving after the recovery";
