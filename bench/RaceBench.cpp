@@ -98,4 +98,30 @@ void BM_AutoplayRace(benchmark::State& state) {
 }
 BENCHMARK(BM_AutoplayRace)->Arg(1)->Arg(15)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+/// The autoplay bot's share of a headless autoplay race, from launch to the player's arrival:
+/// "bot_share" is the time inside the bot's per-frame work over the time of the whole frames,
+/// both measured in the same run.
+void BM_AutoplayBotShare(benchmark::State& state) {
+    Platform::Log::SetConsoleEnabled(false);
+    double botSeconds = 0.0, wallSeconds = 0.0;
+    long long frames = 0;
+    for (auto _ : state) {
+        GameWorld world(GameWorldDef{.seed = 1});
+        Zolvex::GameData::Instance().Gamepass = static_cast<int>(state.range(0));
+        App::AutoPlay bot(*world.engine, 1);
+        long long first = world.engine->Time().FrameCount();
+        auto start = std::chrono::steady_clock::now();
+        world.RunUntil([] { return Zolvex::GameExtension::GameOver; }, 60 * 600);
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        wallSeconds += seconds;
+        botSeconds += bot.BusySeconds();
+        frames += world.engine->Time().FrameCount() - first;
+    }
+    state.counters["bot_share"] = wallSeconds > 0.0 ? botSeconds / wallSeconds : 0.0;
+    state.counters["bot_us_per_frame"] = frames > 0 ? 1e6 * botSeconds / static_cast<double>(frames) : 0.0;
+    state.counters["frame_us"] = frames > 0 ? 1e6 * wallSeconds / static_cast<double>(frames) : 0.0;
+}
+BENCHMARK(BM_AutoplayBotShare)->Arg(5)->Arg(15)->Arg(30)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
 }  // namespace
