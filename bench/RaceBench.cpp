@@ -18,9 +18,10 @@
 
 namespace {
 
-/// A world racing on the heaviest track (level 30), the pointer held, all six bodies physical.
+/// A world racing on the heaviest track (level 30), the pointer held, all six bodies physical; its null
+/// audio device keeps no list of the requests, as in the game.
 struct HeaviestRace {
-    HeaviestRace() : world(GameWorldDef{.seed = 3}) {
+    HeaviestRace() : world(GameWorldDef{.seed = 3, .recordAudio = false}) {
         Platform::Log::SetConsoleEnabled(false);
         Zolvex::GameData::Instance().Gamepass = 30;
         world.RunUntil([] { return Zolvex::UIExtension::HasUIForm(Zolvex::UIFormId::MainUIPanel); }, 300);

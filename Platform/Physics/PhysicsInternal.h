@@ -169,6 +169,8 @@ struct PhysicsWorld::Impl {
     void ReadBack();
     std::vector<PhysicsEvent> GatherEvents();
     void Deliver(const std::vector<PhysicsEvent>& events);
+    /// The physics listeners among `object`'s components, kept until any object's components change.
+    const std::vector<std::pair<std::weak_ptr<Component>, PhysicsListener*>>& ListenersOf(const GameObject& object);
     /// Runs inside Bullet's step, after collision detection: drops contacts of pairs that must
     /// not collide and applies drag.
     void BeforeSolve();
@@ -216,6 +218,10 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<BodyState>> bodies;         // in registration order
     std::unordered_map<const GameObject*, BodyState*> bodyByObject;
     std::unordered_map<int, ColliderState*> colliderById;
+    /// The physics listeners among each object's components, as they were at `listenerChanges`
+    /// (GameObject::ComponentListChanges).
+    std::unordered_map<const GameObject*, std::vector<std::pair<std::weak_ptr<Component>, PhysicsListener*>>> listeners;
+    unsigned long long listenerChanges = ~0ull;
     std::set<std::pair<int, int>> ignoredPairs;
     unsigned layerMasks[kLayerCount];
 

@@ -39,6 +39,7 @@ Component* GameObject::AddComponent(std::shared_ptr<Component> component) {
     component->m_GameObject = this;
     Component* raw = component.get();
     m_Components.push_back(std::move(component));
+    ++s_ComponentListChanges;
     if (m_ActiveInHierarchy && !m_PendingDestroy) ActivateComponent(*raw);
     return raw;
 }

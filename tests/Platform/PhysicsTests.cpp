@@ -219,6 +219,38 @@ TEST_F(PhysicsTest, TriggerEnterStayExitInOrderWithOneStayPerStep) {
     EXPECT_NEAR(ball->transform().position().x, -3.f + 5.f * 1.5f, 0.01f) << "nothing stopped it";
 }
 
+// The listeners an object holds are found again after any object's components change: one added
+// while the ball stays in the zone hears the next stay, one destroyed hears nothing more, and one
+// added from inside a callback first hears the step after.
+TEST_F(PhysicsTest, ListenersAddedOrDestroyedDuringAStayHearFromTheNextStep) {
+    GameObject* zone = Box("Zone", {0, 0, 0}, {4, 4, 4});
+    zone->GetComponent<Collider>()->SetIsTrigger(true);
+    auto* first = zone->AddComponent<Recorder>();
+    GameObject* ball = Ball("Ball", {0, 0, 0}, 0.25f);
+    ball->GetComponent<Rigidbody>()->SetUseGravity(false);
+    Recorder* late = nullptr;
+    first->onEnter = [&](Collider&) { late = zone->AddComponent<Recorder>(); };
+    Frames(3, 0.02f);
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(first->Count("enter"), 1);
+    EXPECT_EQ(late->Count("enter"), 0) << "added inside the enter callback: not a listener of that step";
+    EXPECT_EQ(late->Count("stay"), 2);
+
+    auto* added = zone->AddComponent<Recorder>();
+    Frames(2, 0.02f);
+    EXPECT_EQ(added->Count("stay"), 2);
+    std::shared_ptr<Component> kept;
+    for (const auto& c : zone->Components()) {
+        if (c.get() == first) kept = c;
+    }
+    int heard = first->Count("stay");
+    GameObject::Destroy(first);
+    Frames(2, 0.02f);
+    EXPECT_EQ(first->Count("stay"), heard) << "a destroyed listener hears nothing more";
+    EXPECT_EQ(added->Count("stay"), 4);
+    EXPECT_EQ(late->Count("stay"), 6);
+}
+
 TEST_F(PhysicsTest, DisablingAColliderInsideATriggerSendsNoExit) {
     GameObject* zone = Box("Zone", {0, 0, 0}, {4, 4, 4});
     zone->GetComponent<Collider>()->SetIsTrigger(true);
