@@ -18,7 +18,9 @@ Scene* EngineScene() {
 
 GameObject::GameObject(Scene& scene, std::string name) : m_Scene(scene), m_Name(std::move(name)), m_Transform(*this) {}
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+    if (!m_Components.empty()) ++s_ComponentListChanges;
+}
 
 std::shared_ptr<GameObject> GameObject::Create(std::string name, Transform* parent) {
     Scene* scene = parent ? &parent->gameObject().scene() : EngineScene();

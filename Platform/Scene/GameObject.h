@@ -111,8 +111,8 @@ public:
     }
     /// Every component on this object, in the order they were added.
     const std::vector<std::shared_ptr<Component>>& Components() const { return m_Components; }
-    /// Counts the components added to or removed from any object, process-wide; equal counts
-    /// mean every object holds the components it held.
+    /// Counts the components added to or removed from any object (or gone with it), process-wide;
+    /// equal counts mean every object holds the components it held.
     static unsigned long long ComponentListChanges() { return s_ComponentListChanges; }
 
     /// A handle to this object.
