@@ -15,6 +15,7 @@
 
 #include "App/AutoPlay.h"
 #include "App/BalanceReport.h"
+#include "App/DataFolderLock.h"
 #include "App/Display.h"
 #include "App/HostSelection.h"
 #include "App/InputScript.h"
@@ -325,9 +326,15 @@ int Run(const Options& options) {
         std::fprintf(stderr, "zolvex: %s\n", hostError.c_str());
         return 1;
     }
+    // A second run on the same folder would save over this one's progress: it stops before touching anything.
+    std::string dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
+    DataFolderLock folderLock;
+    if (std::string lockError; !folderLock.Acquire(dataDir, lockError)) {
+        std::fprintf(stderr, "zolvex: %s\n", lockError.c_str());
+        return 1;
+    }
     if (!OpenTrace(options.tracePath)) return 1;
 
-    std::string dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
     Platform::EngineDef def;
     def.seed = options.seed;
     def.settingsPath = (std::filesystem::path(dataDir) / "zolvex.db").string();
