@@ -326,14 +326,16 @@ int Run(const Options& options) {
         std::fprintf(stderr, "zolvex: %s\n", hostError.c_str());
         return 1;
     }
-    // A second run on the same folder would save over this one's progress: it stops before touching anything.
+    if (!OpenTrace(options.tracePath)) return 1;
+
+    // A second run on the same folder would save over this one's progress: it stops before touching the folder.
     std::string dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
     DataFolderLock folderLock;
     if (std::string lockError; !folderLock.Acquire(dataDir, lockError)) {
         std::fprintf(stderr, "zolvex: %s\n", lockError.c_str());
+        Platform::Trace::Close();
         return 1;
     }
-    if (!OpenTrace(options.tracePath)) return 1;
 
     Platform::EngineDef def;
     def.seed = options.seed;

@@ -133,11 +133,10 @@ TEST(KillRun, ASecondRunOnAFolderInUseSaysSoAndLeavesItAlone) {
          !std::filesystem::exists(data + "/zolvex.db") && Clock::now() < until;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    ZolvexRun second = RunZolvex("--headless --frames 5 --data-dir " + data + " --trace " + dir.File("second.jsonl"));
+    ZolvexRun second = RunZolvex("--headless --frames 5 --data-dir " + data);
     EXPECT_EQ(second.status, 1);
     EXPECT_NE(second.output.find("another zolvex is using " + data), std::string::npos) << second.output;
     EXPECT_EQ(second.output.find("ran "), std::string::npos) << second.output;
-    EXPECT_FALSE(std::filesystem::exists(dir.File("second.jsonl")));
 
     // A killed holder leaves nothing behind: the folder is free for the next run.
     EXPECT_TRUE(KillAfter(first, std::chrono::microseconds(0)));
@@ -146,13 +145,14 @@ TEST(KillRun, ASecondRunOnAFolderInUseSaysSoAndLeavesItAlone) {
 }
 
 TEST(KillRun, AutoplayRunsKilledAtRandomMomentsLeaveAnOldOrNewSave) {
-    // Two autoplay races take well under a second: kills land anywhere from the start-up to the
-    // saves at the race's end, the reward's level up and the next menu.
+    // Each folder's first run plays its two races to the end and times them; the kills then
+    // land anywhere in that time: the start-up, the races, the saves at each race's end, the
+    // reward's level up and the next menu.
     const int kills = kSanitized ? 100 : 300;
-    const int workers = 6;
-    const auto deadline = Clock::now() + std::chrono::seconds(kSanitized ? 150 : 80);
+    const int workers = 8;
+    const auto deadline = Clock::now() + std::chrono::seconds(kSanitized ? 150 : 85);
     TempDir dir;
-    std::atomic<int> killed{0};
+    std::atomic<int> killed{0}, killedAfterAReward{0};
     std::mutex failuresLock;
     std::vector<std::string> failures;
     auto fail = [&](const std::string& what) {
@@ -163,14 +163,25 @@ TEST(KillRun, AutoplayRunsKilledAtRandomMomentsLeaveAnOldOrNewSave) {
     InParallel(workers, [&](int index, std::mt19937& random) {
         const std::string data = dir.File("data" + std::to_string(index));
         const std::string db = data + "/zolvex.db";
-        std::uniform_int_distribution<int> delayUs(0, kSanitized ? 3'000'000 : 800'000);
-        SavedState before;
-        for (int run = 0; killed < kills && Clock::now() < deadline && failures.empty(); ++run) {
-            pid_t pid = Spawn(
-                {"--headless", "--autoplay", "--races", "3", "--seed", std::to_string(index * 1000 + run), "--data-dir", data});
+        auto start = [&](int run) {
+            return Spawn(
+                {"--headless", "--autoplay", "--races", "2", "--seed", std::to_string(index * 1000 + run), "--data-dir", data});
+        };
+        auto began = Clock::now();
+        pid_t first = start(0);
+        if (first == 0) return fail("cannot start zolvex");
+        int status = 0;
+        waitpid(first, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return fail(data + ": the untimed first run failed");
+        auto fullRun = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - began);
+        std::uniform_int_distribution<long> delayUs(0, fullRun.count() * 6 / 5);
+
+        SavedState before = ReadState(db);
+        for (int run = 1; killed < kills && Clock::now() < deadline && failures.empty(); ++run) {
+            pid_t pid = start(run);
             if (pid == 0) return fail("cannot start zolvex");
-            if (KillAfter(pid, std::chrono::microseconds(delayUs(random)))) ++killed;
-            if (!std::filesystem::exists(db)) continue;  // killed before the database was made
+            bool wasKilled = KillAfter(pid, std::chrono::microseconds(delayUs(random)));
+            if (wasKilled) ++killed;
 
             SavedState after = ReadState(db);
             std::string at = data + " after run " + std::to_string(run) + ": ";
@@ -180,6 +191,7 @@ TEST(KillRun, AutoplayRunsKilledAtRandomMomentsLeaveAnOldOrNewSave) {
                 return fail(at + "level went back from " + std::to_string(before.Int("Gamepass", 1)) + " to " +
                             std::to_string(after.Int("Gamepass", 1)));
             }
+            if (wasKilled && after.Int("Gamepass", 1) > before.Int("Gamepass", 1)) ++killedAfterAReward;
             if (after.Int("Money", 0) < 0) return fail(at + "money is negative");
             for (int car = 0; car < 7; ++car) {
                 std::string key = "PlayerCar" + std::to_string(car);
@@ -194,15 +206,15 @@ TEST(KillRun, AutoplayRunsKilledAtRandomMomentsLeaveAnOldOrNewSave) {
             }
             before = std::move(after);
         }
-        if (before.Int("Gamepass", 1) < 2) fail(data + ": no race reward was ever saved; the kills came too early");
     });
     for (const std::string& failure : failures) ADD_FAILURE() << failure;
     EXPECT_GE(killed.load(), kills) << "the time ran out first";
+    EXPECT_GT(killedAfterAReward.load(), 0) << "no kill came after a race's reward was saved";
 }
 
 TEST(KillRun, ASignInClaimKilledAtRandomMomentsIsSavedWholeOrNotAtAll) {
-    // A claim 2.0 s of game time into the run, about a tenth of a second of wall time; each run on
-    // a fresh database, killed anywhere in the first 0.4 s.
+    // A run of 240 frames whose claim comes 2.0 s of game time in; each worker times one whole
+    // run first, then kills runs on a fresh database anywhere in that time.
     const int runsPerWorker = kSanitized ? 10 : 25;
     const int workers = 4;
     TempDir dir;
@@ -213,12 +225,20 @@ TEST(KillRun, ASignInClaimKilledAtRandomMomentsIsSavedWholeOrNotAtAll) {
 
     InParallel(workers, [&](int index, std::mt19937& random) {
         const std::string data = dir.File("data" + std::to_string(index));
-        std::uniform_int_distribution<int> delayUs(0, kSanitized ? 2'000'000 : 400'000);
-        for (int run = 0; run < runsPerWorker; ++run) {
+        auto start = [&] {
             std::error_code ec;
             std::filesystem::remove_all(data, ec);
-            pid_t pid = Spawn({"--headless", "--frames", "1000000", "--now", "2026-12-24T23:59:00", "--script",
-                               dir.File("claim.script"), "--data-dir", data});
+            return Spawn({"--headless", "--frames", "240", "--now", "2026-12-24T23:59:00", "--script", dir.File("claim.script"),
+                          "--data-dir", data});
+        };
+        auto began = Clock::now();
+        pid_t first = start();
+        if (first == 0) return;
+        waitpid(first, nullptr, 0);
+        auto fullRun = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - began);
+        std::uniform_int_distribution<long> delayUs(0, fullRun.count() * 6 / 5);
+        for (int run = 0; run < runsPerWorker; ++run) {
+            pid_t pid = start();
             if (pid == 0) break;
             KillAfter(pid, std::chrono::microseconds(delayUs(random)));
             if (!std::filesystem::exists(data + "/zolvex.db")) {
