@@ -9,6 +9,10 @@
 namespace App {
 
 namespace {
+// Headless frame times the runs accept, seconds: a thousand frames a second down to one.
+constexpr float kMinFrameTime = 0.001f;
+constexpr float kMaxFrameTime = 1.f;
+
 template <class T>
 bool ParseNumber(const std::string& text, T& out) {
     const char* end = text.data() + text.size();
@@ -21,9 +25,13 @@ const char* Version() { return ZOLVEX_VERSION; }
 
 std::string Usage() {
     return "usage: zolvex [options]\n"
+           "       zolvex check-config FILE\n"
+           "                      read a services configuration (resource, app_data or Android form),\n"
+           "                      print what each getter returns and why, and flag the traps\n"
+           "                      (exit 1 on a trap, 2 for a file that is not JSON)\n"
            "  --headless          run without a window, at a fixed frame time\n"
            "  --seed N            random seed (default 1)\n"
-           "  --dt S              headless frame time in seconds (default 1/60)\n"
+           "  --dt S              headless frame time in seconds, 0.001 to 1 (default 1/60)\n"
            "  --frames N          number of frames to run (headless default 600)\n"
            "  --autoplay          a bot plays: taps, drives, steers, spends nitro, takes the reward\n"
            "  --races N           with --autoplay: stop after N races\n"
@@ -92,11 +100,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (arg == "--dt") {
             if (!value(v)) return result;
             char* end = nullptr;
-            double dt = std::strtod(v.c_str(), &end);
-            if (v.empty() || *end != '\0' || !std::isfinite(dt) || dt <= 0.0 || dt > 1.0) {
-                result.error = "--dt needs a frame time in seconds above 0 and at most 1, not '" + v + "'";
+            double parsed = std::strtod(v.c_str(), &end);
+            // The frame loop runs on the float, so the float is what must be a sane frame time.
+            float dt = std::isfinite(parsed) && std::fabs(parsed) <= 2.0 ? static_cast<float>(parsed) : 0.f;
+            if (v.empty() || *end != '\0' || !(dt >= kMinFrameTime && dt <= kMaxFrameTime)) {
+                result.error = "--dt needs a frame time in seconds from 0.001 to 1, not '" + v + "'";
             } else {
-                o.dt = static_cast<float>(dt);
+                o.dt = dt;
             }
         } else if (arg == "--frames") {
             if (!value(v)) return result;

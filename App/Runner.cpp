@@ -1,14 +1,15 @@
 #include "App/Runner.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -47,15 +48,26 @@ bool HasDisplay() {
 }
 
 bool ReadScript(const std::string& path, std::vector<ScriptAction>& actions) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        std::fprintf(stderr, "zolvex: cannot read the script '%s'\n", path.c_str());
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        std::fprintf(stderr, "zolvex: cannot read the script '%s': it is a folder\n", path.c_str());
         return false;
     }
-    std::stringstream text;
-    text << file.rdbuf();
+    std::string text;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    int readError = file ? 0 : errno;
+    if (file) {
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
+        if (std::ferror(file)) readError = errno != 0 ? errno : EIO;
+        std::fclose(file);
+    }
+    if (readError != 0) {
+        std::fprintf(stderr, "zolvex: cannot read the script '%s': %s\n", path.c_str(), std::strerror(readError));
+        return false;
+    }
     std::string error;
-    if (!ParseInputScript(text.str(), actions, error)) {
+    if (!ParseInputScript(text, actions, error)) {
         std::fprintf(stderr, "zolvex: script '%s' %s\n", path.c_str(), error.c_str());
         return false;
     }
@@ -376,6 +388,8 @@ int Run(const Options& options) {
             TimedFrame(engine, dt, options.slowFrameSeconds);
             progress.Frame(engine);
             if (RacesDone(bot.get(), length.races, progress)) break;
+            // A trace that can no longer be written stops the run: what it was asked to record is lost.
+            if (Platform::Trace::WriteFailed()) break;
             pacer.End();
         }
         shots.Finish();
@@ -391,7 +405,10 @@ int Run(const Options& options) {
         Zolvex::GameLauncher::Shutdown(engine);
         display.reset();
     }
-    Platform::Trace::Close();
+    if (std::string error; !Platform::Trace::Close(&error)) {
+        std::fprintf(stderr, "zolvex: %s\n", error.c_str());
+        status = 1;
+    }
     return status;
 }
 

@@ -4,15 +4,9 @@
 #include <string>
 
 #include <benchmark/benchmark.h>
-#include <epoxy/gl.h>
 
 #include "GameMain/Scripts/UI/UIExtension.h"
-#include "GameMain/Scripts/Utility/AssetUtility.h"
 #include "Platform/Core/Log.h"
-#include "Platform/Render/SceneRenderer.h"
-#include "Platform/Render/TextRasterizer.h"
-#include "Platform/Render/TextureCache.h"
-#include "Platform/Render/UIRenderer.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/UI/EventSystem.h"
 #include "vxAdCompent/Scripts/LogView/LogView.h"
@@ -20,6 +14,7 @@
 
 #include "../tests/GameWorld.h"
 #include "../tests/Platform/GLContext.h"
+#include "UIPassTiming.h"
 
 namespace {
 
@@ -62,20 +57,7 @@ void BM_UIPassFullConsole(benchmark::State& state) {
     Platform::Log::SetConsoleEnabled(false);
     GameWorld world(GameWorldDef{.seed = 1});
     if (!FullConsole(world)) return state.SkipWithError("no console");
-    Platform::ResourceManager& resources = world.engine->Resource();
-    Platform::TextureCache textures(resources);
-    Platform::TextRasterizer text(resources, Zolvex::AssetUtility::GetFontAsset("SIMHEI"));
-    Platform::SceneRenderer meshes(textures, text, resources);
-    Platform::UIRenderer ui(textures, text, meshes);
-    ui.Draw(world.engine->Scene(), 540, 960);  // the first frame rasterizes the texts
-    glFinish();
-    for (auto _ : state) {
-        ui.Draw(world.engine->Scene(), 540, 960);
-        text.EndFrame();
-        glFinish();
-    }
-    state.counters["draw_calls"] = ui.LastDrawCalls();
-    state.counters["cached_texts"] = static_cast<double>(text.CachedTexts());
+    TimeUIPass(state, world);
 }
 BENCHMARK(BM_UIPassFullConsole)->Iterations(200)->Unit(benchmark::kMillisecond);
 

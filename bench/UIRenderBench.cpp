@@ -2,20 +2,15 @@
 // offscreen at 540×960, with the draw calls one frame takes.
 
 #include <benchmark/benchmark.h>
-#include <epoxy/gl.h>
 
 #include "GameMain/Scripts/UI/UIExtension.h"
-#include "GameMain/Scripts/Utility/AssetUtility.h"
 #include "Platform/Core/Log.h"
-#include "Platform/Render/SceneRenderer.h"
-#include "Platform/Render/TextRasterizer.h"
-#include "Platform/Render/TextureCache.h"
-#include "Platform/Render/UIRenderer.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/UI/EventSystem.h"
 
 #include "../tests/GameWorld.h"
 #include "../tests/Platform/GLContext.h"
+#include "UIPassTiming.h"
 
 namespace {
 
@@ -29,19 +24,7 @@ void BM_UIPassGarageScreen(benchmark::State& state) {
     world.RunUntil([] { return Zolvex::UIExtension::HasUIForm(Zolvex::UIFormId::GarageUIPanel); }, 300);
     world.Step(30);  // faded in
 
-    Platform::ResourceManager& resources = world.engine->Resource();
-    Platform::TextureCache textures(resources);
-    Platform::TextRasterizer text(resources, Zolvex::AssetUtility::GetFontAsset("SIMHEI"));
-    Platform::SceneRenderer meshes(textures, text, resources);
-    Platform::UIRenderer ui(textures, text, meshes);
-    ui.Draw(world.engine->Scene(), 540, 960);  // the first frame rasterizes the texts
-    glFinish();
-    for (auto _ : state) {
-        ui.Draw(world.engine->Scene(), 540, 960);
-        text.EndFrame();
-        glFinish();
-    }
-    state.counters["draw_calls"] = ui.LastDrawCalls();
+    TimeUIPass(state, world);
 }
 BENCHMARK(BM_UIPassGarageScreen)->Iterations(200)->Unit(benchmark::kMillisecond);
 

@@ -72,9 +72,14 @@ public:
     }
 
     /// Sends SIGTERM and waits for the exit; the exit status, or -1.
-    int Stop() {
+    int Stop() { return End(SIGTERM); }
+    /// Kills the service with SIGKILL, as a crash or an out-of-memory kill would, and waits for it.
+    int Kill() { return End(SIGKILL); }
+
+private:
+    int End(int signal) {
         if (m_Pid <= 0) return m_Status;
-        kill(m_Pid, SIGTERM);
+        kill(m_Pid, signal);
         int raw = 0;
         waitpid(m_Pid, &raw, 0);
         m_Pid = -1;
@@ -84,7 +89,6 @@ public:
         return m_Status;
     }
 
-private:
     TempDir m_Dir;
     pid_t m_Pid = -1;
     FILE* m_Out = nullptr;

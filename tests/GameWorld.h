@@ -13,9 +13,9 @@
 #include "GameMain/Scripts/Procedure/GameExtension.h"
 #include "GameMain/Scripts/Sound/SoundExtension.h"
 #include "Platform/Core/Engine.h"
+#include "vxAdCompent/Scripts/Tools/PlatUtils.h"
 #include "vxAdCompent/Scripts/Tools/VXLocalStorage.h"
 #include "vxAdCompent/Scripts/Tools/VxConstant.h"
-#include "vxAdCompent/Scripts/Tools/PlatUtils.h"
 #include "vxAdCompent/Scripts/VxUtils.h"
 
 #include "TempDir.h"
@@ -31,6 +31,7 @@ struct GameWorldDef {
     // so the consent panel stays away; true boots with none (the panel opens over the menu).
     bool firstLaunch = false;
     Vx::VxHost host = Vx::VxHost::Editor;  // Android: a JVM with the host stand-in must be running
+    bool recordAudio = true;               // false: the null audio device keeps no list of the requests
 };
 
 class GameWorld {
@@ -45,7 +46,7 @@ public:
         engineDef.assetRoot = def.assetRoot;
         engineDef.settingsPath = m_DbPath;
         engineDef.seed = def.seed;
-        engineDef.recordAudio = true;
+        engineDef.recordAudio = def.recordAudio;
         engine = std::make_unique<Platform::Engine>(engineDef);
         if (!def.firstLaunch && Vx::VXLocalStorage::getIntItem(Vx::VxConstant::ST_KEY_PRIVACY_PANEL, -1) <= 0)
             Vx::VXLocalStorage::setIntItem(Vx::VxConstant::ST_KEY_PRIVACY_PANEL, 1);

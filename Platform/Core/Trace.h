@@ -17,9 +17,13 @@ public:
     /// Starts writing to the file at `path` (truncating it). Returns false and sets `error`
     /// when the file cannot be opened.
     static bool Open(const std::string& path, std::string* error);
-    /// Flushes and closes the trace file, if one is open.
-    static void Close();
+    /// Flushes and closes the trace file, if one is open. Returns false and sets `error` (when
+    /// given) naming the file and the reason when any write, the flush or the close failed.
+    static bool Close(std::string* error = nullptr);
     static bool IsOpen();
+    /// True once a write to the open trace file has failed (a full disk, a closed pipe); events
+    /// after that are dropped, and Close reports the failure.
+    static bool WriteFailed();
 
     /// Writes one event; `fields` must be an object (or null for none). Does nothing when closed.
     static void Emit(std::string_view event, const Fields& fields = nullptr);

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
@@ -210,8 +213,24 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
         error = "no picture to write to '" + path + "'";
         return false;
     }
-    if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) {
-        error = "cannot write the picture '" + path + "'";
+    int size = 0;
+    unsigned char* png = stbi_write_png_to_mem(rgba.data(), width * 4, width, height, 4, &size);
+    if (!png) {
+        error = "cannot encode the picture '" + path + "'";
+        return false;
+    }
+    // Every step is checked: a full disk shows only in a short write or in the flush at close.
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    int writeError = file ? 0 : errno;
+    if (file) {
+        errno = 0;
+        if (std::fwrite(png, 1, static_cast<size_t>(size), file) != static_cast<size_t>(size)) writeError = errno ? errno : EIO;
+        errno = 0;
+        if (std::fclose(file) != 0 && writeError == 0) writeError = errno ? errno : EIO;
+    }
+    STBIW_FREE(png);
+    if (writeError != 0) {
+        error = "cannot write the picture '" + path + "': " + std::strerror(writeError);
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #include "Platform/Scene/Prefab.h"
 
+#include <string>
 #include <vector>
 
 #include "Platform/Core/Resource.h"
@@ -118,7 +119,19 @@ struct PendingComponent {
     std::string path;
 };
 
-bool Build(const Json& node, Transform* parent, const std::string& path, std::shared_ptr<GameObject>& out,
+// What Build carries down the tree: the template's name for errors and the nesting depth.
+struct BuildScope {
+    const std::string& assetName;
+    int depth = 0;
+};
+
+/// The start of a long object path, for error lines.
+std::string ShortPath(const std::string& path) {
+    constexpr size_t kShown = 80;
+    return path.size() <= kShown ? path : path.substr(0, kShown) + "...";
+}
+
+bool Build(const Json& node, Transform* parent, const std::string& path, BuildScope scope, std::shared_ptr<GameObject>& out,
            std::vector<PendingComponent>& pending, std::string& error) {
     auto where = [&path]() { return path.empty() ? std::string("the root object") : "object '" + path + "'"; };
     if (!node.is_object()) {
@@ -185,12 +198,19 @@ bool Build(const Json& node, Transform* parent, const std::string& path, std::sh
             error = where() + ": 'children' must be an array";
             return false;
         }
+        if (!children->empty() && scope.depth >= Prefab::kMaxDepth) {
+            error = "template '" + scope.assetName + "' nests objects more than " + std::to_string(Prefab::kMaxDepth) +
+                    " levels deep (under '" + ShortPath(path) + "')";
+            return false;
+        }
         for (const Json& child : *children) {
             std::string childName = child.is_object() && child.contains("name") && child["name"].is_string()
                                         ? child["name"].get<std::string>()
                                         : "GameObject";
             std::shared_ptr<GameObject> built;
-            if (!Build(child, &t, path.empty() ? childName : path + "/" + childName, built, pending, error)) return false;
+            BuildScope childScope{.assetName = scope.assetName, .depth = scope.depth + 1};
+            if (!Build(child, &t, path.empty() ? childName : path + "/" + childName, childScope, built, pending, error))
+                return false;
         }
     }
     return true;
@@ -203,7 +223,7 @@ std::shared_ptr<GameObject> Prefab::Instantiate(const Json& prefab, Transform* p
     std::vector<PendingComponent> pending;
     std::shared_ptr<GameObject> root;
     // Build detached from any parent first, so a half-built tree is never seen under it.
-    if (!Build(prefab, nullptr, "", root, pending, error)) {
+    if (!Build(prefab, nullptr, "", BuildScope{.assetName = assetName}, root, pending, error)) {
         if (root) GameObject::DestroyImmediate(root.get());
         return nullptr;
     }

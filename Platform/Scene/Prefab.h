@@ -91,6 +91,10 @@ bool ReadReference(const Json& props, const char* key, PrefabContext& context, c
 
 class Prefab {
 public:
+    /// Levels of children below a template's root at most; a deeper template is refused with an
+    /// error naming it, so no walk of the tree (building, waking, layout, drawing) runs out of stack.
+    static constexpr int kMaxDepth = 256;
+
     /// Builds the template's object tree under `parent` (null: the scene's top level) and
     /// returns its root, named after the template with "(Clone)" appended. Components wake
     /// once the whole tree and every property is in place. On bad data (unknown component,

@@ -1,13 +1,19 @@
 // The game on an "other" host against the real analytics service: three autoplay races reported
 // and ruled by the configuration the service serves, and a minute of faults that the ad event
-// queue rides out without losing, doubling or waiting.
+// queue rides out without losing, doubling or waiting: errors, garbage, a stall, refused
+// connections until the service starts, and the service killed mid-batch and restarted.
 
+#include <chrono>
 #include <map>
+#include <memory>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
@@ -134,25 +140,20 @@ constexpr double kLongestFrameSeconds = 5.0;
 constexpr double kLongestFrameSeconds = 1.0;
 #endif
 
-TEST_P(AnalyticsFault, EveryQueuedAdEventArrivesOnceAfterTheServiceRecoversAndNoFrameWaits) {
-    TempDir dir;
-    AnalyticsServer service(
-        {"--fault", GetParam(), "--fault-after", std::to_string(kBeforeFault), "--fault-seconds", std::to_string(kFaultSeconds)});
-    ASSERT_TRUE(service.Running()) << service.Output();
-    // Real sound on the null device keeps the headless run to the wall clock.
-    const int frames = (kBeforeFault + kFaultSeconds + kAfterFault) * 60;
-    ZolvexRun run = RunZolvex("--headless --host other --analytics-url " + service.BaseUrl() +
-                                  " --audio openal --autoplay --frames " + std::to_string(frames) +
-                                  " --trace-slow-frames 0.1 --data-dir " + dir.File("data") + " --trace " + dir.File("t.jsonl"),
-                              "ALSOFT_DRIVERS=null");
-    ASSERT_EQ(run.status, 0) << run.output;
-    service.Stop();
+/// The game's command line for a fault run of `frames` frames against `url`, its data and trace in `dir`.
+std::string FaultRunArgs(const std::string& url, int frames, const TempDir& dir) {
+    return "--headless --host other --analytics-url " + url + " --audio openal --autoplay --frames " + std::to_string(frames) +
+           " --trace-slow-frames 0.1 --data-dir " + dir.File("data") + " --trace " + dir.File("t.jsonl");
+}
 
-    std::vector<StoredReport> reports = StoredReports(service.DbPath());
-    ASSERT_EQ(At(reports, "login").size(), 1u) << "the log-in came before the fault";
-
+/// From the run's trace and the service's database: at least one batch failed and at least two
+/// left after the first failure, no frame from the first failed batch to the first good one after
+/// it took as long as `kLongestFrameSeconds`, and the stored ad records are the first records the
+/// game queued, in order, each once; only records queued after the last good batch still wait.
+void ExpectEveryQueuedAdEventOnceAndNoFrameWaits(const std::string& tracePath, const std::string& dbPath) {
+    std::vector<StoredReport> reports = StoredReports(dbPath);
     // What the game queued, and how each batch ended, from its trace.
-    TraceFile trace(dir.File("t.jsonl"));
+    TraceFile trace(tracePath);
     std::vector<ordered_json> queued;
     std::vector<long> queuedFrames;
     long lastGoodBatchFrame = -1, sentFrame = -1;
@@ -182,8 +183,9 @@ TEST_P(AnalyticsFault, EveryQueuedAdEventArrivesOnceAfterTheServiceRecoversAndNo
         }
     }
     for (const auto& [frame, seconds] : slowFrames) {
-        if (frame >= faultFrom && frame <= faultTo)
+        if (frame >= faultFrom && frame <= faultTo) {
             EXPECT_LT(seconds, kLongestFrameSeconds) << "frame " << frame << " during the fault";
+        }
     }
     EXPECT_GE(failed, 1) << "the fault met a batch";
     EXPECT_GE(goodAfterFailures, 2) << "batches keep leaving after the recovery";
@@ -203,6 +205,82 @@ TEST_P(AnalyticsFault, EveryQueuedAdEventArrivesOnceAfterTheServiceRecoversAndNo
         EXPECT_GE(queuedFrames[i], lastGoodBatchFrame) << "record " << i << " was queued before the last batch left";
 }
 
+TEST_P(AnalyticsFault, EveryQueuedAdEventArrivesOnceAfterTheServiceRecoversAndNoFrameWaits) {
+    TempDir dir;
+    AnalyticsServer service(
+        {"--fault", GetParam(), "--fault-after", std::to_string(kBeforeFault), "--fault-seconds", std::to_string(kFaultSeconds)});
+    ASSERT_TRUE(service.Running()) << service.Output();
+    // Real sound on the null device keeps the headless run to the wall clock.
+    const int frames = (kBeforeFault + kFaultSeconds + kAfterFault) * 60;
+    ZolvexRun run = RunZolvex(FaultRunArgs(service.BaseUrl(), frames, dir), "ALSOFT_DRIVERS=null");
+    ASSERT_EQ(run.status, 0) << run.output;
+    service.Stop();
+    ASSERT_EQ(At(StoredReports(service.DbPath()), "login").size(), 1u) << "the log-in came before the fault";
+    ExpectEveryQueuedAdEventOnceAndNoFrameWaits(dir.File("t.jsonl"), service.DbPath());
+}
+
 INSTANTIATE_TEST_SUITE_P(Faults, AnalyticsFault, ::testing::Values("error", "garbage", "silent"));
+
+}  // namespace
+
+namespace {
+
+// Seconds of refused connections (two batch rounds and more) and of service after it.
+constexpr int kRefusedSeconds = 25;
+constexpr int kAfterRefused = 28;
+
+// The service takes the log-in, then is gone (connections refused) and comes back on the same
+// port and data folder. The ad event task starts with a successful log-in, so the service is up
+// at launch.
+TEST(AnalyticsOutage, RefusedConnectionsUntilTheServiceStartsAgainLoseNoAdEvent) {
+    TempDir dir, serviceData;
+    const std::string data = serviceData.Path().string();
+    AnalyticsServer first({"--data-dir", data});
+    ASSERT_TRUE(first.Running()) << first.Output();
+    const int port = first.Port();
+    ZolvexRun run;
+    std::thread game([&] {
+        run = RunZolvex(FaultRunArgs(first.BaseUrl(), (kBeforeFault + kRefusedSeconds + kAfterRefused) * 60, dir),
+                        "ALSOFT_DRIVERS=null");
+    });
+    std::this_thread::sleep_for(std::chrono::seconds(kBeforeFault));
+    first.Stop();
+    std::this_thread::sleep_for(std::chrono::seconds(kRefusedSeconds));
+    AnalyticsServer second({"--port", std::to_string(port), "--data-dir", data});
+    EXPECT_TRUE(second.Running()) << second.Output();
+    game.join();
+    ASSERT_EQ(run.status, 0) << run.output;
+    second.Stop();
+    ASSERT_EQ(At(StoredReports(serviceData.File("analytics.db")), "login").size(), 1u);
+    ExpectEveryQueuedAdEventOnceAndNoFrameWaits(dir.File("t.jsonl"), serviceData.File("analytics.db"));
+}
+
+// Seconds before the service stalls every request, held until a batch is surely waiting on it,
+// and of the restarted service.
+constexpr int kHeldSeconds = 14;
+constexpr int kAfterRestart = 28;
+
+TEST(AnalyticsOutage, ServiceKilledWithABatchInFlightAndRestartedLosesOrDoublesNoAdEvent) {
+    TempDir dir, serviceData;
+    const std::string data = serviceData.Path().string();
+    auto first = std::make_unique<AnalyticsServer>(std::vector<std::string>{
+        "--port", "0", "--data-dir", data, "--fault", "silent", "--fault-after", std::to_string(kBeforeFault)});
+    ASSERT_TRUE(first->Running()) << first->Output();
+    const int port = first->Port();
+    ZolvexRun run;
+    std::thread game([&] {
+        run = RunZolvex(FaultRunArgs(first->BaseUrl(), (kBeforeFault + kHeldSeconds + kAfterRestart) * 60, dir),
+                        "ALSOFT_DRIVERS=null");
+    });
+    std::this_thread::sleep_for(std::chrono::seconds(kBeforeFault + kHeldSeconds));
+    first->Kill();
+    AnalyticsServer second({"--port", std::to_string(port), "--data-dir", data});
+    EXPECT_TRUE(second.Running()) << second.Output();
+    game.join();
+    ASSERT_EQ(run.status, 0) << run.output;
+    second.Stop();
+    ASSERT_EQ(At(StoredReports(serviceData.File("analytics.db")), "login").size(), 1u) << "the log-in came before the stall";
+    ExpectEveryQueuedAdEventOnceAndNoFrameWaits(dir.File("t.jsonl"), serviceData.File("analytics.db"));
+}
 
 }  // namespace

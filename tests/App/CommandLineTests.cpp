@@ -1,6 +1,7 @@
 // The executable's command line and its headless run.
 
 #include <cstdio>
+#include <filesystem>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -49,6 +50,17 @@ TEST(CommandLine, ScreenshotTimesPairWithFilesInOrder) {
     EXPECT_EQ(parsed.options.audio, App::AudioBackend::OpenAL);
 }
 
+TEST(CommandLine, FrameTimeIsCheckedAsTheFloatTheFramesRunOn) {
+    // 1e-50 is above 0 as a double but 0 as a float: a run of races would never end.
+    for (const char* dt : {"1e-50", "1e-4", "0", "-0.01", "nan", "inf", "1e300", "1.5", "0.01s", ""}) {
+        App::ParseResult parsed = App::ParseCommandLine({"--dt", dt});
+        EXPECT_NE(parsed.error.find("--dt needs a frame time in seconds from 0.001 to 1"), std::string::npos) << dt;
+    }
+    EXPECT_EQ(App::ParseCommandLine({"--dt", "0.001"}).options.dt, 0.001f);
+    EXPECT_EQ(App::ParseCommandLine({"--dt", "1"}).options.dt, 1.f);
+    EXPECT_EQ(App::ParseCommandLine({"--dt", "0.02"}).options.dt, 0.02f);
+}
+
 TEST(CommandLine, HelpAndVersion) {
     ZolvexRun help = RunZolvex("--help");
     EXPECT_EQ(help.status, 0);
@@ -81,6 +93,30 @@ TEST(CommandLine, UnwritableTraceFileIsReported) {
     EXPECT_NE(run.output.find("/nonexistent-dir/t.jsonl"), std::string::npos);
 }
 
+TEST(CommandLine, TraceThatCannotBeWrittenFailsTheRunWithTheReason) {
+    ZolvexRun run = RunZolvex("--headless --frames 600 --trace /dev/full");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("cannot write the trace file '/dev/full': No space left on device"), std::string::npos)
+        << run.output;
+    // The run stops once the trace fails instead of playing on unrecorded.
+    EXPECT_EQ(run.output.find("ran 600 frames"), std::string::npos) << run.output;
+}
+
+TEST(CommandLine, ScreenshotsThatCannotBeWrittenFailTheRunWithTheReason) {
+    REQUIRE_GL();
+    TempDir dir;
+    std::filesystem::create_directories(dir.File("folder"));
+    ZolvexRun run = RunZolvex("--headless --frames 2 --data-dir " + dir.File("data") + " --screenshot /dev/full --screenshot " +
+                              dir.File("folder") + " --screenshot " + dir.File("missing/x.png"));
+    EXPECT_EQ(run.status, 1) << run.output;
+    for (const std::string& line :
+         {std::string("'/dev/full': No space left on device"), "'" + dir.File("folder") + "': Is a directory",
+          "'" + dir.File("missing/x.png") + "': No such file or directory"}) {
+        EXPECT_NE(run.output.find("cannot write the picture " + line), std::string::npos) << line << "\n" << run.output;
+    }
+    EXPECT_EQ(run.output.find("  screenshot "), std::string::npos) << run.output;
+}
+
 TEST(CommandLine, HeadlessScreenshotsAreWrittenAtTheirTimesAndAtTheEnd) {
     REQUIRE_GL();
     TempDir dir;
@@ -108,7 +144,13 @@ TEST(CommandLine, ScriptFileErrorsStopTheRunWithTheLine) {
     ZolvexRun run = RunZolvex("--headless --frames 2 --script " + dir.File("bad.txt"));
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.output.find("line 2"), std::string::npos) << run.output;
-    ZolvexRun missing = RunZolvex("--headless --frames 2 --script " + dir.File("none.txt"));
-    EXPECT_EQ(missing.status, 2);
-    EXPECT_NE(missing.output.find("none.txt"), std::string::npos);
+    std::filesystem::create_directories(dir.File("folder"));
+    // Scripts that cannot be read: missing, a folder, a file whose read fails.
+    for (auto [path, reason] : {std::pair<std::string, std::string>{dir.File("none.txt"), "No such file or directory"},
+                                {dir.File("folder"), "it is a folder"},
+                                {"/proc/self/mem", "Input/output error"}}) {
+        ZolvexRun run = RunZolvex("--headless --frames 2 --script " + path);
+        EXPECT_EQ(run.status, 2) << run.output;
+        EXPECT_NE(run.output.find("cannot read the script '" + path + "': " + reason), std::string::npos) << run.output;
+    }
 }

@@ -195,6 +195,39 @@ TEST(Prefab, BadTemplatesFailNamingTheObjectAndLeaveNothingBehind) {
     EXPECT_EQ(g_WheelsDestroyed, 0);
 }
 
+/// A template of `levels` objects below the root, each the only child of the one above, with a TestWheel at the bottom.
+std::string NestedTemplate(int levels) {
+    std::string text = R"({"name": "Deep")";
+    for (int i = 0; i < levels; ++i) text += R"(, "children": [{"name": "n")";
+    text += R"(, "components": [{"type": "TestWheel", "radius": 2}])";
+    for (int i = 0; i < levels; ++i) text += "}]";
+    return text + "}";
+}
+
+TEST(Prefab, TemplatesNestedPastTheDepthLimitAreRefusedNamingTheTemplate) {
+    PrefabWorld w;
+    size_t objects = w.engine.Scene().ObjectCount();
+    for (int levels : {Prefab::kMaxDepth + 1, 13000}) {
+        SCOPED_TRACE(levels);
+        EXPECT_EQ(w.Build(NestedTemplate(levels)), nullptr);
+        for (const char* fragment : {"Assets/Test.prefab", "256 levels", "under 'n/n/n"}) {
+            EXPECT_NE(w.error.find(fragment), std::string::npos) << w.error.substr(0, 300);
+        }
+        EXPECT_LT(w.error.size(), 300u);
+        EXPECT_EQ(w.engine.Scene().ObjectCount(), objects);
+    }
+    // At the limit the whole tree builds, wakes, runs its frames and goes.
+    std::shared_ptr<GameObject> deep = w.Build(NestedTemplate(Prefab::kMaxDepth));
+    ASSERT_NE(deep, nullptr) << w.error;
+    EXPECT_EQ(w.engine.Scene().ObjectCount(), objects + Prefab::kMaxDepth + 1);
+    EXPECT_EQ(g_WheelsAwake, 1);
+    w.Step(3);
+    GameObject::Destroy(deep.get());
+    w.Step();
+    EXPECT_EQ(g_WheelsDestroyed, 1);
+    EXPECT_EQ(w.engine.Scene().ObjectCount(), objects);
+}
+
 TEST(Prefab, RegistryCreatesByNameAndLaterRegistrationsReplace) {
     EXPECT_EQ(ComponentRegistry::Create("NoSuchComponent"), nullptr);
     EXPECT_FALSE(ComponentRegistry::Has("NoSuchComponent"));
