@@ -150,7 +150,9 @@ TEST(KillRun, AutoplayRunsKilledAtRandomMomentsLeaveAnOldOrNewSave) {
     // reward's level up and the next menu.
     const int kills = kSanitized ? 100 : 300;
     const int workers = 8;
-    const auto deadline = Clock::now() + std::chrono::seconds(kSanitized ? 150 : 85);
+    // The kills take about 20 s on an idle machine; the bound leaves room for one busy with other
+    // tests (a run there is several times slower) and keeps the test under two minutes.
+    const auto deadline = Clock::now() + std::chrono::seconds(kSanitized ? 150 : 100);
     TempDir dir;
     std::atomic<int> killed{0}, killedAfterAReward{0};
     std::mutex failuresLock;
