@@ -1,6 +1,9 @@
 // What a person's phone would spend on pictures: one rendered race frame with six cars and
-// the HUD (offscreen, 540×960), the cold start to the first interactive main-menu frame, and
-// the peak memory of a rendered race from launch to the results.
+// the HUD (offscreen, 540×960) beside its floor, the cold start to the first interactive
+// main-menu frame, and the peak memory of a rendered race from launch to the results.
+//
+// The floor is a frame that only clears and finishes, in the same process, context and size;
+// the race frame's counters give both and their ratio ("floor_ms", "x_floor").
 
 #include <chrono>
 
@@ -13,6 +16,8 @@
 #include "GameMain/Scripts/Utility/AssetUtility.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Render/Renderer.h"
+
+#include "GLFloor.h"
 
 #include "../tests/GameWorld.h"
 #include "../tests/Platform/GLContext.h"
@@ -44,10 +49,7 @@ void BM_RenderRaceFrameSixCarsAndHud(benchmark::State& state) {
     auto renderer = MakeRenderer(*world.engine);
     renderer->Render(kWidth, kHeight);  // first frame uploads the meshes and textures
     glFinish();
-    for (auto _ : state) {
-        renderer->Render(kWidth, kHeight);
-        glFinish();
-    }
+    BenchGL::TimeAgainstFloor(state, kWidth, kHeight, [&] { renderer->Render(kWidth, kHeight); });
 }
 BENCHMARK(BM_RenderRaceFrameSixCarsAndHud)->Arg(1)->Arg(30)->Iterations(100)->Unit(benchmark::kMillisecond);
 

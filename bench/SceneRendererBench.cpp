@@ -1,6 +1,7 @@
 // The 3D pass alone over a racing frame: six cars on the heaviest track, drawn offscreen at
 // 540×960 (llvmpipe where there is no GPU). Each iteration waits for the frame to finish, so the
-// time is the whole frame's, not only its submission.
+// time is the whole frame's, not only its submission; it is printed against a clear-and-finish
+// frame of the same size ("x_floor").
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -12,6 +13,8 @@
 #include "Platform/Render/SceneRenderer.h"
 #include "Platform/Render/TextRasterizer.h"
 #include "Platform/Render/TextureCache.h"
+
+#include "GLFloor.h"
 
 #include "../tests/GameWorld.h"
 #include "../tests/Platform/GLContext.h"
@@ -41,10 +44,7 @@ void BM_SceneRendererRaceFrameSixCarsHeaviestTrack(benchmark::State& state) {
     Platform::SceneRenderer scene(textures, text, world.engine->Resource());
     scene.Draw(world.engine->Scene(), kWidth, kHeight);  // uploads and font faces out of the timing
     glFinish();
-    for (auto _ : state) {
-        scene.Draw(world.engine->Scene(), kWidth, kHeight);
-        glFinish();
-    }
+    BenchGL::TimeAgainstFloor(state, kWidth, kHeight, [&] { scene.Draw(world.engine->Scene(), kWidth, kHeight); });
     state.counters["meshes"] = scene.LastDrawCount();
 }
 BENCHMARK(BM_SceneRendererRaceFrameSixCarsHeaviestTrack)->Iterations(300)->Unit(benchmark::kMillisecond);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "Platform/Core/Log.h"
 #include "Platform/Core/Resource.h"
@@ -177,16 +178,31 @@ void SceneRenderer::Collect(const GameObject& object, const glm::mat4& parentToW
     if (!Finite(transform)) return;  // and so is everything below it
     const glm::mat4 world = parentToWorld * LocalMatrix(transform);
 
+    // One pass over the components, knowing the drawn kinds by their exact type (none of them is
+    // derived from): a cast per component is most of the walk's cost on a track of hundreds of objects.
+    static const std::type_info& kRenderer = typeid(MeshRenderer);
+    static const std::type_info& kFilter = typeid(MeshFilter);
+    static const std::type_info& kCamera = typeid(Camera);
+    static const std::type_info& kText = typeid(TextMesh);
     const MeshRenderer* renderer = nullptr;
+    const MeshFilter* filter = nullptr;
     for (const auto& component : object.Components()) {
         const Component* c = component.get();
+        const std::type_info& type = typeid(*c);
+        if (type == kFilter) {
+            // A filter counts whether or not it is enabled, as GetComponent finds it.
+            if (!filter && !c->IsDestroyed()) filter = static_cast<const MeshFilter*>(c);
+            continue;
+        }
         if (!c->enabled() || c->IsDestroyed()) continue;
-        if (auto* r = dynamic_cast<const MeshRenderer*>(c)) {
-            if (!renderer) renderer = r;
+        if (type == kRenderer) {
+            if (!renderer) renderer = static_cast<const MeshRenderer*>(c);
         } else if (walk == Walk::Scene) {
-            if (auto* camera = dynamic_cast<const Camera*>(c)) {
+            if (type == kCamera) {
+                auto* camera = static_cast<const Camera*>(c);
                 m_Cameras.push_back({camera, camera->depth()});
-            } else if (auto* text = dynamic_cast<const TextMesh*>(c)) {
+            } else if (type == kText) {
+                auto* text = static_cast<const TextMesh*>(c);
                 if (!text->text().empty() && text->color().a > 0.f) {
                     const Vector2 scale(glm::length(Vector3(world[0])), glm::length(Vector3(world[1])));
                     m_Labels.push_back({text, Vector3(world[3]), scale});
@@ -194,13 +210,12 @@ void SceneRenderer::Collect(const GameObject& object, const glm::mat4& parentToW
             }
         }
     }
-    if (renderer) AddMesh(object, *renderer, world);
+    if (renderer && filter) AddMesh(*filter, *renderer, world);
     for (const auto& child : transform.Children()) Collect(*child, world, walk);
 }
 
-void SceneRenderer::AddMesh(const GameObject& object, const MeshRenderer& renderer, const glm::mat4& model) {
-    const MeshFilter* filter = object.GetComponent<MeshFilter>();
-    GpuMesh* gpu = filter ? m_Meshes.Get(filter->mesh()) : nullptr;
+void SceneRenderer::AddMesh(const MeshFilter& filter, const MeshRenderer& renderer, const glm::mat4& model) {
+    GpuMesh* gpu = m_Meshes.Get(filter.mesh());
     if (!gpu) return;
     Vector4 color = renderer.color();
     const std::string* texture = &renderer.texture();
@@ -213,7 +228,7 @@ void SceneRenderer::AddMesh(const GameObject& object, const MeshRenderer& render
     if (color.a <= 0.f) return;
     MeshItem item;
     item.model = model;
-    item.source = filter->mesh().get();
+    item.source = filter.mesh().get();
     item.mesh = gpu;
     item.texture = texture->empty() ? m_Textures.White().id : m_Textures.Get(*texture).id;
     item.color = color;

@@ -33,6 +33,7 @@ namespace Platform {
 class Camera;
 class GameObject;
 class Material;
+class MeshFilter;
 class MeshRenderer;
 class ResourceManager;
 class Scene;
@@ -105,7 +106,7 @@ private:
     enum class Walk { Scene, Tree };
 
     void Collect(const GameObject& object, const glm::mat4& parentToWorld, Walk walk);
-    void AddMesh(const GameObject& object, const MeshRenderer& renderer, const glm::mat4& model);
+    void AddMesh(const MeshFilter& filter, const MeshRenderer& renderer, const glm::mat4& model);
     const Material* FindMaterial(const std::string& assetName);
     static View MakeView(const glm::mat4& worldToClip, const Vector4& eye, float fogDensity, float pixelsPerUnit);
 

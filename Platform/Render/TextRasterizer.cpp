@@ -114,7 +114,7 @@ const TextRasterizer::TextTexture* TextRasterizer::Get(const std::string& font, 
                     static_cast<size_t>(rgba->w) * 4, pixels.data() + static_cast<size_t>(y) * rgba->w * 4);
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
-    cached.texture.id = TextureCache::Upload(cached.texture.width, cached.texture.height, pixels.data());
+    cached.texture.id = TextureCache::Upload(cached.texture.width, cached.texture.height, pixels.data(), false);
     if (!cached.texture.id) return nullptr;
     TextKey stored{font, key.size, utf8, key.wrap, key.align};
     return &m_Texts.emplace(std::move(stored), cached).first->second.texture;

@@ -32,8 +32,9 @@ public:
     const Entry& Get(const std::string& assetName);
     /// A 1×1 white texture.
     const Entry& White() const { return m_White; }
-    /// Uploads RGBA rows from the top as a texture with linear filtering and mipmaps; 0 on failure.
-    static GLuint Upload(int width, int height, const unsigned char* rgba);
+    /// Uploads RGBA rows from the top as a texture with linear filtering, with mipmaps unless
+    /// `mipmaps` is false (texts, drawn at the size they were rasterised for); 0 on failure.
+    static GLuint Upload(int width, int height, const unsigned char* rgba, bool mipmaps = true);
     /// Forgets every texture but the white one (their pictures are read again when next asked for).
     void Clear();
 

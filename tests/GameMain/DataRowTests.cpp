@@ -42,7 +42,9 @@ TEST(DataRows, CarLineParsesIgnoringTheNote) {
 TEST(DataRows, TextColumnsOfEveryRowClass) {
     DataRowError error;
     DRUIPanel panel;
-    ASSERT_TRUE(panel.ParseDataRow("\t103\t\t\"GameUIPanel\"\t\" Default\"\tFALSE\tTrue\textra", error));
+    EXPECT_FALSE(panel.ParseDataRow("\t103\t\t\"GameUIPanel\"\t\" Default\"\tFALSE\tTrue\textra", error));
+    EXPECT_EQ(error.column, 7) << "a column past the row's last is refused";
+    ASSERT_TRUE(panel.ParseDataRow("\t103\t\t\"GameUIPanel\"\t\" Default\"\tFALSE\tTrue", error));
     EXPECT_EQ(panel.Id(), 103);
     EXPECT_EQ(panel.AssetName(), "GameUIPanel");
     EXPECT_EQ(panel.UIGroupName(), " Default");

@@ -1,0 +1,48 @@
+#pragma once
+// The floor of a drawn frame: the drawable cleared (colour, depth, stencil) and the frame
+// finished, in the caller's context and size. Frame benchmarks run as many floor frames before
+// and after their own, so both see the same machine, and print the frame's time against the floor's.
+
+#include <chrono>
+
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+namespace BenchGL {
+
+/// One clear-and-finish frame at `width`×`height`.
+inline void ClearAndFinish(int width, int height) {
+    glViewport(0, 0, width, height);
+    glClearColor(0.5f, 0.7f, 0.9f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glFinish();
+}
+
+/// Seconds per clear-and-finish frame, over `frames` of them.
+inline double FloorSeconds(int width, int height, int frames) {
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames; ++i) ClearAndFinish(width, height);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / frames;
+}
+
+/// Runs the benchmark's iterations, each `frame` then glFinish, between two runs of as many floor
+/// frames; sets the counters "floor_ms" (the mean of both runs) and "x_floor" (the frame's time
+/// over the floor's).
+template <typename Frame>
+void TimeAgainstFloor(benchmark::State& state, int width, int height, Frame&& frame) {
+    const int count = static_cast<int>(state.max_iterations);
+    ClearAndFinish(width, height);
+    const double before = FloorSeconds(width, height, count);
+    double frames = 0.0;
+    for (auto _ : state) {
+        std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+        frame();
+        glFinish();
+        frames += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    const double floor = (before + FloorSeconds(width, height, count)) / 2.0;
+    state.counters["floor_ms"] = floor * 1e3;
+    state.counters["x_floor"] = frames / static_cast<double>(state.iterations()) / floor;
+}
+
+}  // namespace BenchGL
