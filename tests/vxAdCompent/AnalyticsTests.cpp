@@ -279,12 +279,18 @@ TEST(Analytics, TheLogInAppliesAGoodAnswerWholeAndChangesNothingForAnyOther) {
             EXPECT_TRUE(trace.Logged(c.line)) << c.line;
         }
         if (!c.applied && c.status == 200 && !c.line) {
-            int warnings = 0;
-            for (const TraceEvent& e : trace.Named("vx.log")) {
-                std::string m = e.value("message", "");
-                warnings += m.rfind("登录返回", 0) == 0 && m.find("不更新uid和配置") != std::string::npos;
-            }
-            EXPECT_EQ(warnings, 1) << "one line names what was wrong";
+            auto warnings = [&] {
+                size_t n = 0;
+                for (const TraceEvent& e : trace.Named("vx.log")) {
+                    std::string m = e.value("message", "");
+                    n += m.rfind("登录返回", 0) == 0 && m.find("不更新uid和配置") != std::string::npos;
+                }
+                return n;
+            };
+            // Such an answer is retried: frames of a millisecond let the latest attempt's answer in.
+            const size_t attempts = service.At("/as/login/v2").size();
+            service.world->StepUntil([&] { return warnings() >= attempts; }, 10.0, 0.001f);
+            EXPECT_EQ(warnings(), attempts) << "one line names what was wrong in each attempt's answer";
         }
     }
 }
