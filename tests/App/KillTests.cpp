@@ -41,22 +41,6 @@ constexpr bool kSanitized = false;
 constexpr bool kSanitized = false;
 #endif
 
-/// Starts zolvex with `args`, its output thrown away; 0 when it cannot be started.
-pid_t Spawn(std::vector<std::string> args) {
-    args.insert(args.begin(), ZOLVEX_BINARY);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ) != 0) pid = 0;
-    posix_spawn_file_actions_destroy(&quiet);
-    return pid;
-}
-
 /// Kills `pid` after `delay` (unless it ended before); true when the kill ended it.
 bool KillAfter(pid_t pid, std::chrono::microseconds delay) {
     std::this_thread::sleep_for(delay);
@@ -127,7 +111,7 @@ void InParallel(int count, Worker worker) {
 TEST(KillRun, ASecondRunOnAFolderInUseSaysSoAndLeavesItAlone) {
     TempDir dir;
     const std::string data = dir.File("data");
-    pid_t first = Spawn({"--headless", "--frames", "1000000", "--data-dir", data});
+    pid_t first = SpawnZolvexQuietly({"--headless", "--frames", "1000000", "--data-dir", data});
     ASSERT_NE(first, 0);
     for (auto until = Clock::now() + std::chrono::seconds(30);
          !std::filesystem::exists(data + "/zolvex.db") && Clock::now() < until;) {
@@ -166,7 +150,7 @@ TEST(KillRun, AutoplayRunsKilledAtRandomMomentsLeaveAnOldOrNewSave) {
         const std::string data = dir.File("data" + std::to_string(index));
         const std::string db = data + "/zolvex.db";
         auto start = [&](int run) {
-            return Spawn(
+            return SpawnZolvexQuietly(
                 {"--headless", "--autoplay", "--races", "2", "--seed", std::to_string(index * 1000 + run), "--data-dir", data});
         };
         auto began = Clock::now();
@@ -230,8 +214,8 @@ TEST(KillRun, ASignInClaimKilledAtRandomMomentsIsSavedWholeOrNotAtAll) {
         auto start = [&] {
             std::error_code ec;
             std::filesystem::remove_all(data, ec);
-            return Spawn({"--headless", "--frames", "240", "--now", "2026-12-24T23:59:00", "--script", dir.File("claim.script"),
-                          "--data-dir", data});
+            return SpawnZolvexQuietly({"--headless", "--frames", "240", "--now", "2026-12-24T23:59:00", "--script",
+                                       dir.File("claim.script"), "--data-dir", data});
         };
         auto began = Clock::now();
         pid_t first = start();
