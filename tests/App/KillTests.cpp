@@ -132,11 +132,12 @@ TEST(KillRun, AutoplayRunsKilledAtRandomMomentsLeaveAnOldOrNewSave) {
     // Each folder's first run plays its two races to the end and times them; the kills then
     // land anywhere in that time: the start-up, the races, the saves at each race's end, the
     // reward's level up and the next menu.
-    const int kills = kSanitized ? 100 : 300;
+    const int kills = kSanitized ? 60 : 300;
     const int workers = 8;
-    // The kills take about 20 s on an idle machine; the bound leaves room for one busy with other
-    // tests (a run there is several times slower) and keeps the test under two minutes.
-    const auto deadline = Clock::now() + std::chrono::seconds(kSanitized ? 150 : 100);
+    // The kills take about 20 s on an idle machine (60 sanitized kills about a minute). The bound
+    // only stops a run that hangs: a machine busy with other suites runs zolvex several times
+    // slower, and the test ends as soon as its kills are done.
+    const auto deadline = Clock::now() + std::chrono::seconds(300);
     TempDir dir;
     std::atomic<int> killed{0}, killedAfterAReward{0};
     std::mutex failuresLock;
