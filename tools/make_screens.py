@@ -253,10 +253,11 @@ def signin():
                 text("Title", rect((0, 1), (1, 1), (0, 40), (0, -22)), "第%d天" % (d + 1), 30, outline=2),
                 icon("Icon", rect((0.5, 0.5), (0.5, 0.5), (90, 90), (0, 8)), "Signin_Day%d.png" % (d + 1)),
                 text("Reward", rect((0, 0), (1, 0), (0, 40), (0, 24)), "新赛车" if d == 6 else "+0", 28, outline=2),
+                # The highlight and the claimed shade keep the tile's rounded corners.
                 {"name": "Highlight", "active": False, "components": [rect((0, 0), (1, 1), (8, 8)),
-                                                                      {"type": "Image", "color": [1, 0.9, 0.3, 0.35], "raycastTarget": False}]},
+                                                                      sliced("Panel.png", (1, 0.85, 0.2, 0.4), target=False)]},
                 {"name": "Claimed", "active": False, "components": [rect((0, 0), (1, 1)),
-                                                                    {"type": "Image", "color": [0, 0, 0, 0.55], "raycastTarget": False}],
+                                                                    sliced("PanelDark.png", (0, 0, 0, 0.6), target=False)],
                  "children": [text("Label", rect((0, 0), (1, 1)), "已领取", 30, (0.6, 1, 0.6, 1))]},
             ]})
     root["children"] = [
