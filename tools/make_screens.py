@@ -219,12 +219,12 @@ def reward_popup():
 
 def switch(name, y, label):
     """A switch: child 0 the picture for on, child 1 the picture for off."""
-    pic = lambda n, word, color: {"name": n, "components": [rect((0, 0), (1, 1)), {"type": "Image", "color": list(color)}],
-                                  "children": [text("Label", rect((0, 0), (1, 1)), word, 34)]}
+    pic = lambda n, word, picture: {"name": n, "components": [rect((0, 0), (1, 1)), sliced(picture, target=False)],
+                                    "children": [text("Label", rect((0, 0), (1, 1), (0, 0), (0, 3)), word, 34, outline=2)]}
     return {"name": name, "components": [rect((0.5, 0.5), (0.5, 0.5), (200, 80), (120, y)),
                                          {"type": "Image", "color": [0, 0, 0, 0]}, {"type": "Button"}],
-            "children": [pic("On", "开", (0.2, 0.75, 0.35, 1)), dict(pic("Off", "关", (0.45, 0.45, 0.5, 1)), active=False),
-                         text("Name", rect((0, 0), (0, 1), (220, 0), (-130, 0)), label, 36, align="MiddleRight")]}
+            "children": [pic("On", "开", "Button_Green.png"), dict(pic("Off", "关", "Button_Grey.png"), active=False),
+                         text("Name", rect((0, 0), (0, 1), (220, 0), (-130, 0)), label, 36, align="MiddleRight", outline=2)]}
 
 
 def settings():
@@ -232,7 +232,8 @@ def settings():
     root = screen_root("SettingUIPanel", "SetUIPanel")
     root["children"] = [
         {"name": "Shade", "components": [rect((0, 0), (1, 1)), {"type": "Image", "color": [0, 0, 0, 0.6]}]},
-        text("Title", rect((0.5, 0.5), (0.5, 0.5), (400, 80), (0, 330)), "设置", 56),
+        {"name": "Card", "components": [rect((0.5, 0.5), (0.5, 0.5), (600, 840), (0, 0)), sliced("PanelDark.png", target=False)]},
+        text("Title", rect((0.5, 0.5), (0.5, 0.5), (400, 80), (0, 330)), "设置", 56, outline=3),
         switch("Music_", 180, "音乐"), switch("Voice_", 60, "音效"), switch("Shake_", -60, "震动"),
         {"name": "rectTransform", "components": [rect((0.5, 0.5), (0.5, 0.5), (480, 100), (0, -190))]},
         button("BackButton", rect((0.5, 0.5), (0.5, 0.5), (240, 90), (0, -330)), "返回", (0.3, 0.3, 0.35, 1), 34),
