@@ -113,12 +113,23 @@ shot race-crash 9 "2.0 down 270 500
 3.5 move 60 500" --level 6
 # Level 1 takes a held car about 12 s; the results open after the finish flight.
 shot results 22 "2.0 down 270 500"
+# expect_shown NAME KIND: fails unless the trace of shot NAME ($scratch/NAME.jsonl) shows an ad of KIND.
+expect_shown() {
+  python3 - "$scratch/$1.jsonl" "$2" <<'PY' || { echo "screenshots: $1 shows no $2 ad (trace $scratch/$1.jsonl)" >&2; exit 1; }
+import json, sys
+events = [json.loads(line) for line in open(sys.argv[1], encoding="utf-8") if line.strip()]
+sys.exit(0 if any(e.get("event") == "ad.shown" and e.get("kind") == sys.argv[2] for e in events) else 1)
+PY
+}
+
 # The ads: the menu asks for its banner and interstitial when it opens, here again after the
 # log-in has replaced the configuration (the settings and back); the interstitial comes 1 s later.
 # The banner's shot asks the menu for no interstitial.
 start_service 'isInterstitial_MainUIPanel="false"'
 shot ad-banner 3.5 "2.0 click SettingButton
-3.0 click BackButton" --host other --analytics-url "$service_url"
+3.0 click BackButton" --host other --analytics-url "$service_url" --trace "$scratch/ad-banner.jsonl"
+expect_shown ad-banner banner
 start_service
 shot ad-interstitial 5 "2.0 click SettingButton
-3.0 click BackButton" --host other --analytics-url "$service_url"
+3.0 click BackButton" --host other --analytics-url "$service_url" --trace "$scratch/ad-interstitial.jsonl"
+expect_shown ad-interstitial interstitial
