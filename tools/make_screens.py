@@ -219,12 +219,12 @@ def reward_popup():
 
 def switch(name, y, label):
     """A switch: child 0 the picture for on, child 1 the picture for off."""
-    pic = lambda n, word, color: {"name": n, "components": [rect((0, 0), (1, 1)), {"type": "Image", "color": list(color)}],
-                                  "children": [text("Label", rect((0, 0), (1, 1)), word, 34)]}
+    pic = lambda n, word, picture: {"name": n, "components": [rect((0, 0), (1, 1)), sliced(picture, target=False)],
+                                    "children": [text("Label", rect((0, 0), (1, 1), (0, 0), (0, 3)), word, 34, outline=2)]}
     return {"name": name, "components": [rect((0.5, 0.5), (0.5, 0.5), (200, 80), (120, y)),
                                          {"type": "Image", "color": [0, 0, 0, 0]}, {"type": "Button"}],
-            "children": [pic("On", "开", (0.2, 0.75, 0.35, 1)), dict(pic("Off", "关", (0.45, 0.45, 0.5, 1)), active=False),
-                         text("Name", rect((0, 0), (0, 1), (220, 0), (-130, 0)), label, 36, align="MiddleRight")]}
+            "children": [pic("On", "开", "Button_Green.png"), dict(pic("Off", "关", "Button_Grey.png"), active=False),
+                         text("Name", rect((0, 0), (0, 1), (220, 0), (-130, 0)), label, 36, align="MiddleRight", outline=2)]}
 
 
 def settings():
@@ -232,7 +232,8 @@ def settings():
     root = screen_root("SettingUIPanel", "SetUIPanel")
     root["children"] = [
         {"name": "Shade", "components": [rect((0, 0), (1, 1)), {"type": "Image", "color": [0, 0, 0, 0.6]}]},
-        text("Title", rect((0.5, 0.5), (0.5, 0.5), (400, 80), (0, 330)), "设置", 56),
+        {"name": "Card", "components": [rect((0.5, 0.5), (0.5, 0.5), (600, 840), (0, 0)), sliced("PanelDark.png", target=False)]},
+        text("Title", rect((0.5, 0.5), (0.5, 0.5), (400, 80), (0, 330)), "设置", 56, outline=3),
         switch("Music_", 180, "音乐"), switch("Voice_", 60, "音效"), switch("Shake_", -60, "震动"),
         {"name": "rectTransform", "components": [rect((0.5, 0.5), (0.5, 0.5), (480, 100), (0, -190))]},
         button("BackButton", rect((0.5, 0.5), (0.5, 0.5), (240, 90), (0, -330)), "返回", (0.3, 0.3, 0.35, 1), 34),
@@ -253,10 +254,11 @@ def signin():
                 text("Title", rect((0, 1), (1, 1), (0, 40), (0, -22)), "第%d天" % (d + 1), 30, outline=2),
                 icon("Icon", rect((0.5, 0.5), (0.5, 0.5), (90, 90), (0, 8)), "Signin_Day%d.png" % (d + 1)),
                 text("Reward", rect((0, 0), (1, 0), (0, 40), (0, 24)), "新赛车" if d == 6 else "+0", 28, outline=2),
+                # The highlight and the claimed shade keep the tile's rounded corners.
                 {"name": "Highlight", "active": False, "components": [rect((0, 0), (1, 1), (8, 8)),
-                                                                      {"type": "Image", "color": [1, 0.9, 0.3, 0.35], "raycastTarget": False}]},
+                                                                      sliced("Panel.png", (1, 0.85, 0.2, 0.4), target=False)]},
                 {"name": "Claimed", "active": False, "components": [rect((0, 0), (1, 1)),
-                                                                    {"type": "Image", "color": [0, 0, 0, 0.55], "raycastTarget": False}],
+                                                                    sliced("PanelDark.png", (0, 0, 0, 0.6), target=False)],
                  "children": [text("Label", rect((0, 0), (1, 1)), "已领取", 30, (0.6, 1, 0.6, 1))]},
             ]})
     root["children"] = [
@@ -270,6 +272,13 @@ def signin():
     return root
 
 
+# The garage's names of the accessory sets (tools/make_cars.py: variant k of the spoiler, roof and
+# trim groups) and of the paints (Paint01..12), in entry order.
+ACCESSORY_NAMES = ["原厂", "细线", "越野", "拉力", "旅行", "竞速", "火焰", "冲浪", "旗帜", "格子"]
+PAINT_NAMES = ["赛车红", "海洋蓝", "明黄", "珍珠白", "曜石黑", "森林绿", "活力橙", "魅影紫", "银色", "樱花粉", "冰川青",
+               "土豪金"]
+
+
 def car_names():
     """The car names of the car table (Assets/GameMain/DataTables/CarDate.txt), in car order."""
     path = os.path.join(asset_output.ASSETS, "GameMain", "DataTables", "CarDate.txt")
@@ -278,22 +287,24 @@ def car_names():
 
 
 def garage():
-    """The garage: car, accessory and paint lists (each entry: child 1 the owned mark, whose child 0
-    is the equipped tick) in scroll views, stars, three stat bars with texts, the name plate with its
-    lock, coins, the buy button with its price, the turntable for the showcase car, close."""
+    """The garage: car, accessory and paint lists (each entry: child 0 the picture, child 1 the owned
+    mark, whose child 0 is the equipped tick, child 2 the name) in scroll views, stars, three stat
+    bars with texts, the name plate with its lock, coins, the buy button with its price, the
+    turntable for the showcase car, close."""
     root = screen_root("GarageUIPanel", "GarageUIPanel")
 
     def entry(name, label, picture):
         return {"name": name, "components": [rect((0, 1), (0, 1), (120, 120), (0, 0), (0, 1)), sliced("PanelDark.png"),
                                              {"type": "Button"}],
-                "children": [text("Label", rect((0, 0), (1, 0), (0, 36), (0, 4), (0.5, 0)), label, 22, outline=2),
+                # Drawn in child order: the picture, the owned mark (child 1) in its top right corner, the label.
+                "children": [icon("Picture", rect((0, 0.3), (1, 1), (-8, -6)), picture, GARAGE if "/" not in picture else ""),
                              {"name": "Owned", "active": False,
-                              "components": [rect((1, 0), (1, 0), (36, 36), (-4, 4), (1, 0)),
+                              "components": [rect((1, 1), (1, 1), (30, 30), (-4, -4), (1, 1)),
                                              {"type": "Image", "color": [0.3, 0.8, 0.4, 1], "raycastTarget": False}],
                               "children": [{"name": "Equipped", "active": False,
                                             "components": [rect((0.25, 0.25), (0.75, 0.75)), {"type": "Image", "color": [1, 1, 1, 1],
                                                                                   "raycastTarget": False}]}]},
-                             icon("Picture", rect((0, 0.3), (1, 1), (-8, -6)), picture, GARAGE if "/" not in picture else "")]}
+                             text("Label", rect((0, 0), (1, 0), (0, 36), (0, 4), (0.5, 0)), label, 22, outline=2)]}
 
     def listing(name, count, label, y, pictures):
         entries = []
@@ -336,8 +347,8 @@ def garage():
                       for i in range(5)]},
     ] + stat("_Control", 90, "速度") + stat("Acceleration", 40, "加速") + stat("MaxSpeed", -10, "氮气") + [
         listing("Car", 7, lambda i: car_names()[i], -110, ["Car%02d.png" % (i + 1) for i in range(7)]),
-        listing("Car_T", 10, "配件", -260, ["Accessory%02d.png" % (i + 1) for i in range(10)]),
-        listing("Car_M", 12, "涂装", -410, [UI + "Paint_%02d.png" % (i + 1) for i in range(12)]),
+        listing("Car_T", 10, lambda i: ACCESSORY_NAMES[i], -260, ["Accessory%02d.png" % (i + 1) for i in range(10)]),
+        listing("Car_M", 12, lambda i: PAINT_NAMES[i], -410, [UI + "Paint_%02d.png" % (i + 1) for i in range(12)]),
         {"name": "MoneyBox", "components": [rect((0, 1), (0, 1), (220, 72), (20, -30), (0, 1)), sliced("PanelDark.png")],
          "children": [text("Money", rect((0.3, 0), (1, 1)), "0", 34, (1, 0.85, 0.2, 1), outline=2),
                       icon("Icon", rect((0, 0.5), (0, 0.5), (56, 56), (40, 0)), "Icon_Coin.png")]},

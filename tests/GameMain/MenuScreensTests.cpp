@@ -1,5 +1,8 @@
 // The loading bar, the main menu's counters and buttons, and the reward popup.
 
+#include <set>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "GameMain/Scripts/Procedure/ProcedureMenu.h"
@@ -11,6 +14,7 @@
 #include "Platform/Scene/GameObject.h"
 #include "Platform/UI/EventSystem.h"
 #include "Platform/UI/Image.h"
+#include "Platform/UI/RectTransform.h"
 #include "Platform/UI/Text.h"
 
 #include "GameWorld.h"
@@ -115,10 +119,29 @@ TEST(MenuScreens, MainMenuButtonsOpenEveryScreenWithItsWidgetsAndBackCloses) {
     UIExtension::OpenUIForm(UIFormId::GarageUIPanel);
     ASSERT_TRUE(world.RunUntil([] { return UIExtension::HasUIForm(UIFormId::GarageUIPanel); }, 5));
     UGuiForm* garage = UIExtension::GetUIForm(UIFormId::GarageUIPanel);
+    // Each entry shows a picture and a name of its own, and its owned mark lies clear of the name.
     for (auto [list, count] : {std::pair{"Car", 7}, std::pair{"Car_T", 10}, std::pair{"Car_M", 12}}) {
         Platform::Transform* content = garage->transform().Find(std::string(list) + "/Viewport/Content");
         ASSERT_EQ(content->childCount(), count) << list;
         EXPECT_NE(content->GetChild(0)->GetChild(1)->GetChild(0), nullptr);
+        std::set<std::string> names;
+        for (int i = 0; i < count; ++i) {
+            Platform::Transform* entry = content->GetChild(i);
+            SCOPED_TRACE(entry->gameObject().name());
+            auto* picture =
+                entry->Find("Picture") ? entry->Find("Picture")->gameObject().GetComponent<Platform::Image>() : nullptr;
+            ASSERT_NE(picture, nullptr);
+            EXPECT_FALSE(picture->sprite().empty());
+            auto* label = entry->Find("Label") ? entry->Find("Label")->gameObject().GetComponent<Platform::Text>() : nullptr;
+            ASSERT_NE(label, nullptr);
+            EXPECT_TRUE(names.insert(label->text()).second) << label->text();
+            EXPECT_EQ(label->text().find_first_of("0123456789"), std::string::npos) << "a name, not a number: " << label->text();
+            Platform::Rect mark = entry->GetChild(1)->gameObject().GetComponent<Platform::RectTransform>()->worldRect();
+            Platform::Rect name = label->gameObject().GetComponent<Platform::RectTransform>()->worldRect();
+            bool overlap =
+                mark.xMin() < name.xMax() && name.xMin() < mark.xMax() && mark.yMin() < name.yMax() && name.yMin() < mark.yMax();
+            EXPECT_FALSE(overlap) << "the owned mark covers the name";
+        }
     }
     EXPECT_EQ(garage->transform().Find("xinxin")->childCount(), 5);
     // Each sign-in day: the reward label (child 2), the highlight (child 3), the claimed mark (child 4).
