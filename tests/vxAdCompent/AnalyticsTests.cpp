@@ -316,23 +316,35 @@ TEST(Analytics, ALogInThatFailsOnTheNetworkIsRetriedUntilOneReadsAndFollowedOnce
         return service.world->StepUntil([n] { return VxGameAnalytics::loginFailures == n; }, 10.0, 0.001f);
     };
 
+    // Attempts posted by a retry's timer: one line each, written as the request leaves. The
+    // service sees it a little later, after the transfer has moved on in some frames.
+    auto retries = [&] {
+        int n = 0;
+        for (const std::string& m : trace.VxMessages()) n += m.rfind("登录重试", 0) == 0;
+        return n;
+    };
+    auto awaitLogins = [&](size_t n) { return service.world->StepUntil([&] { return logins() == n; }, 10.0, 0.001f); };
+
     ASSERT_TRUE(awaitFailures(1));
     service.Run(4.f);
-    EXPECT_EQ(logins(), 1u);
+    EXPECT_EQ(retries(), 0);
     service.Run(2.f);
-    EXPECT_EQ(logins(), 2u) << "the first delay is 5 s";
+    EXPECT_EQ(retries(), 1) << "the first delay is 5 s";
+    ASSERT_TRUE(awaitLogins(2));
     service.SetLoginAnswer("<html>", 200);
     ASSERT_TRUE(awaitFailures(2));
     service.Run(9.f);
-    EXPECT_EQ(logins(), 2u);
+    EXPECT_EQ(retries(), 1);
     service.Run(2.f);
-    EXPECT_EQ(logins(), 3u) << "the second delay is 10 s";
+    EXPECT_EQ(retries(), 2) << "the second delay is 10 s";
+    ASSERT_TRUE(awaitLogins(3));
     service.SetLoginAnswer(good, 200);
     ASSERT_TRUE(awaitFailures(3)) << "an answer that does not read is retried";
     service.Run(19.f);
-    EXPECT_EQ(logins(), 3u);
+    EXPECT_EQ(retries(), 2);
     service.Run(2.f);
-    ASSERT_EQ(logins(), 4u) << "the third delay is 20 s";
+    EXPECT_EQ(retries(), 3) << "the third delay is 20 s";
+    ASSERT_TRUE(awaitLogins(4));
     ASSERT_TRUE(awaitFailures(0));
     service.Settle();
     EXPECT_EQ(Vx::VXLocalStorage::getLongItem(Vx::VxConstant::ST_KEY_UID, -1), 123);
