@@ -27,6 +27,7 @@
 #include "Platform/Render/MeshBatch.h"
 #include "Platform/Render/MeshCache.h"
 #include "Platform/Render/SceneShaders.h"
+#include "Platform/Render/SkyDome.h"
 
 namespace Platform {
 
@@ -123,14 +124,14 @@ private:
     int DrawMeshes(const std::vector<std::pair<float, uint32_t>>& order, const View& view, bool keepOrder);
     void DrawSingle(const MeshItem& item, const View& view);
     void FlushBatch(const View& view);
-    void DrawSky(const Transform& eye, float fieldOfView, float aspect);
-    void DrawLabels(const Transform& eye, const View& view);
+    void DrawLabels(const View& view, float projectionScale, float aspect);
 
     TextureCache& m_Textures;
     TextRasterizer& m_Text;
     ResourceManager& m_Resources;
     SceneShaders m_Shaders;
     SceneLighting m_Lighting;
+    SkyDome m_Sky;
     MeshCache m_Meshes;
     MeshBatch m_Batch;
     // What the last single draw left bound, so runs of alike meshes skip the calls.
