@@ -241,7 +241,8 @@ void SceneRenderer::AddMesh(const MeshFilter& filter, const MeshRenderer& render
     item.extent = glm::abs(linear[0]) * gpu->boundsExtent.x + glm::abs(linear[1]) * gpu->boundsExtent.y +
                   glm::abs(linear[2]) * gpu->boundsExtent.z;
     item.mirrored = glm::determinant(linear) < 0.f;
-    item.translucent = color.a < 1.f || gpu->translucentVertices;
+    item.additive = renderer.additive();
+    item.translucent = !item.additive && (color.a < 1.f || gpu->translucentVertices);
     m_Items.push_back(item);
 }
 
@@ -282,6 +283,7 @@ SceneRenderer::View SceneRenderer::MakeView(const glm::mat4& worldToClip, const 
 void SceneRenderer::SelectVisible(const View& view) {
     m_Opaque.clear();
     m_Translucent.clear();
+    m_Additive.clear();
     for (uint32_t i = 0; i < m_Items.size(); ++i) {
         const MeshItem& item = m_Items[i];
         bool inside = true;
@@ -298,7 +300,7 @@ void SceneRenderer::SelectVisible(const View& view) {
         const float pixels = 2.f * glm::length(item.extent) * view.pixelsPerUnit;
         if (view.pixelsPerUnit > 0.f && clip.w > 0.f && pixels < kMinPixels * clip.w) continue;
         const float key = clip.w > 1e-6f ? clip.z / clip.w : -1e30f;
-        (item.translucent ? m_Translucent : m_Opaque).emplace_back(key, i);
+        (item.additive ? m_Additive : item.translucent ? m_Translucent : m_Opaque).emplace_back(key, i);
     }
     std::sort(m_Opaque.begin(), m_Opaque.end());
     std::sort(m_Translucent.begin(), m_Translucent.end(), [](const auto& a, const auto& b) { return a > b; });
@@ -306,18 +308,18 @@ void SceneRenderer::SelectVisible(const View& view) {
 
 // ---------------------------------------------------------------------------- drawing
 
-void SceneRenderer::UseLitPrograms(const View& view, bool translucent) {
+void SceneRenderer::UseLitPrograms(const View& view, Look look) {
     const SceneLighting& l = m_Lighting;
     for (const LitProgram& p : m_Shaders.lit) {
         p.program.Use();
         glUniform4f(p.eye, view.eye.x, view.eye.y, view.eye.z, view.eye.w);
-        glUniform1f(p.emission, translucent ? kTranslucentEmission : 0.f);
+        glUniform1f(p.emission, look == Look::Additive ? 1.f : look == Look::Translucent ? kTranslucentEmission : 0.f);
         glUniform3f(p.sunDirection, l.sunDirection.x, l.sunDirection.y, l.sunDirection.z);
         glUniform3f(p.sunColor, l.sunColor.x, l.sunColor.y, l.sunColor.z);
         glUniform3f(p.skyAmbient, l.skyAmbient.x, l.skyAmbient.y, l.skyAmbient.z);
         glUniform3f(p.groundAmbient, l.groundAmbient.x, l.groundAmbient.y, l.groundAmbient.z);
         glUniform4f(p.fog, l.horizon.x, l.horizon.y, l.horizon.z, view.fogDensity);
-        glUniform1f(p.fogTint, 1.f);
+        glUniform1f(p.fogTint, look == Look::Additive ? 0.f : 1.f);
         const glm::mat3 identity(1.f);
         glUniformMatrix3fv(p.normalToEye, 1, GL_FALSE, &identity[0][0]);
     }
@@ -338,7 +340,7 @@ int SceneRenderer::DrawOpaque(const View& view) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
-    UseLitPrograms(view, false);
+    UseLitPrograms(view, Look::Opaque);
     return DrawMeshes(m_Opaque, view, false);
 }
 
@@ -351,8 +353,22 @@ int SceneRenderer::DrawTranslucent(const View& view) {
     glCullFace(GL_BACK);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    UseLitPrograms(view, true);
+    UseLitPrograms(view, Look::Translucent);
     return DrawMeshes(m_Translucent, view, true);
+}
+
+int SceneRenderer::DrawAdditive(const View& view) {
+    if (m_Additive.empty()) return 0;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glEnable(GL_BLEND);
+    // Colour times alpha is added; the frame's alpha stays.
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    UseLitPrograms(view, Look::Additive);
+    return DrawMeshes(m_Additive, view, false);
 }
 
 int SceneRenderer::DrawMeshes(const std::vector<std::pair<float, uint32_t>>& order, const View& view, bool keepOrder) {
@@ -564,6 +580,7 @@ void SceneRenderer::Draw(Scene& scene, int width, int height) {
         m_LastDrawCount += DrawOpaque(view);
         if (first) m_Sky.Draw(projection * mirrorZ * glm::mat4_cast(glm::conjugate(rotation)));
         m_LastDrawCount += DrawTranslucent(view);
+        m_LastDrawCount += DrawAdditive(view);
         DrawLabels(view, projection[1][1], aspect);
         first = false;
     }
@@ -589,6 +606,7 @@ void SceneRenderer::DrawMeshTree(const GameObject& root, const glm::mat4& rootPa
     glClear(GL_DEPTH_BUFFER_BIT);
     DrawOpaque(view);
     DrawTranslucent(view);
+    DrawAdditive(view);
 }
 
 }  // namespace Platform

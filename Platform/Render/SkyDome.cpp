@@ -38,7 +38,7 @@ constexpr float kPi = 3.14159265f;
 constexpr float kRings[] = {-90.f, -25.f, -8.f, -3.f, -1.f, 0.f, 1.5f, 4.f, 8.f, 13.f, 20.f, 29.f, 40.f, 55.f, 72.f, 90.f};
 constexpr int kAround = 32;
 constexpr int kHillSteps = 96;
-constexpr int kClouds = 14;
+constexpr int kClouds = 16;
 constexpr int kPuffRim = 12;
 
 Vector3 Direction(float azimuthDeg, float elevationDeg) {
@@ -147,7 +147,7 @@ SkyGeometry MakeSkyGeometry(const SceneLighting& l) {
     for (int c = 0; c < kClouds; ++c) {
         const float azimuth = (c + rng.Range(0.1f, 0.9f)) * 360.f / kClouds;
         const float elevation = rng.Range(6.f, 30.f);
-        const float width = rng.Range(9.f, 20.f) * (1.f - elevation / 60.f);
+        const float width = rng.Range(14.f, 30.f) * (1.f - elevation / 70.f);
         const int puffs = 3 + static_cast<int>(rng.Next() * 3.f);
         for (int p = 0; p < puffs; ++p) {
             const float along = puffs == 1 ? 0.f : (static_cast<float>(p) / (puffs - 1) - 0.5f);
