@@ -27,6 +27,9 @@ constexpr long long kSweepFrames = 120;
 constexpr float kFogAtFar = 1.8f;
 // How far translucent meshes light themselves (0: lit like the rest, 1: their plain colour).
 constexpr float kTranslucentEmission = 0.5f;
+// Meshes whose bounds reach further than this from their centre are fogged per pixel and drawn
+// on their own; the rest go into the batch, fogged per vertex.
+constexpr float kVertexFogExtent = 30.f;
 // Meshes whose bounds would span fewer pixels than this are not drawn.
 constexpr float kMinPixels = 1.f;
 // World height of one text line per unit of characterSize × fontSize.
@@ -378,7 +381,8 @@ int SceneRenderer::DrawMeshes(const std::vector<std::pair<float, uint32_t>>& ord
     const GLuint white = m_Textures.White().id;
     const glm::vec4 origin = view.eye.w > 0.5f ? glm::vec4(view.eye.x, view.eye.y, view.eye.z, 0.f) : glm::vec4(0.f);
     auto batchable = [white](const MeshItem& item) {
-        return item.texture == white && item.source->vertices.size() <= MeshBatch::kMaxMeshVertices;
+        return item.texture == white && item.source->vertices.size() <= MeshBatch::kMaxMeshVertices &&
+               glm::dot(item.extent, item.extent) <= kVertexFogExtent * kVertexFogExtent;
     };
     auto addToBatch = [&](const MeshItem& item) {
         glm::mat4 toEye = item.model;
@@ -430,7 +434,7 @@ void SceneRenderer::FlushBatch(const View& view) {
 
 void SceneRenderer::DrawSingle(const MeshItem& item, const View& view) {
     const bool textured = item.texture != m_Textures.White().id;
-    const LitProgram& p = UseLitVariant(textured ? 1 : 0);
+    const LitProgram& p = UseLitVariant(textured ? 1 : 2);
     const glm::mat4 toClip = view.worldToClip * item.model;
     glm::mat4 toEye = item.model;
     if (view.eye.w > 0.5f) toEye[3] -= glm::vec4(view.eye.x, view.eye.y, view.eye.z, 0.f);

@@ -7,9 +7,11 @@ namespace Platform {
 namespace {
 
 // Lit per vertex: every triangle's vertices carry its face normal (MeshCache and MeshBatch
-// write them so), so the light is worked out three times a triangle instead of once a pixel. The
-// fog stays per pixel, from the interpolated offset to the eye: the ground is a few boxes
-// hundreds of units across, whose corners all lie deep in the fog. `eye.w` is 1 when the
+// write them so), so the light is worked out three times a triangle instead of once a pixel.
+// Small meshes (FOG_PER_VERTEX: cars, road chunks, scenery) take their fog per vertex as well;
+// across a triangle a few units wide the fog hardly changes. Large ones take it per pixel from
+// the interpolated offset to the eye: the ground is a few boxes hundreds of units across, whose
+// corners all lie deep in the fog. `eye.w` is 1 when the
 // eye is the origin of the model-to-eye space and 0 when it is a direction (an orthographic
 // view), `eye.xyz` then pointing toward the viewer. `uFog.w` is the fog's density; additive
 // meshes fade to nothing in the fog (`uFogTint` 0) where the rest fade to its colour.
@@ -28,8 +30,12 @@ uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
+uniform vec4 uFog;
+uniform float uFogTint;
 out vec4 vColor;
+#ifndef FOG_PER_VERTEX
 out vec3 vFromEye;
+#endif
 out vec2 vUV;
 void main() {
     gl_Position = uModelToClip * vec4(aPosition, 1.0);
@@ -42,15 +48,22 @@ void main() {
     vec4 base = uColor * aColor;
     vec3 light = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5) + uSunColor * max(dot(n, uSunDirection), 0.0);
     light = mix(light, vec3(1.0), uEmission);
+#ifdef FOG_PER_VERTEX
+    vec3 d = fromEye * uFog.w;
+    vColor = vec4(mix(base.rgb * light, uFog.rgb * uFogTint, 1.0 - exp(-dot(d, d))), base.a);
+#else
     vColor = vec4(base.rgb * light, base.a);
     vFromEye = fromEye;
+#endif
     vUV = aUV;
 }
 )";
 
 constexpr const char* kLitFragment = R"(
 in vec4 vColor;
+#ifndef FOG_PER_VERTEX
 in vec3 vFromEye;
+#endif
 in vec2 vUV;
 #ifdef TEXTURED
 uniform sampler2D uTexture;
@@ -59,6 +72,9 @@ uniform vec4 uFog;
 uniform float uFogTint;
 out vec4 fragColor;
 void main() {
+#ifdef FOG_PER_VERTEX
+    fragColor = vColor;
+#else
     vec4 c = vColor;
 #ifdef TEXTURED
     c *= texture(uTexture, vUV);
@@ -66,6 +82,7 @@ void main() {
     vec3 d = vFromEye * uFog.w;
     float fog = 1.0 - exp(-dot(d, d));
     fragColor = vec4(mix(c.rgb, uFog.rgb * uFogTint, fog), c.a);
+#endif
 }
 )";
 
@@ -94,9 +111,11 @@ void main() {
 }  // namespace
 
 bool SceneShaders::Build() {
-    const std::string plain = kLitFragment, textured = std::string("#define TEXTURED\n") + kLitFragment;
-    bool ok = lit[0].program.Build("scene mesh", kLitVertex, plain);
+    const std::string perVertex = "#define FOG_PER_VERTEX\n";
+    const std::string textured = std::string("#define TEXTURED\n") + kLitFragment;
+    bool ok = lit[0].program.Build("scene mesh", perVertex + kLitVertex, perVertex + kLitFragment);
     ok = lit[1].program.Build("scene textured mesh", kLitVertex, textured) && ok;
+    ok = lit[2].program.Build("scene large mesh", kLitVertex, kLitFragment) && ok;
     ok = label.Build("scene label", kLabelVertex, kLabelFragment) && ok;
     if (!ok) return false;
 

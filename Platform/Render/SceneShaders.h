@@ -40,11 +40,12 @@ struct LitProgram {
 struct SceneShaders {
     /// Builds the programs; false (with the compiler's words logged) when one fails.
     bool Build();
-    bool Ready() const { return lit[0].program.Valid() && lit[1].program.Valid() && label.Valid(); }
+    bool Ready() const { return lit[0].program.Valid() && lit[1].program.Valid() && lit[2].program.Valid() && label.Valid(); }
 
     /// Lit meshes: [0] without a texture (a texture lookup is a large share of a software
     /// rasteriser's work per pixel, and most meshes have none), [1] sampling texture unit 0.
-    LitProgram lit[2];
+    /// [2] a large mesh without a texture (fogged per pixel, like [1]; [0] fogs per vertex).
+    LitProgram lit[3];
 
     GLProgram label;
     struct {
