@@ -1,6 +1,7 @@
 #include "App/AutoPlay.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -84,6 +85,12 @@ AutoPlay::AutoPlay(Platform::Engine& engine, uint64_t seed, BotDriving driving, 
 }
 
 void AutoPlay::OnInput() {
+    auto start = std::chrono::steady_clock::now();
+    Decide();
+    m_BusySeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void AutoPlay::Decide() {
     if (AcceptPrivacy()) return;
     if (CloseInterstitial()) return;
     Platform::Procedure* current = m_Engine.Procedure().CurrentProcedure();

@@ -33,9 +33,12 @@ public:
 
     /// Races whose results the bot has taken so far.
     int RacesCompleted() const { return m_RacesCompleted; }
+    /// Wall-clock seconds spent in the bot's own per-frame work so far.
+    double BusySeconds() const { return m_BusySeconds; }
 
 private:
     void OnInput();
+    void Decide();
     /// Counts the race of the results on screen once.
     void CountRace();
     /// While a native interstitial ad is up: nothing else, then its close button; false without one.
@@ -67,6 +70,7 @@ private:
     double m_StateSince = 0.0;   // real time the current screen (or garage step) began
     double m_NextProgress = 0.0;
     int m_RacesCompleted = 0;
+    double m_BusySeconds = 0.0;
     bool m_AtResults = false;
     bool m_Counted = false;   // the race of these results is counted
     double m_AdSince = -1.0;  // when the open interstitial ad was first seen; -1 none

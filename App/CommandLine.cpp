@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 
 #include "vxAdCompent/Scripts/Tools/VxSettings.h"
 
@@ -42,6 +43,7 @@ std::string Usage() {
            "  --report FILE       with --autoplay: write the balance report (JSON) to FILE\n"
            "  --level N           play from level N (1 or more)\n"
            "  --data-dir DIR      folder of the save database (default: the user's data folder)\n"
+           "  --assets DIR        run on the game data in DIR/Assets (default: the project's own)\n"
            "  --trace FILE        write the trace (JSON lines) to FILE\n"
            "  --script FILE       play timed input from FILE (see docs/DESIGN.md)\n"
            "  --audio null|openal sound device (default null: silent); openal plays through OpenAL\n"
@@ -148,6 +150,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(v)) return result;
             if (v.empty()) result.error = "--data-dir needs a folder";
             o.dataDir = v;
+        } else if (arg == "--assets") {
+            if (!value(v)) return result;
+            std::error_code ec;
+            if (v.empty() || !std::filesystem::is_directory(std::filesystem::path(v) / "Assets" / "GameMain", ec))
+                result.error = "--assets needs a folder holding Assets/GameMain, not '" + v + "'";
+            else
+                o.assetRoot = v;
         } else if (arg == "--trace") {
             if (!value(v)) return result;
             if (v.empty()) result.error = "--trace needs a file name";

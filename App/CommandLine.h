@@ -43,6 +43,8 @@ struct Options {
     std::optional<int> level;
     /// Folder of the save database; empty: the user's data folder.
     std::string dataDir;
+    /// Folder holding the game's "Assets" folder; empty: the project's own.
+    std::string assetRoot;
     /// Trace file; empty: no trace.
     std::string tracePath;
     /// Timed input file; empty: none.

@@ -43,13 +43,13 @@ bool SelectHost(HostKind host, std::string& error) {
     }
     Vx::PlatUtils::SetHost(Vx::VxHost::Android);
     std::string warning;
-    std::shared_ptr<Platform::JavaClass> host = Platform::JavaClass::Find(Vx::VxConstant::JniClassName, warning);
-    if (!host) {
+    std::shared_ptr<Platform::JavaClass> bridge = Platform::JavaClass::Find(Vx::VxConstant::JniClassName, warning);
+    if (!bridge) {
         std::fprintf(stderr, "zolvex: %s on the class path '%s'; every host call will fail\n", warning.c_str(),
                      def.classPath[0].c_str());
         return true;
     }
-    Vx::AndroidJavaClassHelper::SetInstance(std::move(host));  // the handle the host calls use
+    Vx::AndroidJavaClassHelper::SetInstance(std::move(bridge));  // the handle the host calls use
     if (!Platform::HostMessageQueue::ConnectJava(warning))
         std::fprintf(stderr, "zolvex: host messages cannot reach the game: %s\n", warning.c_str());
     return true;

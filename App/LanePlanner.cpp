@@ -146,6 +146,18 @@ void LanePlanner::Step(Sim& s, float lane, bool held, const Car& car) {
 }
 
 float LanePlanner::Clearance(const Sim& s, const Row& near, const Car& car) {
+    // The body's reach along the road at any yaw bounds the hazards it can overlap: with none
+    // in that reach the yaw's sine and cosine are not needed.
+    float reach = car.halfLength + car.halfWidth + kAlongMargin;
+    bool any = false;
+    for (const Hazard* h : near) {
+        if (s.arc + reach < h->s0) break;  // the rest start further on
+        if (s.arc - reach <= h->s1) {
+            any = true;
+            break;
+        }
+    }
+    if (!any) return 1e30f;
     float yaw = glm::radians(s.yaw);
     float c = std::cos(yaw), sn = std::fabs(std::sin(yaw));
     float along = car.halfLength * c + car.halfWidth * sn + kAlongMargin;
@@ -153,7 +165,8 @@ float LanePlanner::Clearance(const Sim& s, const Row& near, const Car& car) {
     float pos = s.body + s.bias;
     float clearance = 1e30f;
     for (const Hazard* h : near) {
-        if (s.arc + along < h->s0 || s.arc - along > h->s1) continue;
+        if (s.arc + along < h->s0) break;  // the rest start further on
+        if (s.arc - along > h->s1) continue;
         clearance = std::min(clearance, std::max(h->lo - (pos + across), (pos - across) - h->hi));
     }
     return clearance;

@@ -16,11 +16,13 @@
 
 #include "App/AutoPlay.h"
 #include "App/BalanceReport.h"
+#include "App/DataFolderLock.h"
 #include "App/Display.h"
 #include "App/HostSelection.h"
 #include "App/InputScript.h"
 #include "GameMain/Scripts/Base/GameData.h"
 #include "GameMain/Scripts/Base/GameLauncher.h"
+#include "GameMain/Scripts/Base/GameStartFailure.h"
 #include "GameMain/Scripts/Procedure/GameExtension.h"
 #include "GameMain/Scripts/UI/UIExtension.h"
 #include "GameMain/Scripts/Utility/GameClock.h"
@@ -226,6 +228,10 @@ public:
     }
     /// False once a screenshot could not be written (each failure is said on stderr).
     bool Ok() const { return m_Ok; }
+    /// Whether a screenshot with a time is still to be taken.
+    bool TimedPending() const {
+        return m_Display && std::any_of(m_Pending.begin(), m_Pending.end(), [](const Screenshot& s) { return s.at.has_value(); });
+    }
 
 private:
     bool Due(const Screenshot& shot) const { return shot.at && *shot.at <= m_Elapsed + 1e-9; }
@@ -339,9 +345,18 @@ int Run(const Options& options) {
     }
     if (!OpenTrace(options.tracePath)) return 1;
 
+    // A second run on the same folder would save over this one's progress: it stops before touching the folder.
     std::string dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
+    DataFolderLock folderLock;
+    if (std::string lockError; !folderLock.Acquire(dataDir, lockError)) {
+        std::fprintf(stderr, "zolvex: %s\n", lockError.c_str());
+        Platform::Trace::Close();
+        return 1;
+    }
+
     Platform::EngineDef def;
     def.seed = options.seed;
+    def.assetRoot = options.assetRoot;
     def.settingsPath = (std::filesystem::path(dataDir) / "zolvex.db").string();
     def.audioDevice = OpenAudio(options.audio, dataDir);
     int status = 0;
@@ -379,12 +394,19 @@ int Run(const Options& options) {
             TimedFrame(engine, dt, options.slowFrameSeconds);
             progress.Frame(engine);
             if (RacesDone(bot.get(), length.races, progress)) break;
+            // A game that cannot start ends a headless run once its timed screenshots are taken;
+            // a window keeps the message until the player closes it.
+            if (!mode.windowed && Zolvex::GameStartFailure::Failed() && !shots.TimedPending()) break;
             // A trace that can no longer be written stops the run: what it was asked to record is lost.
             if (Platform::Trace::WriteFailed()) break;
             pacer.End();
         }
         shots.Finish();
         if (!shots.Ok()) status = 1;
+        if (Zolvex::GameStartFailure::Failed()) {
+            std::fprintf(stderr, "zolvex: %s\n", Zolvex::GameStartFailure::Message().c_str());
+            status = 1;
+        }
         if (!Report(engine, bot.get(), length.races)) status = 1;
         if (std::string error; report && !report->Write(options.reportPath, error)) {
             std::fprintf(stderr, "zolvex: %s\n", error.c_str());

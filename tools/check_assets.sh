@@ -2,7 +2,8 @@
 # Regenerates every committed asset in place with its generator, then fails, naming each file,
 # when anything under Assets/ differs from the commit (a changed, a new or a removed file).
 # Needs what tools/setup.sh installs: Python with python3-pil and python3-fonttools, the source
-# font fonts-wqy-microhei, and g++ with libvorbis-dev for the sound generator.
+# font fonts-wqy-microhei, and g++ with libvorbis-dev for the sound generator; and the build's
+# zolvex-thumbnails (tools/build.sh) for the garage's thumbnails.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -15,10 +16,15 @@ run() {
   "$@" >"$scratch/output" 2>&1 || { cat "$scratch/output"; echo "check_assets: $* failed" >&2; exit 1; }
 }
 
-# Order matters: the screens read the paints make_cars writes, the font covers the texts of the
+# Order matters: the paint swatches and the thumbnails show the cars and paints make_cars
+# writes, the screens read those paints, the font covers the texts of the
 # screens, the ad views and the privacy panel, the toasts are drawn with the font.
 run python3 tools/make_tracks.py
 run python3 tools/make_cars.py
+run python3 tools/make_art.py
+thumbnails="$root/build/zolvex-thumbnails"
+[ -x "$thumbnails" ] || { echo "check_assets: $thumbnails not found: build first (tools/build.sh)" >&2; exit 1; }
+run "$thumbnails" Assets/GameMain/Image/Garage
 run python3 tools/make_screens.py
 run python3 tools/make_ads.py
 run python3 tools/make_privacy.py

@@ -74,6 +74,7 @@ GAME_EXCEPTIONS = {
     ("Procedure/ProcedureMenu.cpp", "UI/UIExtension.h"),
     ("Procedure/ProcedureMain.cpp", "UI/UIExtension.h"),
     ("Procedure/ProcedurePreload.cpp", "UI/UGuiForm.h"),
+    ("Procedure/GameTableCheck.cpp", "UI/UIFormId.h"),
 }
 
 USED_EXCEPTIONS = set()

@@ -6,8 +6,8 @@ committed files instead of writing them; see tools/asset_output.py.
 
 Output is deterministic: running it again gives the same files byte for byte. The tracks and the
 camera rig come from tools/make_tracks.py, the cars and their paints from tools/make_cars.py; the
-garage's paint entries take their colours from the project's paint materials."""
-import json
+pictures from tools/make_art.py (buttons, cards, icons, paint swatches) and zolvex-thumbnails
+(the garage's car and accessory entries)."""
 import os
 import sys
 
@@ -20,9 +20,40 @@ from asset_output import rect
 ABOVE_BANNER = 90
 
 
-def text(name, r, value, size, color=(1, 1, 1, 1), align="MiddleCenter"):
-    return {"name": name, "components": [r, {"type": "Text", "text": value, "fontSize": size,
-                                             "color": list(color), "alignment": align}]}
+# The picture set of tools/make_art.py: stretchable pictures are Sliced with this border.
+UI = "Assets/GameMain/Image/UI/"
+GARAGE = "Assets/GameMain/Image/Garage/"
+SLICE_BORDER = [36, 36, 36, 36]
+OUTLINE = [0.08, 0.06, 0.12, 0.9]
+# Button pictures and the colour each stands for, to pick the picture nearest a button's colour.
+SKINS = {"Orange": (0.95, 0.55, 0.1), "Green": (0.2, 0.65, 0.35), "Blue": (0.2, 0.45, 0.9), "Red": (0.85, 0.25, 0.4),
+         "Grey": (0.35, 0.35, 0.4)}
+
+
+def text(name, r, value, size, color=(1, 1, 1, 1), align="MiddleCenter", outline=None):
+    t = {"type": "Text", "text": value, "fontSize": size, "color": list(color), "alignment": align}
+    if outline:
+        t["outlineColor"] = list(OUTLINE)
+        t["outlineWidth"] = outline
+    return {"name": name, "components": [r, t]}
+
+
+def sliced(picture, color=(1, 1, 1, 1), target=True):
+    """A Sliced image of a stretchable picture of the set."""
+    c = {"type": "Image", "sprite": UI + picture, "color": list(color), "imageType": "Sliced", "border": SLICE_BORDER}
+    if not target:
+        c["raycastTarget"] = False
+    return c
+
+
+def icon(name, r, picture, folder=UI):
+    return {"name": name, "components": [r, {"type": "Image", "sprite": folder + picture, "color": [1, 1, 1, 1],
+                                             "raycastTarget": False}]}
+
+
+def skin(color):
+    """The button picture whose colour lies nearest `color`."""
+    return min(SKINS, key=lambda k: sum((a - b) ** 2 for a, b in zip(SKINS[k], color[:3])))
 
 
 def filled_bar(name, r, color):
@@ -48,28 +79,36 @@ def hud():
         ],
         "children": [
             filled_bar("MapCourse", rect((0.5, 1), (0.5, 1), (560, 22), (0, -40), (0.5, 1)), (0.3, 0.85, 1, 1)),
-            text("GamePass_Text", rect((0, 1), (0, 1), (260, 60), (24, -76), (0, 1)), "关卡：1", 34, align="MiddleLeft"),
-            text("Rank_Text", rect((1, 1), (1, 1), (200, 110), (-24, -70), (1, 1)), "0", 80, (1, 0.85, 0.2, 1), "MiddleRight"),
-            text("Speed_Text", rect((0, 0), (0, 0), (240, 90), (28, ABOVE_BANNER + 36), (0, 0)), "0", 64, align="MiddleLeft"),
+            text("GamePass_Text", rect((0, 1), (0, 1), (260, 60), (24, -76), (0, 1)), "关卡：1", 34, align="MiddleLeft",
+                 outline=2),
+            text("Rank_Text", rect((1, 1), (1, 1), (280, 110), (-24, -70), (1, 1)), "第 0 名", 64, (1, 0.85, 0.2, 1), "MiddleRight",
+                 outline=3),
+            text("Speed_Text", rect((0, 0), (0, 0), (320, 90), (28, ABOVE_BANNER + 36), (0, 0)), "0 km/h", 56, align="MiddleLeft",
+                 outline=3),
             filled_bar("Speed_image", rect((0, 0), (0, 0), (300, 20), (28, ABOVE_BANNER + 4), (0, 0)), (1, 0.45, 0.15, 1)),
             {"name": "SpeedUpButton", "components": [
                 rect((1, 0), (1, 0), (170, 170), (-40, ABOVE_BANNER + 10), (1, 0)),
-                {"type": "Image", "color": [0.15, 0.5, 1, 0.9]},
+                {"type": "Image", "sprite": UI + "Icon_Nitro.png", "color": [1, 1, 1, 1]},
                 {"type": "Button"}],
              "children": [
-                 text("Label", rect((0, 0), (1, 1)), "氮气", 40),
-                 text("Nitrogen_Text", rect((1, 1), (1, 1), (70, 60), (6, 6), (1, 1)), "0", 36, (1, 1, 0.3, 1)),
+                 text("Label", rect((0, 0), (1, 0), (0, 50), (0, -8), (0.5, 0)), "氮气", 36, outline=3),
+                 text("Nitrogen_Text", rect((1, 1), (1, 1), (70, 60), (6, 6), (1, 1)), "0", 40, (1, 1, 0.3, 1), outline=3),
                  {"name": "Nitrogen", "active": False, "components": [
-                     rect((1, 1), (1, 1), (70, 60), (6, 6), (1, 1)),
-                     {"type": "Image", "color": [0.9, 0.2, 0.2, 1], "raycastTarget": False}],
-                  "children": [text("Label", rect((0, 0), (1, 1)), "+", 40)]}]},
+                     rect((1, 1), (1, 1), (64, 64), (6, 6), (1, 1)),
+                     {"type": "Image", "sprite": UI + "Icon_Video.png", "color": [1, 1, 1, 1], "raycastTarget": False}]}]},
         ],
     }
 
 
-def button(name, r, label, color, size=40):
-    return {"name": name, "components": [r, {"type": "Image", "color": list(color)}, {"type": "Button"}],
-            "children": [text("Label", rect((0, 0), (1, 1)), label, size)]}
+def button(name, r, label, color, size=40, video=False):
+    """A rounded button in the picture nearest `color`, its label outlined; `video` adds the
+    rewarded-video mark at its left, for a button that plays a rewarded video."""
+    children = [text("Label", rect((0, 0), (1, 1), (0, 0), (0, 3)), label, size, outline=2)]
+    if video:
+        children[0]["components"][0] = rect((0, 0), (1, 1), (-56, 0), (24, 3))
+        children.append(icon("VideoMark", rect((0, 0.5), (0, 0.5), (56, 56), (34, 3)), "Icon_Video.png"))
+    return {"name": name, "components": [r, sliced("Button_%s.png" % skin(color)), {"type": "Button"}],
+            "children": children}
 
 
 def screen_root(name, logic, *extra):
@@ -87,13 +126,15 @@ def results():
     root = screen_root("GameOverUIPanel", "GameOverUIPanel")
     places = {"name": "Ranking", "components": [rect((0.5, 0.5), (0.5, 0.5), (400, 200), (0, 260))],
               "children": [dict(text("Place%d" % (i + 1), rect((0, 0), (1, 1)), "第%d名" % (i + 1), 96,
-                                     (1, 0.85, 0.2, 1)), active=False) for i in range(6)]}
+                                     (1, 0.85, 0.2, 1), outline=4), active=False) for i in range(6)]}
     root["children"] = [
         {"name": "Shade", "components": [rect((0, 0), (1, 1)), {"type": "Image", "color": [0, 0, 0, 0.55]}]},
+        {"name": "Card", "components": [rect((0.5, 0.5), (0.5, 0.5), (560, 760), (0, 40)), sliced("Panel.png", target=False)]},
         places,
-        text("Title", rect((0.5, 0.5), (0.5, 0.5), (500, 60), (0, 120)), "获得金币", 40),
-        text("text", rect((0.5, 0.5), (0.5, 0.5), (400, 90), (0, 40)), "0", 72, (1, 0.9, 0.3, 1)),
-        button("DoubleButton", rect((0.5, 0.5), (0.5, 0.5), (360, 110), (0, -120)), "双倍领取", (0.95, 0.55, 0.1, 1)),
+        text("Title", rect((0.5, 0.5), (0.5, 0.5), (500, 60), (0, 120)), "获得金币", 40, (0.35, 0.25, 0.15, 1)),
+        icon("CoinIcon", rect((0.5, 0.5), (0.5, 0.5), (72, 72), (-110, 40)), "Icon_Coin.png"),
+        text("text", rect((0.5, 0.5), (0.5, 0.5), (220, 90), (40, 40)), "0", 72, (1, 0.8, 0.2, 1), "MiddleLeft", outline=3),
+        button("DoubleButton", rect((0.5, 0.5), (0.5, 0.5), (360, 110), (0, -120)), "双倍领取", (0.95, 0.55, 0.1, 1), video=True),
         button("GetButton", rect((0.5, 0.5), (0.5, 0.5), (260, 90), (0, -260)), "直接领取", (0.3, 0.3, 0.35, 1), 34),
     ]
     return root
@@ -114,17 +155,18 @@ def main_menu():
     """The main menu: coins, nitro, shields and level; buttons to the garage, sign-in, settings and
     reward popup; a tap anywhere else starts the race (so the middle of the screen stays open)."""
     root = screen_root("MainUIPanel", "MainUIPanel")
-    counter = lambda name, x, label, color: {
-        "name": name + "Box", "components": [rect((0, 1), (0, 1), (200, 64), (x, -30), (0, 1)),
-                                             {"type": "Image", "color": [0, 0, 0, 0.5]}],
-        "children": [text("Label", rect((0, 0), (0.4, 1)), label, 28, color),
-                     text(name, rect((0.4, 0), (1, 1)), "0", 32, align="MiddleLeft")]}
+    counter = lambda name, x, picture: {
+        "name": name + "Box", "components": [rect((0, 1), (0, 1), (200, 72), (x, -30), (0, 1)), sliced("PanelDark.png")],
+        "children": [icon("Icon", rect((0, 0.5), (0, 0.5), (60, 60), (40, 0)), picture),
+                     text(name, rect((0.35, 0), (1, 1)), "0", 34, align="MiddleLeft", outline=2)]}
     root["children"] = [
-        counter("Money_Text", 20, "金币", (1, 0.85, 0.2, 1)),
-        counter("Nitrogen_Text", 250, "氮气", (0.4, 0.8, 1, 1)),
-        counter("Shield_Text", 480, "护盾", (0.6, 1, 0.6, 1)),
-        text("GamePass_Text", rect((0.5, 1), (0.5, 1), (400, 70), (0, -120), (0.5, 1)), "关卡：1", 44),
-        text("TapHint", rect((0.5, 0.5), (0.5, 0.5), (600, 60), (0, -180)), "点击屏幕开始比赛", 38, (1, 1, 1, 0.85)),
+        counter("Money_Text", 20, "Icon_Coin.png"),
+        counter("Nitrogen_Text", 250, "Icon_Nitro.png"),
+        counter("Shield_Text", 480, "Icon_Shield.png"),
+        text("GamePass_Text", rect((0.5, 1), (0.5, 1), (400, 70), (0, -120), (0.5, 1)), "关卡：1", 44, outline=3),
+        {"name": "TapHintBack", "components": [rect((0.5, 0), (0.5, 0), (620, 120), (0, ABOVE_BANNER + 150), (0.5, 0)),
+                                               sliced("PanelDark.png", (1, 1, 1, 0.8), target=False)],
+         "children": [text("TapHint", rect((0, 0), (1, 1)), "点击屏幕开始比赛\n按住加速，左右拖动转向", 32, outline=2)]},
         button("GarageButton", rect((0, 0), (0, 0), (150, 110), (30, ABOVE_BANNER), (0, 0)), "车库", (0.2, 0.45, 0.9, 1)),
         button("SigninButton", rect((0, 0), (0, 0), (150, 110), (200, ABOVE_BANNER), (0, 0)), "签到", (0.9, 0.5, 0.2, 1)),
         button("SettingButton", rect((1, 0), (1, 0), (150, 110), (-200, ABOVE_BANNER), (1, 0)), "设置", (0.4, 0.4, 0.45, 1)),
@@ -158,17 +200,18 @@ def recomment_icon(name, r, game_id, title, picture):
 def reward_popup():
     """The reward popup: coins, shields or nitro for a rewarded video; arrows switch; back."""
     root = screen_root("AddGetUIPanel", "AddGetUIPanel")
-    item = lambda name, label, color: {"name": name, "components": [rect((0, 0), (1, 1)),
-                                                                    {"type": "Image", "color": list(color)}],
-                                       "children": [text("Label", rect((0, 0), (1, 1)), label, 48)]}
+    item = lambda name, label, picture: {"name": name, "components": [rect((0, 0), (1, 1)), sliced("Panel.png")],
+                                         "children": [text("Label", rect((0, 0), (1, 0.4)), label, 48, (0.35, 0.25, 0.15, 1)),
+                                                      icon("Icon", rect((0.5, 1), (0.5, 1), (130, 130), (0, -20), (0.5, 1)),
+                                                           picture)]}
     root["children"] = [
         {"name": "Shade", "components": [rect((0, 0), (1, 1)), {"type": "Image", "color": [0, 0, 0, 0.6]}]},
         {"name": "AddGat", "components": [rect((0.5, 0.5), (0.5, 0.5), (420, 260), (0, 120))],
-         "children": [item("Coins", "金币 +200", (0.85, 0.65, 0.1, 1)), item("Shields", "护盾 +2", (0.2, 0.7, 0.4, 1)),
-                      item("Nitro", "氮气 +2", (0.2, 0.5, 0.95, 1))]},
+         "children": [item("Coins", "金币 +200", "Icon_Coin.png"), item("Shields", "护盾 +2", "Icon_Shield.png"),
+                      item("Nitro", "氮气 +2", "Icon_Nitro.png")]},
         button("LeftButton", rect((0.5, 0.5), (0.5, 0.5), (90, 90), (-290, 120)), "<", (0.3, 0.3, 0.35, 1)),
         button("RightButton", rect((0.5, 0.5), (0.5, 0.5), (90, 90), (290, 120)), ">", (0.3, 0.3, 0.35, 1)),
-        button("WatchButton", rect((0.5, 0.5), (0.5, 0.5), (360, 110), (0, -100)), "看视频领取", (0.95, 0.55, 0.1, 1)),
+        button("WatchButton", rect((0.5, 0.5), (0.5, 0.5), (360, 110), (0, -100)), "看视频领取", (0.95, 0.55, 0.1, 1), video=True),
         button("ReturnButton", rect((0.5, 0.5), (0.5, 0.5), (240, 90), (0, -240)), "返回", (0.3, 0.3, 0.35, 1), 34),
     ]
     return root
@@ -205,13 +248,11 @@ def signin():
     for d in range(7):
         col, row = d % 4, d // 4
         days.append({"name": "Day%d" % (d + 1), "components": [
-            rect((0.5, 0.5), (0.5, 0.5), (150, 190), (-240 + 160 * col, 200 - 210 * row)),
-            {"type": "Image", "color": [0.15, 0.18, 0.28, 0.95]}],
+            rect((0.5, 0.5), (0.5, 0.5), (150, 190), (-240 + 160 * col, 200 - 210 * row)), sliced("PanelDark.png")],
             "children": [
-                text("Title", rect((0, 1), (1, 1), (0, 40), (0, -22)), "第%d天" % (d + 1), 30),
-                {"name": "Icon", "components": [rect((0.5, 0.5), (0.5, 0.5), (70, 70), (0, 10)),
-                                                {"type": "Image", "color": [1, 0.8, 0.2, 1] if d < 6 else [0.3, 0.7, 1, 1]}]},
-                text("Reward", rect((0, 0), (1, 0), (0, 40), (0, 24)), "新赛车" if d == 6 else "+0", 28),
+                text("Title", rect((0, 1), (1, 1), (0, 40), (0, -22)), "第%d天" % (d + 1), 30, outline=2),
+                icon("Icon", rect((0.5, 0.5), (0.5, 0.5), (90, 90), (0, 8)), "Signin_Day%d.png" % (d + 1)),
+                text("Reward", rect((0, 0), (1, 0), (0, 40), (0, 24)), "新赛车" if d == 6 else "+0", 28, outline=2),
                 {"name": "Highlight", "active": False, "components": [rect((0, 0), (1, 1), (8, 8)),
                                                                       {"type": "Image", "color": [1, 0.9, 0.3, 0.35], "raycastTarget": False}]},
                 {"name": "Claimed", "active": False, "components": [rect((0, 0), (1, 1)),
@@ -223,26 +264,17 @@ def signin():
         text("Title", rect((0.5, 0.5), (0.5, 0.5), (400, 80), (0, 380)), "七日签到", 56),
         {"name": "Signin_", "components": [rect((0.5, 0.5), (0.5, 0.5), (700, 500), (0, 0))], "children": days},
         button("SigninButton", rect((0.5, 0.5), (0.5, 0.5), (240, 100), (-140, -300)), "签到", (0.2, 0.6, 0.35, 1)),
-        button("DoubleButton", rect((0.5, 0.5), (0.5, 0.5), (240, 100), (140, -300)), "双倍签到", (0.95, 0.55, 0.1, 1)),
+        button("DoubleButton", rect((0.5, 0.5), (0.5, 0.5), (240, 100), (140, -300)), "双倍签到", (0.95, 0.55, 0.1, 1), 36, video=True),
         button("BackButton", rect((0.5, 0.5), (0.5, 0.5), (200, 80), (0, -420)), "返回", (0.3, 0.3, 0.35, 1), 32),
     ]
     return root
 
 
-def ink(background):
-    """Dark letters on a light entry, white ones on a dark entry."""
-    r, g, b = background[:3]
-    return (0.1, 0.1, 0.12, 1) if 0.3 * r + 0.59 * g + 0.11 * b > 0.6 else (1, 1, 1, 1)
-
-
-def paint_colors(count):
-    """The colour of each paint material (100001 + index), so every paint entry shows its paint."""
-    folder = os.path.join(asset_output.ASSETS, "GameMain", "Material")
-    colors = []
-    for i in range(count):
-        with open(os.path.join(folder, "%d.mat" % (100001 + i)), encoding="utf-8") as f:
-            colors.append(tuple(json.load(f)["color"]))
-    return colors
+def car_names():
+    """The car names of the car table (Assets/GameMain/DataTables/CarDate.txt), in car order."""
+    path = os.path.join(asset_output.ASSETS, "GameMain", "DataTables", "CarDate.txt")
+    with open(path, encoding="utf-8") as f:
+        return [line.rstrip("\n").split("\t")[3] for line in f if not line.startswith("#") and line.strip()]
 
 
 def garage():
@@ -251,21 +283,22 @@ def garage():
     lock, coins, the buy button with its price, the turntable for the showcase car, close."""
     root = screen_root("GarageUIPanel", "GarageUIPanel")
 
-    def entry(name, label, color):
-        return {"name": name, "components": [rect((0, 1), (0, 1), (120, 120), (0, 0), (0, 1)),
-                                             {"type": "Image", "color": list(color)}, {"type": "Button"}],
-                "children": [text("Label", rect((0, 0), (1, 1)), label, 26, ink(color)),
+    def entry(name, label, picture):
+        return {"name": name, "components": [rect((0, 1), (0, 1), (120, 120), (0, 0), (0, 1)), sliced("PanelDark.png"),
+                                             {"type": "Button"}],
+                "children": [text("Label", rect((0, 0), (1, 0), (0, 36), (0, 4), (0.5, 0)), label, 22, outline=2),
                              {"name": "Owned", "active": False,
                               "components": [rect((1, 0), (1, 0), (36, 36), (-4, 4), (1, 0)),
                                              {"type": "Image", "color": [0.3, 0.8, 0.4, 1], "raycastTarget": False}],
                               "children": [{"name": "Equipped", "active": False,
                                             "components": [rect((0.25, 0.25), (0.75, 0.75)), {"type": "Image", "color": [1, 1, 1, 1],
-                                                                                  "raycastTarget": False}]}]}]}
+                                                                                  "raycastTarget": False}]}]},
+                             icon("Picture", rect((0, 0.3), (1, 1), (-8, -6)), picture, GARAGE if "/" not in picture else "")]}
 
-    def listing(name, count, label, y, colors):
+    def listing(name, count, label, y, pictures):
         entries = []
         for i in range(count):
-            e = entry("%s%d" % (name, i), "%s%d" % (label, i + 1), colors[i % len(colors)])
+            e = entry("%s%d" % (name, i), label(i) if callable(label) else "%s%d" % (label, i + 1), pictures[i])
             e["components"][0]["anchoredPosition"] = [10 + 130 * i, -10]
             entries.append(e)
         content = {"name": "Content", "components": [rect((0, 1), (0, 1), (20 + 130 * count, 140), (0, 0), (0, 1))],
@@ -293,20 +326,26 @@ def garage():
          "children": [{"name": "Name", "components": [rect((0, 0), (1, 1)), {"type": "Text", "text": "", "fontSize": 40,
                                                                                "color": [1, 1, 1, 1], "alignment": "MiddleCenter"}],
                        "children": [{"name": "Lock", "active": False, "components": [
-                           rect((1, 0.5), (1, 0.5), (44, 44), (30, 0)), {"type": "Image", "color": [0.9, 0.3, 0.3, 1]}]}]}]},
+                           rect((1, 0.5), (1, 0.5), (44, 44), (30, 0)), {"type": "Image", "sprite": UI + "Icon_Lock.png", "color": [1, 1, 1, 1]}]}]}]},
+        {"name": "xinxinBack", "components": [rect((0.5, 1), (0.5, 1), (300, 50), (0, -510), (0.5, 0.5))],
+         "children": [icon("Star%d" % i, rect((0, 0.5), (0, 0.5), (46, 46), (30 + 60 * i, 0)), "Icon_StarEmpty.png")
+                      for i in range(5)]},
         {"name": "xinxin", "components": [rect((0.5, 1), (0.5, 1), (300, 50), (0, -510), (0.5, 0.5))],
          "children": [{"name": "Star%d" % i, "components": [rect((0, 0.5), (0, 0.5), (46, 46), (30 + 60 * i, 0)),
-                                                             {"type": "Image", "color": [1, 0.85, 0.2, 1]}]} for i in range(5)]},
+                                                             {"type": "Image", "sprite": UI + "Icon_Star.png", "color": [1, 1, 1, 1]}]}
+                      for i in range(5)]},
     ] + stat("_Control", 90, "速度") + stat("Acceleration", 40, "加速") + stat("MaxSpeed", -10, "氮气") + [
-        listing("Car", 7, "车", -110, [(0.25, 0.35, 0.6, 1)]),
-        listing("Car_T", 10, "配件", -260, [(0.35, 0.3, 0.5, 1)]),
-        listing("Car_M", 12, "涂装", -410, paint_colors(12)),
-        {"name": "MoneyBox", "components": [rect((0, 1), (0, 1), (220, 64), (20, -30), (0, 1)),
-                                            {"type": "Image", "color": [0, 0, 0, 0.5]}],
-         "children": [text("Money", rect((0, 0), (1, 1)), "0", 34, (1, 0.85, 0.2, 1))]},
-        {"name": "BuyButton", "active": False, "components": [rect((0.5, 0), (0.5, 0), (300, 70), (0, ABOVE_BANNER - 4), (0.5, 0)),
-                                                              {"type": "Image", "color": [0.95, 0.55, 0.1, 1]}, {"type": "Button"}],
-         "children": [text("BuyMoney", rect((0, 0), (1, 1)), "0", 40)]},
+        listing("Car", 7, lambda i: car_names()[i], -110, ["Car%02d.png" % (i + 1) for i in range(7)]),
+        listing("Car_T", 10, "配件", -260, ["Accessory%02d.png" % (i + 1) for i in range(10)]),
+        listing("Car_M", 12, "涂装", -410, [UI + "Paint_%02d.png" % (i + 1) for i in range(12)]),
+        {"name": "MoneyBox", "components": [rect((0, 1), (0, 1), (220, 72), (20, -30), (0, 1)), sliced("PanelDark.png")],
+         "children": [text("Money", rect((0.3, 0), (1, 1)), "0", 34, (1, 0.85, 0.2, 1), outline=2),
+                      icon("Icon", rect((0, 0.5), (0, 0.5), (56, 56), (40, 0)), "Icon_Coin.png")]},
+        {"name": "BuyButton", "active": False, "components": [rect((0.5, 0), (0.5, 0), (340, 84), (0, ABOVE_BANNER - 4), (0.5, 0)),
+                                                              sliced("Button_Orange.png"), {"type": "Button"}],
+         "children": [text("BuyMoney", rect((0.5, 0), (1, 1), (0, 0), (0, 3)), "0", 38, align="MiddleLeft", outline=2),
+                      text("Label", rect((0, 0), (0.5, 1), (-40, 0), (-20, 3)), "购买", 38, outline=2),
+                      icon("Coin", rect((0.5, 0.5), (0.5, 0.5), (44, 44), (-22, 3)), "Icon_Coin.png")]},
         button("CloseButton", rect((1, 1), (1, 1), (120, 80), (-20, -30), (1, 1)), "关闭", (0.3, 0.3, 0.35, 1), 32),
     ]
     return root

@@ -21,3 +21,7 @@ export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0"
 cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOLVEX_SANITIZE=ON >/dev/null
 cmake --build "$root/build-asan" -j "$(nproc)"
 ctest --test-dir "$root/build-asan" --output-on-failure -j "$(nproc)"
+
+# Every fuzz target for 15 s on its seed corpus, four side by side (tools/fuzz.sh: about a
+# minute of runs after its build); any finding fails the run.
+bash "$root/tools/fuzz.sh" 15

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 #include "Platform/Audio/AudioClip.h"
 
@@ -50,6 +51,21 @@ namespace {
 constexpr uint16_t kWavPcm = 1;
 constexpr uint16_t kWavFloat = 3;
 constexpr uint16_t kWavExtensible = 0xFFFE;
+
+// No clip the game plays runs longer than this; a header that claims more is damaged, and
+// decoding it would allocate without bound.
+constexpr int64_t kMaxSeconds = 600;
+constexpr uint32_t kMaxFrequency = 1'000'000;
+
+std::string TooLong(int64_t frames, int frequency) {
+    return "sound of " + std::to_string(frames) + " frames at " + std::to_string(frequency) + " Hz is longer than " +
+           std::to_string(kMaxSeconds / 60) + " minutes";
+}
+
+// The Vorbis decoder's working memory, given to it as one block: whatever a damaged stream
+// makes it ask for stays within the block, and nothing it allocates can outlive the decode.
+constexpr int kFirstArenaBytes = 1 << 20;
+constexpr int kMaxArenaBytes = 16 << 20;
 
 int16_t FloatTo16(float v) {
     if (!(v == v)) return 0;  // NaN
@@ -133,7 +149,7 @@ bool DecodeWav(const std::string& bytes, DecodedAudio& out, std::string& error) 
         error = "unsupported " + std::to_string(bits) + "-bit " + (isFloat ? "float" : "integer") + " samples";
         return false;
     }
-    if (channels == 0 || rate == 0 || rate > 1'000'000) {
+    if (channels == 0 || rate == 0 || rate > kMaxFrequency) {
         error = "'fmt ' chunk gives " + std::to_string(channels) + " channels at " + std::to_string(rate) + " Hz";
         return false;
     }
@@ -144,6 +160,10 @@ bool DecodeWav(const std::string& bytes, DecodedAudio& out, std::string& error) 
         return false;
     }
     const size_t frames = dataSize / static_cast<uint32_t>(blockAlign);
+    if (static_cast<int64_t>(frames) > kMaxSeconds * rate) {
+        error = TooLong(static_cast<int64_t>(frames), static_cast<int>(rate));
+        return false;
+    }
     out.channels = channels;
     out.frequency = static_cast<int>(rate);
     out.samples.resize(frames * channels);
@@ -239,6 +259,15 @@ bool DecodeOgg(const AudioClip& clip, DecodedAudio& out, std::string& error) {
     const std::string& bytes = clip.bytes();
     OggVorbisInfo pages;
     if (!ReadOggVorbisInfo({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, pages, error)) return false;
+    if (pages.frequency <= 0 || static_cast<uint32_t>(pages.frequency) > kMaxFrequency) {
+        error = "identification header gives " + std::to_string(pages.frequency) + " Hz";
+        return false;
+    }
+    const int64_t maxFrames = kMaxSeconds * pages.frequency;
+    if (pages.frames > maxFrames) {
+        error = TooLong(pages.frames, pages.frequency);
+        return false;
+    }
     const auto headers = LeadingPackets(bytes, 2);
     if (headers.size() < 2 || !CommentHeaderFits(headers[1])) {
         error = "the Vorbis comment header is missing or damaged";
@@ -249,26 +278,54 @@ bool DecodeOgg(const AudioClip& clip, DecodedAudio& out, std::string& error) {
         return false;
     }
     int code = VORBIS__no_error;
-    stb_vorbis* vorbis = stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                                static_cast<int>(bytes.size()), &code, nullptr);
+    stb_vorbis* vorbis = nullptr;
+    std::unique_ptr<char[]> arena;
+    for (int arenaBytes = kFirstArenaBytes; !vorbis && arenaBytes <= kMaxArenaBytes; arenaBytes *= 4) {
+        arena.reset(new char[static_cast<size_t>(arenaBytes)]);
+        const stb_vorbis_alloc alloc{arena.get(), arenaBytes};
+        code = VORBIS__no_error;
+        vorbis = stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()),
+                                        &code, &alloc);
+        if (!vorbis && code != VORBIS_outofmem) break;
+    }
     if (!vorbis) {
-        error = VorbisErrorText(code);
+        error = code == VORBIS_outofmem ? "the setup header needs more than " + std::to_string(kMaxArenaBytes >> 20) +
+                                              " MiB of decoder memory"
+                                        : VorbisErrorText(code);
         return false;
     }
+    // The arena holds everything the decoder allocated, so closing it only ends its use.
     const stb_vorbis_info info = stb_vorbis_get_info(vorbis);
+    if (info.channels <= 0 || info.channels != pages.channels || static_cast<int>(info.sample_rate) != pages.frequency) {
+        stb_vorbis_close(vorbis);
+        error = "the decoder reads " + std::to_string(info.channels) + " channels at " + std::to_string(info.sample_rate) +
+                " Hz where the header gives " + std::to_string(pages.channels) + " at " + std::to_string(pages.frequency);
+        return false;
+    }
     out.channels = info.channels;
     out.frequency = static_cast<int>(info.sample_rate);
-    if (clip.samples() > 0 && clip.samples() < (int64_t{1} << 28)) out.samples.reserve(clip.samples() * info.channels);
+    if (clip.samples() > 0 && clip.samples() <= maxFrames) out.samples.reserve(clip.samples() * info.channels);
     constexpr int kChunkFrames = 4096;
     std::vector<short> chunk(static_cast<size_t>(kChunkFrames) * info.channels);
+    int64_t decoded = 0;
+    bool tooLong = false;
     for (;;) {
         const int frames =
             stb_vorbis_get_samples_short_interleaved(vorbis, info.channels, chunk.data(), static_cast<int>(chunk.size()));
         if (frames <= 0) break;
+        decoded += frames;
+        if (decoded > maxFrames) {
+            tooLong = true;
+            break;
+        }
         out.samples.insert(out.samples.end(), chunk.begin(), chunk.begin() + static_cast<ptrdiff_t>(frames) * info.channels);
     }
     code = stb_vorbis_get_error(vorbis);
     stb_vorbis_close(vorbis);
+    if (tooLong) {
+        error = TooLong(decoded, out.frequency);
+        return false;
+    }
     if (code != VORBIS__no_error && code != VORBIS_unexpected_eof) {
         error = VorbisErrorText(code);
         return false;

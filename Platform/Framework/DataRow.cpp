@@ -117,6 +117,14 @@ const std::string_view* TextRowReader::Next() {
 
 void TextRowReader::Skip() { Next(); }
 
+bool TextRowReader::End() {
+    if (m_Ok && m_Next < ColumnCount()) {
+        Fail(m_Next, "extra column " + std::to_string(m_Next) + " (the line has " + std::to_string(ColumnCount()) +
+                         " columns, the row reads " + std::to_string(m_Next) + ")");
+    }
+    return m_Ok;
+}
+
 void TextRowReader::Read(int& value) {
     const std::string_view* text = Next();
     if (text && !ParseDataInt(*text, value)) Fail(m_Next - 1, Quoted(*text) + " is not a valid int");

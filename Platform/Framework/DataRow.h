@@ -71,6 +71,9 @@ public:
 
     /// True while no read has failed.
     bool Ok() const { return m_Ok; }
+    /// Ends the row: fails, naming the first column left over, when the line has more columns than
+    /// were read. Answers Ok().
+    bool End();
     /// Number of columns of the line.
     int ColumnCount() const { return static_cast<int>(m_Columns.size()); }
     /// Index of the column the next read takes.

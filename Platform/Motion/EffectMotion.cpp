@@ -40,7 +40,7 @@ void EffectMotion::Apply() {
     const int count = std::min(static_cast<int>(m_Rest.size()), transform().childCount());
     const float k = std::clamp(m_Age / m_Duration, 0.f, 1.f);
     for (int i = 0; i < count; ++i) {
-        const Particle& rest = m_Rest[i];
+        Particle& rest = m_Rest[i];
         Transform& child = *transform().GetChild(i);
         Vector3 position = rest.position, scale = rest.scale;
         float alpha = rest.color.a;
@@ -69,8 +69,12 @@ void EffectMotion::Apply() {
         child.SetLocalPosition(position);
         child.SetLocalScale(scale);
         if (rest.hasColor) {
-            if (auto* renderer = child.gameObject().GetComponent<MeshRenderer>())
-                renderer->SetColor(Vector4(rest.color.r, rest.color.g, rest.color.b, alpha));
+            if (rest.object != &child.gameObject() || rest.components != GameObject::ComponentListChanges()) {
+                rest.object = &child.gameObject();
+                rest.components = GameObject::ComponentListChanges();
+                rest.renderer = child.gameObject().GetComponent<MeshRenderer>();
+            }
+            if (rest.renderer) rest.renderer->SetColor(Vector4(rest.color.r, rest.color.g, rest.color.b, alpha));
         }
     }
 }

@@ -15,6 +15,9 @@
 
 namespace Platform {
 
+class GameObject;
+class MeshRenderer;
+
 class EffectMotion : public Component {
 public:
     enum class Mode { Flame, Burst, Sparks };
@@ -36,6 +39,10 @@ private:
         Vector3 scale;
         Vector4 color;
         bool hasColor;
+        // The particle's renderer as found on `object` at `components` (GameObject::ComponentListChanges).
+        const GameObject* object = nullptr;
+        MeshRenderer* renderer = nullptr;
+        unsigned long long components = 0;
     };
     void CaptureRest();
     void Apply();

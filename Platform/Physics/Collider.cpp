@@ -22,8 +22,14 @@ void Collider::SetIsTrigger(bool trigger) { m_IsTrigger = trigger; }
 void Collider::SetCenter(const Vector3& center) { m_Center = center; }
 
 Rigidbody* Collider::attachedRigidbody() const {
+    // In the world, the body physics resolved at the last step, unless a body joined or left or an
+    // object changed parent since.
+    if (m_State && m_State->attached && m_State->owner && m_State->syncedBodies == m_State->world->bodiesGeneration &&
+        m_State->syncedParents == Transform::ParentChanges())
+        return m_State->owner->body;
+    thread_local std::vector<Rigidbody*> bodies;  // kept between calls, so a lookup allocates nothing
     for (Transform* t = &transform(); t; t = t->parent()) {
-        std::vector<Rigidbody*> bodies;
+        bodies.clear();
         t->gameObject().GetComponents(bodies);
         for (Rigidbody* rb : bodies) {
             if (rb->isActiveAndEnabled()) return rb;

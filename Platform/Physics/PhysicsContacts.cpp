@@ -180,6 +180,21 @@ std::vector<PhysicsEvent> PhysicsWorld::Impl::GatherEvents() {
     return events;
 }
 
+const std::vector<std::pair<std::weak_ptr<Component>, PhysicsListener*>>& PhysicsWorld::Impl::ListenersOf(
+    const GameObject& object) {
+    if (listenerChanges != GameObject::ComponentListChanges()) {
+        listeners.clear();
+        listenerChanges = GameObject::ComponentListChanges();
+    }
+    auto [it, added] = listeners.try_emplace(&object);
+    if (added) {
+        for (const auto& component : object.Components()) {
+            if (auto* listener = dynamic_cast<PhysicsListener*>(component.get())) it->second.emplace_back(component, listener);
+        }
+    }
+    return it->second;
+}
+
 void PhysicsWorld::Impl::Deliver(const std::vector<PhysicsEvent>& events) {
     // Everything is looked up again before each call: an earlier callback may have disabled or
     // destroyed a collider, a rigidbody or a whole object.
@@ -194,10 +209,9 @@ void PhysicsWorld::Impl::Deliver(const std::vector<PhysicsEvent>& events) {
         }
         for (auto& target : targets) {
             if (!target || target->IsDestroyed() || !target->activeInHierarchy()) continue;
-            std::vector<std::shared_ptr<Component>> components = target->Components();
-            for (auto& component : components) {
-                auto* listener = dynamic_cast<PhysicsListener*>(component.get());
-                if (!listener || !component->isActiveAndEnabled()) continue;
+            for (const auto& [weak, listener] : ListenersOf(*target)) {
+                std::shared_ptr<Component> component = weak.lock();
+                if (!component || !component->isActiveAndEnabled()) continue;
                 self = FindCollider(selfId);
                 other = FindCollider(otherId);
                 if (!alive(self) || !alive(other)) return;

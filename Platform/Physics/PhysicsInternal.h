@@ -82,6 +82,12 @@ struct ColliderState {
     // Own object: the world pose last given to Bullet. Compound child or riding trigger: the
     // pose in the owner's (unscaled) frame.
     Pose pose;
+    // Its transform's change count and centre when last synced and pushed, and the bodies' and
+    // parents' generations its owner was resolved against: unchanged static colliders are
+    // skipped, and attachedRigidbody answers the owner while the generations hold.
+    unsigned long long syncedChange = ~0ull, pushedChange = ~0ull;
+    unsigned long long syncedBodies = ~0ull, syncedParents = ~0ull;
+    Vector3 pushedCenter{0.f};
 };
 
 struct BodyState {
@@ -163,6 +169,8 @@ struct PhysicsWorld::Impl {
     void ReadBack();
     std::vector<PhysicsEvent> GatherEvents();
     void Deliver(const std::vector<PhysicsEvent>& events);
+    /// The physics listeners among `object`'s components, kept until any object's components change.
+    const std::vector<std::pair<std::weak_ptr<Component>, PhysicsListener*>>& ListenersOf(const GameObject& object);
     /// Runs inside Bullet's step, after collision detection: drops contacts of pairs that must
     /// not collide and applies drag.
     void BeforeSolve();
@@ -203,11 +211,17 @@ struct PhysicsWorld::Impl {
     long long stepCount = 0;
     int nextId = 1;
     bool stepping = false;
+    /// Counts rigidbodies joining and leaving, which can change any collider's owner.
+    unsigned long long bodiesGeneration = 0;
 
     std::vector<std::unique_ptr<ColliderState>> colliders;  // in registration (id) order
     std::vector<std::unique_ptr<BodyState>> bodies;         // in registration order
     std::unordered_map<const GameObject*, BodyState*> bodyByObject;
     std::unordered_map<int, ColliderState*> colliderById;
+    /// The physics listeners among each object's components, as they were at `listenerChanges`
+    /// (GameObject::ComponentListChanges).
+    std::unordered_map<const GameObject*, std::vector<std::pair<std::weak_ptr<Component>, PhysicsListener*>>> listeners;
+    unsigned long long listenerChanges = ~0ull;
     std::set<std::pair<int, int>> ignoredPairs;
     unsigned layerMasks[kLayerCount];
 

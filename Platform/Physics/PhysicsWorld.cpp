@@ -180,6 +180,7 @@ void PhysicsWorld::Impl::AddBody(Rigidbody& body) {
     b.rigid->setFlags(b.rigid->getFlags() | BT_DISABLE_WORLD_GRAVITY);
     b.kinematic = body.m_IsKinematic;
     body.m_State = &b;
+    ++bodiesGeneration;
     bodyByObject.emplace(&body.gameObject(), &b);
     bodies.push_back(std::move(state));
     RebuildBody(b);
@@ -192,6 +193,7 @@ void PhysicsWorld::Impl::AddBody(Rigidbody& body) {
 void PhysicsWorld::Impl::RemoveBody(Rigidbody& body) {
     BodyState* b = body.m_State;
     if (!b) return;
+    ++bodiesGeneration;
     body.m_Velocity = FromBullet(b->rigid->getLinearVelocity());
     body.m_AngularVelocity = FromBullet(b->rigid->getAngularVelocity());
     RemoveFromWorld(*b);
@@ -465,11 +467,18 @@ void PhysicsWorld::Impl::SyncStructure() {
     for (auto& cp : colliders) {
         ColliderState& s = *cp;
         Collider& c = *s.collider;
-        BodyState* newOwner = ResolveOwner(c.transform());
+        // A static collider whose transform, trigger flag and candidate bodies are as last time.
         bool trigger = c.isTrigger() && !s.wheel;
+        if (s.attached && !s.owner && !s.shapeDirty && trigger == s.trigger && s.syncedBodies == bodiesGeneration &&
+            s.syncedChange == c.transform().ChangeCount())
+            continue;
+        BodyState* newOwner = ResolveOwner(c.transform());
         Vector3 scale = AbsScale(c.transform());
         bool hull = newOwner != nullptr;
         bool rebuild = s.shapeDirty || scale != s.builtScale || (s.isMesh && hull != s.builtHull);
+        s.syncedChange = c.transform().ChangeCount();
+        s.syncedBodies = bodiesGeneration;
+        s.syncedParents = Transform::ParentChanges();
         if (s.attached && newOwner == s.owner && trigger == s.trigger && !rebuild) {
             // In place: a child or riding trigger whose local pose under the body changed.
             if (s.owner && (s.childIndex >= 0 || s.object)) {
@@ -557,7 +566,11 @@ void PhysicsWorld::Impl::PushPoses(bool applyMoves) {
     for (auto& cp : colliders) {
         ColliderState& s = *cp;
         if (!s.object || s.owner) continue;
+        const Transform& t = s.collider->transform();
+        if (t.ChangeCount() == s.pushedChange && s.collider->center() == s.pushedCenter) continue;
         Pose now = WorldShapePose(*s.collider);
+        s.pushedChange = t.ChangeCount();
+        s.pushedCenter = s.collider->center();
         if (now == s.pose) continue;
         s.pose = now;
         s.object->setWorldTransform(ToBullet(now));

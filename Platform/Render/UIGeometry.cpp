@@ -105,4 +105,34 @@ void AppendFilled(Image::FillMethod method, int origin, bool clockwise, float am
     }
 }
 
+void AppendSliced(Vector2 size, Vector2 sprite, Vector4 border, std::vector<Vector2>& triangles, std::vector<Vector2>& uvs) {
+    if (!(size.x > 0.f) || !(size.y > 0.f) || !(sprite.x > 0.f) || !(sprite.y > 0.f)) return;
+    // Per axis: the low and high border in sprite pixels, cut to the sprite, then to the widget.
+    std::array<float, 4> lines[2];
+    std::array<float, 4> texels[2];
+    for (int axis = 0; axis < 2; ++axis) {
+        float length = sprite[axis];
+        float lo = std::isfinite(border[axis]) ? std::clamp(border[axis], 0.f, length) : 0.f;
+        float hi = std::isfinite(border[axis + 2]) ? std::clamp(border[axis + 2], 0.f, length - lo) : 0.f;
+        float fit = lo + hi > size[axis] ? size[axis] / (lo + hi) : 1.f;
+        lines[axis] = {0.f, lo * fit / size[axis], 1.f - hi * fit / size[axis], 1.f};
+        texels[axis] = {0.f, lo / length, 1.f - hi / length, 1.f};
+    }
+    auto push = [&](size_t ix, size_t iy, std::vector<Vector2>& out, const std::array<float, 4>* at) {
+        out.push_back({at[0][ix], at[1][iy]});
+    };
+    for (size_t y = 0; y < 3; ++y) {
+        for (size_t x = 0; x < 3; ++x) {
+            if (!(lines[0][x + 1] > lines[0][x]) || !(lines[1][y + 1] > lines[1][y])) continue;
+            // The corners in AppendRect's order: lo, (lo.x, hi.y), hi, lo, hi, (hi.x, lo.y).
+            const std::array<std::pair<size_t, size_t>, 6> corners{
+                {{x, y}, {x, y + 1}, {x + 1, y + 1}, {x, y}, {x + 1, y + 1}, {x + 1, y}}};
+            for (auto [ix, iy] : corners) {
+                push(ix, iy, triangles, lines);
+                push(ix, iy, uvs, texels);
+            }
+        }
+    }
+}
+
 }  // namespace Platform::UIGeometry

@@ -22,4 +22,12 @@ void AppendQuad(std::vector<Vector2>& triangles);
 /// 0..1 (NaN draws nothing); an origin out of range counts as 0.
 void AppendFilled(Image::FillMethod method, int origin, bool clockwise, float amount, std::vector<Vector2>& triangles);
 
+/// Appends the nine parts of a Sliced image as triangles: `triangles` in the widget's unit square
+/// and, one for one, `uvs` in the sprite's unit square (0,0 its bottom left). `size` is the
+/// widget's size in canvas units, `sprite` the picture's size in pixels and `border` (left,
+/// bottom, right, top, in sprite pixels) the part of each edge kept unstretched, one sprite pixel
+/// drawn as one canvas unit. Borders wider than the sprite are cut to it; borders wider than the
+/// widget shrink in proportion until they meet. Parts of no area are left out.
+void AppendSliced(Vector2 size, Vector2 sprite, Vector4 border, std::vector<Vector2>& triangles, std::vector<Vector2>& uvs);
+
 }  // namespace Platform::UIGeometry

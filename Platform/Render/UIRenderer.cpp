@@ -248,14 +248,21 @@ void UIRenderer::BuildImage(const Item& item, const Image& image) {
     color.a *= item.groupAlpha;
     std::array<Vector2, 4> corners;
     if (!(color.a > 0.f) || !VisibleCorners(image, corners)) return;
+    const TextureCache::Entry& texture = image.sprite().empty() ? m_Textures.White() : m_Textures.Get(image.sprite());
     m_Shape.clear();
-    // Sliced and Tiled images draw their sprite stretched over the rectangle, as Simple ones.
+    // Tiled images draw their sprite stretched over the rectangle, as Simple ones.
+    if (image.type() == Image::Type::Sliced && !texture.fallback && !image.sprite().empty()) {
+        m_ShapeUv.clear();
+        UIGeometry::AppendSliced(image.rectTransform()->rect().size(), Vector2(float(texture.width), float(texture.height)),
+                                 image.border(), m_Shape, m_ShapeUv);
+        Emit(corners, Vector4(0.f, 0.f, 1.f, 1.f), color, texture.id, item.clip, m_Shape, &m_ShapeUv);
+        return;
+    }
     if (image.type() == Image::Type::Filled)
         UIGeometry::AppendFilled(image.fillMethod(), image.fillOrigin(), image.fillClockwise(), image.fillAmount(), m_Shape);
     else
         UIGeometry::AppendQuad(m_Shape);
-    GLuint texture = image.sprite().empty() ? m_Textures.White().id : m_Textures.Get(image.sprite()).id;
-    Emit(corners, Vector4(0.f, 0.f, 1.f, 1.f), color, texture, item.clip, m_Shape);
+    Emit(corners, Vector4(0.f, 0.f, 1.f, 1.f), color, texture.id, item.clip, m_Shape);
 }
 
 void UIRenderer::BuildRawImage(const Item& item, const RawImage& image) {
@@ -314,20 +321,35 @@ void UIRenderer::BuildText(const Item& item, const Text& text) {
     if (!std::all_of(corners.begin(), corners.end(), [](Vector2 c) { return Finite(c); })) return;
     m_Shape.clear();
     UIGeometry::AppendQuad(m_Shape);
+    // The outline is the glyphs' texture in the outline colour, shifted by its width in eight
+    // directions beneath the text; all nine quads share the texture, so they batch as one.
+    Vector4 outline = text.outlineColor();
+    outline.a *= item.groupAlpha;
+    if (text.outlineWidth() > 0.f && outline.a > 0.f) {
+        for (int step = 0; step < 8; ++step) {
+            float angle = static_cast<float>(step) * 0.25f * 3.14159265f;
+            Vector2 offset = scale * Vector2(std::cos(angle), std::sin(angle)) * text.outlineWidth();
+            std::array<Vector2, 4> shifted = corners;
+            for (Vector2& c : shifted) c += offset;
+            Emit(shifted, Vector4(0.f, 0.f, 1.f, 1.f), outline, texture->id, item.clip, m_Shape);
+        }
+    }
     Emit(corners, Vector4(0.f, 0.f, 1.f, 1.f), color, texture->id, item.clip, m_Shape);
 }
 
 void UIRenderer::Emit(const std::array<Vector2, 4>& corners, const Vector4& uv, const Vector4& color, GLuint texture,
-                      const Clip& clip, const std::vector<Vector2>& unitTriangles) {
+                      const Clip& clip, const std::vector<Vector2>& unitTriangles, const std::vector<Vector2>* unitUvs) {
     if (unitTriangles.empty()) return;
     AppendBatch(texture, clip);
     Vector2 origin = corners[0];
     Vector2 across = corners[3] - corners[0];
     Vector2 up = corners[1] - corners[0];
     uint32_t packed = PackColor(color);
-    for (Vector2 p : unitTriangles) {
+    for (size_t i = 0; i < unitTriangles.size(); ++i) {
+        Vector2 p = unitTriangles[i];
+        Vector2 t = unitUvs && i < unitUvs->size() ? (*unitUvs)[i] : p;
         // Pictures are stored from their top row: texture v runs downwards.
-        Vector2 texel(uv.x + p.x * uv.z, 1.f - (uv.y + p.y * uv.w));
+        Vector2 texel(uv.x + t.x * uv.z, 1.f - (uv.y + t.y * uv.w));
         m_Vertices.push_back({origin + across * p.x + up * p.y, texel, packed});
     }
     m_Batches.back().count += static_cast<int>(unitTriangles.size());

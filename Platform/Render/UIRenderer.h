@@ -10,11 +10,12 @@
 // (nested masks intersect).
 //
 // Images draw their sprite tinted by their colour (a plain rectangle without one); Filled images
-// draw only their filled part; Sliced and Tiled images draw as Simple ones. Raw images show the
-// uvRect part of their texture; texts are rasterized at their font size times the canvas scale,
-// wrapped at spaces to their rectangle's width and placed in it by alignment (lines beyond its
-// height still show). The colour's alpha is multiplied by the canvas groups above. Quads are the
-// four screen corners of the element's RectTransform.
+// draw only their filled part; Sliced images draw in nine parts whose corners keep their size
+// (UIGeometry::AppendSliced); Tiled images draw as Simple ones. Raw images show the uvRect part
+// of their texture; texts are rasterized at their font size times the canvas scale, wrapped at
+// spaces to their rectangle's width and placed in it by alignment (lines beyond its height still
+// show), over their outline when they have one. The colour's alpha is multiplied by the canvas
+// groups above. Quads are the four screen corners of the element's RectTransform.
 //
 // An object on layer 5 with no RectTransform that carries a MeshRenderer, or has one below it,
 // is a 3D model shown on a screen (the garage's showcase car): at its place in the order its
@@ -112,9 +113,10 @@ private:
     void BuildRawImage(const Item& item, const RawImage& image);
     void BuildText(const Item& item, const Text& text);
     // Appends unit-square triangles mapped onto `corners` (bottom left, top left, top right,
-    // bottom right) and onto the texture rectangle `uv` (x, y, width, height, y up).
+    // bottom right) and onto the texture rectangle `uv` (x, y, width, height, y up); each
+    // triangle point takes its texture point from `unitUvs` when given, else its own.
     void Emit(const std::array<Vector2, 4>& corners, const Vector4& uv, const Vector4& color, GLuint texture, const Clip& clip,
-              const std::vector<Vector2>& unitTriangles);
+              const std::vector<Vector2>& unitTriangles, const std::vector<Vector2>* unitUvs = nullptr);
     void AppendBatch(GLuint texture, const Clip& clip);
     void Submit();
     void ApplyState();
@@ -136,6 +138,7 @@ private:
     std::vector<Vertex> m_Vertices;
     std::vector<Batch> m_Batches;
     std::vector<Vector2> m_Shape;
+    std::vector<Vector2> m_ShapeUv;
 
     Vector2 m_Screen{1.f};      // the layout's screen size, in layout pixels
     Vector2 m_PixelRatio{1.f};  // drawable pixels per layout pixel

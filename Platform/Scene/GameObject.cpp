@@ -18,7 +18,9 @@ Scene* EngineScene() {
 
 GameObject::GameObject(Scene& scene, std::string name) : m_Scene(scene), m_Name(std::move(name)), m_Transform(*this) {}
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+    if (!m_Components.empty()) ++s_ComponentListChanges;
+}
 
 std::shared_ptr<GameObject> GameObject::Create(std::string name, Transform* parent) {
     Scene* scene = parent ? &parent->gameObject().scene() : EngineScene();
@@ -39,6 +41,7 @@ Component* GameObject::AddComponent(std::shared_ptr<Component> component) {
     component->m_GameObject = this;
     Component* raw = component.get();
     m_Components.push_back(std::move(component));
+    ++s_ComponentListChanges;
     if (m_ActiveInHierarchy && !m_PendingDestroy) ActivateComponent(*raw);
     return raw;
 }
@@ -142,6 +145,8 @@ void GameObject::DestroyNow() {
         siblings.erase(std::remove_if(siblings.begin(), siblings.end(), [this](auto& c) { return c.get() == this; }),
                        siblings.end());
         m_Transform.m_Parent = nullptr;
+        ++Transform::s_ParentChanges;
+        m_Transform.Changed();
     } else {
         m_Scene.DetachRoot(this);
     }

@@ -111,6 +111,9 @@ public:
     }
     /// Every component on this object, in the order they were added.
     const std::vector<std::shared_ptr<Component>>& Components() const { return m_Components; }
+    /// Counts the components added to or removed from any object (or gone with it), process-wide;
+    /// equal counts mean every object holds the components it held.
+    static unsigned long long ComponentListChanges() { return s_ComponentListChanges; }
 
     /// A handle to this object.
     Ref<GameObject> SelfRef() { return Ref<GameObject>(std::static_pointer_cast<GameObject>(shared_from_this())); }
@@ -137,6 +140,7 @@ private:
     bool m_DontDestroyOnLoad = false;
     Transform m_Transform;
     std::vector<std::shared_ptr<Component>> m_Components;
+    static inline unsigned long long s_ComponentListChanges = 0;
 };
 
 }  // namespace Platform

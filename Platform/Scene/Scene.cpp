@@ -92,6 +92,7 @@ void Scene::FlushDestroyed() {
             if (c->m_Awake) c->OnDestroy();
             auto& list = owner.m_Components;
             list.erase(std::remove(list.begin(), list.end(), c), list.end());
+            ++GameObject::s_ComponentListChanges;
         }
         auto objects = std::move(m_DestroyObjects);
         m_DestroyObjects.clear();

@@ -12,15 +12,43 @@ namespace Platform {
 void Transform::SetLocalRotation(const Quaternion& q) {
     float len = glm::length(q);
     m_LocalRotation = len < 1e-9f ? Math::Identity() : q / len;
+    Changed();
 }
 
 Vector3 Transform::localEulerAngles() const { return Math::EulerAngles(m_LocalRotation); }
-void Transform::SetLocalEulerAngles(const Vector3& degrees) { m_LocalRotation = Math::Euler(degrees); }
+void Transform::SetLocalEulerAngles(const Vector3& degrees) {
+    m_LocalRotation = Math::Euler(degrees);
+    Changed();
+}
 
-glm::mat4 Transform::localToWorldMatrix() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.f), m_LocalPosition) * glm::mat4_cast(m_LocalRotation) *
-                      glm::scale(glm::mat4(1.f), m_LocalScale);
-    return m_Parent ? m_Parent->localToWorldMatrix() * local : local;
+void Transform::Changed() {
+    if (m_WorldStale) return;
+    m_WorldStale = true;
+    m_InverseStale = true;
+    m_RotationStale = true;
+    ++m_ChangeCount;
+    for (auto& child : m_Children) child->m_Transform.Changed();
+}
+
+const glm::mat4& Transform::localToWorldMatrix() const {
+    if (!m_WorldStale) return m_World;
+    // Translation * rotation * scale, written out: the rotation's columns scaled, the position last.
+    glm::mat4 local = glm::mat4_cast(m_LocalRotation);
+    local[0] *= m_LocalScale.x;
+    local[1] *= m_LocalScale.y;
+    local[2] *= m_LocalScale.z;
+    local[3] = glm::vec4(m_LocalPosition, 1.f);
+    m_World = m_Parent ? m_Parent->localToWorldMatrix() * local : local;
+    m_WorldStale = false;
+    return m_World;
+}
+
+const glm::mat4& Transform::worldToLocalMatrix() const {
+    if (m_InverseStale || m_WorldStale) {
+        m_WorldInverse = glm::inverse(localToWorldMatrix());
+        m_InverseStale = false;
+    }
+    return m_WorldInverse;
 }
 
 Vector3 Transform::position() const {
@@ -29,8 +57,13 @@ Vector3 Transform::position() const {
 }
 
 Quaternion Transform::rotation() const {
+    if (!m_RotationStale && !m_WorldStale) return m_WorldRotation;
     Quaternion q = m_LocalRotation;
     for (const Transform* p = m_Parent; p; p = p->m_Parent) q = p->m_LocalRotation * q;
+    m_WorldRotation = q;
+    // Kept only while the matrix is, whose staleness is what changes mark.
+    localToWorldMatrix();
+    m_RotationStale = false;
     return q;
 }
 
@@ -42,11 +75,15 @@ Vector3 Transform::lossyScale() const {
     return s;
 }
 
-void Transform::SetPosition(const Vector3& world) { m_LocalPosition = m_Parent ? m_Parent->InverseTransformPoint(world) : world; }
+void Transform::SetPosition(const Vector3& world) {
+    m_LocalPosition = m_Parent ? m_Parent->InverseTransformPoint(world) : world;
+    Changed();
+}
 
 void Transform::SetRotation(const Quaternion& world) {
     Quaternion w = glm::normalize(world);
     m_LocalRotation = m_Parent ? glm::normalize(glm::inverse(m_Parent->rotation()) * w) : w;
+    Changed();
 }
 
 void Transform::SetEulerAngles(const Vector3& degrees) { SetRotation(Math::Euler(degrees)); }
@@ -58,7 +95,7 @@ Vector3 Transform::right() const { return rotation() * Math::kRight; }
 Vector3 Transform::TransformPoint(const Vector3& local) const { return Vector3(localToWorldMatrix() * glm::vec4(local, 1.f)); }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
-    return Vector3(glm::inverse(localToWorldMatrix()) * glm::vec4(world, 1.f));
+    return Vector3(worldToLocalMatrix() * glm::vec4(world, 1.f));
 }
 
 Vector3 Transform::TransformDirection(const Vector3& local) const { return rotation() * local; }
@@ -97,6 +134,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
     if (!self) return;
     m_Parent = parent;
+    ++s_ParentChanges;
+    Changed();
     if (parent) {
         parent->m_Children.push_back(self);
         self->m_DontDestroyOnLoad = false;
@@ -109,6 +148,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         SetRotation(worldRot);
         Vector3 parentScale = parent ? parent->lossyScale() : Vector3(1.f);
         for (int i = 0; i < 3; ++i) m_LocalScale[i] = parentScale[i] != 0.f ? worldScale[i] / parentScale[i] : worldScale[i];
+        Changed();
     }
     m_GameObject.UpdateActiveInHierarchy(parent ? parent->m_GameObject.activeInHierarchy() : true);
 }

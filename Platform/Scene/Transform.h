@@ -1,6 +1,11 @@
 #pragma once
 // The position, rotation and scale of a scene object, and its place in the object tree.
 // Every object has exactly one; children are owned through their parent's transform.
+//
+// The world matrix, its inverse and the world rotation are kept and rebuilt only after a change: any change of a
+// transform's local pose or parent marks it and every descendant stale. A stale transform's
+// descendants are all stale (a matrix is rebuilt from its parent's, which is rebuilt first), so
+// marking stops at the first one already stale.
 
 #include <memory>
 #include <string_view>
@@ -23,9 +28,15 @@ public:
     const Vector3& localPosition() const { return m_LocalPosition; }
     const Quaternion& localRotation() const { return m_LocalRotation; }
     const Vector3& localScale() const { return m_LocalScale; }
-    void SetLocalPosition(const Vector3& p) { m_LocalPosition = p; }
+    void SetLocalPosition(const Vector3& p) {
+        m_LocalPosition = p;
+        Changed();
+    }
     void SetLocalRotation(const Quaternion& q);
-    void SetLocalScale(const Vector3& s) { m_LocalScale = s; }
+    void SetLocalScale(const Vector3& s) {
+        m_LocalScale = s;
+        Changed();
+    }
     Vector3 localEulerAngles() const;
     void SetLocalEulerAngles(const Vector3& degrees);
 
@@ -44,10 +55,21 @@ public:
     Vector3 right() const;
 
     /// Local-to-world matrix (translation, rotation, scale up the parent chain).
-    glm::mat4 localToWorldMatrix() const;
+    const glm::mat4& localToWorldMatrix() const;
+    /// The inverse of localToWorldMatrix.
+    const glm::mat4& worldToLocalMatrix() const;
+    /// Counts the changes of this transform's world matrix (its own or an ancestor's); equal
+    /// counts mean the same world pose.
+    unsigned long long ChangeCount() const {
+        localToWorldMatrix();  // a change is counted when it finds the matrix fresh
+        return m_ChangeCount;
+    }
     Vector3 TransformPoint(const Vector3& local) const;
     Vector3 InverseTransformPoint(const Vector3& world) const;
     Vector3 TransformDirection(const Vector3& local) const;
+
+    /// Counts the moves of any transform to another parent, process-wide.
+    static unsigned long long ParentChanges() { return s_ParentChanges; }
 
     Transform* parent() const { return m_Parent; }
     /// The top of this transform's tree.
@@ -76,12 +98,22 @@ public:
 private:
     friend class GameObject;
     friend class Scene;
+    /// Marks the world matrices of this transform and its descendants stale.
+    void Changed();
     GameObject& m_GameObject;
     Transform* m_Parent = nullptr;
     std::vector<std::shared_ptr<GameObject>> m_Children;
     Vector3 m_LocalPosition{0.f};
     Quaternion m_LocalRotation{1.f, 0.f, 0.f, 0.f};
     Vector3 m_LocalScale{1.f};
+    mutable glm::mat4 m_World{1.f};
+    mutable glm::mat4 m_WorldInverse{1.f};
+    mutable bool m_WorldStale = true;
+    mutable Quaternion m_WorldRotation{1.f, 0.f, 0.f, 0.f};
+    mutable bool m_InverseStale = true;
+    mutable bool m_RotationStale = true;
+    unsigned long long m_ChangeCount = 0;
+    static inline unsigned long long s_ParentChanges = 0;
 };
 
 }  // namespace Platform

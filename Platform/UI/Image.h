@@ -1,6 +1,7 @@
 #pragma once
 // Image widgets: a sprite drawn in the element's rectangle, optionally filled only in part
-// (progress bars), and a raw image that shows a whole texture.
+// (progress bars) or sliced in nine (buttons that stretch and keep their corners), and a raw
+// image that shows a whole texture.
 
 #include <string>
 
@@ -30,9 +31,17 @@ public:
     /// Sets the drawn part, clamped to 0..1 (NaN counts as 0).
     void SetFillAmount(float amount);
 
+    /// A Sliced image's border in sprite pixels: left, bottom, right, top. The four corners keep
+    /// their size (one sprite pixel is one canvas unit), the edges stretch along their length and
+    /// the middle both ways; a rectangle too small for two borders shrinks them in proportion.
+    const Vector4& border() const { return m_Border; }
+    /// Sets the border; negative or non-finite parts count as 0.
+    void SetBorder(const Vector4& border);
+
     /// Reads the graphic properties and "sprite", "imageType" ("Simple", "Sliced", "Tiled",
     /// "Filled"; not "type", which names the component in a template), "fillMethod" ("Horizontal", "Vertical", "Radial90",
-    /// "Radial180", "Radial360"), "fillOrigin" (0..3), "fillClockwise" and "fillAmount" (0..1).
+    /// "Radial180", "Radial360"), "fillOrigin" (0..3), "fillClockwise", "fillAmount" (0..1) and "border" (4 numbers, none
+    /// negative).
     bool Deserialize(const Json& properties, PrefabContext& context, std::string& error) override;
 
 private:
@@ -42,6 +51,7 @@ private:
     int m_FillOrigin = 0;
     bool m_FillClockwise = true;
     float m_FillAmount = 1.f;
+    Vector4 m_Border{0.f};
 };
 
 class RawImage : public Graphic {

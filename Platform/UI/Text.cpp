@@ -1,6 +1,7 @@
 #include "Platform/UI/Text.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Platform/UI/UIProperties.h"
 
@@ -15,12 +16,16 @@ constexpr int kMaxFontSize = 500;
 
 void Text::SetFontSize(int size) { m_FontSize = std::clamp(size, kMinFontSize, kMaxFontSize); }
 
+void Text::SetOutlineWidth(float width) { m_OutlineWidth = std::isnan(width) ? 0.f : std::clamp(width, 0.f, kMaxOutlineWidth); }
+
 const char* Text::ToString(TextAnchor alignment) { return kAnchors[static_cast<size_t>(alignment)]; }
 
 bool Text::Deserialize(const Json& properties, PrefabContext& context, std::string& error) {
     if (!ReadGraphicProperties(properties, error) || !PrefabJson::Read(properties, "text", m_Text, error) ||
         !PrefabJson::Read(properties, "font", m_Font, error) || !PrefabJson::Read(properties, "fontSize", m_FontSize, error) ||
-        !UIProperties::ReadEnum(properties, "alignment", kAnchors, m_Alignment, error)) {
+        !UIProperties::ReadEnum(properties, "alignment", kAnchors, m_Alignment, error) ||
+        !UIProperties::ReadColor(properties, "outlineColor", m_OutlineColor, error) ||
+        !UIProperties::ReadInRange(properties, "outlineWidth", 0.f, kMaxOutlineWidth, m_OutlineWidth, error)) {
         return false;
     }
     if (m_FontSize < kMinFontSize || m_FontSize > kMaxFontSize) {

@@ -42,7 +42,9 @@ TEST(DataRows, CarLineParsesIgnoringTheNote) {
 TEST(DataRows, TextColumnsOfEveryRowClass) {
     DataRowError error;
     DRUIPanel panel;
-    ASSERT_TRUE(panel.ParseDataRow("\t103\t\t\"GameUIPanel\"\t\" Default\"\tFALSE\tTrue\textra", error));
+    EXPECT_FALSE(panel.ParseDataRow("\t103\t\t\"GameUIPanel\"\t\" Default\"\tFALSE\tTrue\textra", error));
+    EXPECT_EQ(error.column, 7) << "a column past the row's last is refused";
+    ASSERT_TRUE(panel.ParseDataRow("\t103\t\t\"GameUIPanel\"\t\" Default\"\tFALSE\tTrue", error));
     EXPECT_EQ(panel.Id(), 103);
     EXPECT_EQ(panel.AssetName(), "GameUIPanel");
     EXPECT_EQ(panel.UIGroupName(), " Default");
@@ -95,7 +97,7 @@ TEST(DataRows, BinaryFieldOrderOfEveryRowClass) {
     DataRowError error;
     BinaryWriter car;
     car.Write(10007);
-    car.Write("Star Whale");
+    car.Write("星空巨鲸");
     car.Write(8800);
     car.Write(5);
     car.Write(260.f);
@@ -104,7 +106,7 @@ TEST(DataRows, BinaryFieldOrderOfEveryRowClass) {
     DRCarDate carRow;
     ASSERT_TRUE(carRow.ParseDataRow(View(car), error)) << error.message;
     EXPECT_EQ(carRow.Id(), 10007);
-    EXPECT_EQ(carRow.CarName(), "Star Whale");
+    EXPECT_EQ(carRow.CarName(), "星空巨鲸");
     EXPECT_EQ(carRow.CarPrice(), 8800);
     EXPECT_EQ(carRow.CarGrade(), 5);
     EXPECT_EQ(carRow.MaxSpeed(), 260.f);

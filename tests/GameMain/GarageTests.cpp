@@ -95,7 +95,7 @@ TEST(Garage, BuyingAndEquippingReachesTheStoreTheTrackAndTheNextRace) {
 
     // An unowned car: its name with the lock, its price on the buy button, previewed only.
     g.Tap("Car", 2);
-    EXPECT_EQ(g.garage->Name_->transform().GetChild(0)->gameObject().GetComponent<Platform::Text>()->text(), "Thunder Duck");
+    EXPECT_EQ(g.garage->Name_->transform().GetChild(0)->gameObject().GetComponent<Platform::Text>()->text(), "雷霆鸭");
     EXPECT_TRUE(g.LockShown());
     EXPECT_TRUE(g.BuyShown());
     EXPECT_EQ(g.Price(), "1100");
@@ -241,10 +241,10 @@ TEST(Garage, ShowsEachCarsStarsStatsAndShowcase) {
         float speed, acceleration, nitro;
         const char* speedText;
     };
-    const Row rows[] = {{"Pebble", 1, 360, 64, 420, "360"},       {"Dandelion", 1, 388, 70, 452, "388"},
-                        {"Thunder Duck", 2, 416, 76, 484, "416"}, {"Mango Rocket", 3, 444, 82, 516, "444"},
-                        {"Night Otter", 3, 472, 88, 548, "472"},  {"Blaze Falcon", 4, 500, 94, 580, "500"},
-                        {"Star Whale", 5, 536, 100, 612, "536"}};
+    const Row rows[] = {{"小石子", 1, 360, 64, 420, "360"},       {"蒲公英", 1, 388, 70, 452, "388"},
+                        {"雷霆鸭", 2, 416, 76, 484, "416"}, {"芒果火箭", 3, 444, 82, 516, "444"},
+                        {"暗夜水獭", 3, 472, 88, 548, "472"},  {"烈焰猎鹰", 4, 500, 94, 580, "500"},
+                        {"星空巨鲸", 5, 536, 100, 612, "536"}};
     GarageWorld g(0);
     Platform::Transform* turntable = g.garage->UICarpra;
     for (int car = 0; car < 7; ++car) {

@@ -51,7 +51,7 @@ TEST(RaceHud, OpensWithTheLevelAndTheNitroStockThenFollowsTheCar) {
         float speed;
         const char* shown;
     };
-    for (Case c : {Case{37.9f, "148"}, Case{0.9f, "0"}, Case{50.f, "200"}}) {
+    for (Case c : {Case{37.9f, "148 km/h"}, Case{0.9f, "0 km/h"}, Case{50.f, "200 km/h"}}) {
         w.car->Speed = c.speed;
         w.hud->OnUpdate(0.f, 0.f);
         EXPECT_EQ(w.hud->Speed_Text->text(), c.shown) << c.speed;
@@ -62,7 +62,7 @@ TEST(RaceHud, OpensWithTheLevelAndTheNitroStockThenFollowsTheCar) {
     EXPECT_FLOAT_EQ(w.hud->MapCourse->fillAmount(), 1.f);
     w.car->Car_Ranking = 4;
     w.hud->OnUpdate(0.f, 0.f);
-    EXPECT_EQ(w.hud->Rank_Text->text(), "4");
+    EXPECT_EQ(w.hud->Rank_Text->text(), "第 4 名");
 }
 
 TEST(RaceHud, NitroSpendsTheStockOneBoostAtATime) {
@@ -128,5 +128,5 @@ TEST(RaceHud, MissingWidgetIsNamedAndTheRestWorks) {
     EXPECT_TRUE(log.Contains({"GameUIPanel_EN", "Rank_Text"}));
     w.car->Speed = 10.f;
     w.world.Step();
-    EXPECT_EQ(w.hud->Speed_Text->text(), std::to_string(static_cast<int>(w.car->Speed) * 4));
+    EXPECT_EQ(w.hud->Speed_Text->text(), std::to_string(static_cast<int>(w.car->Speed) * 4) + " km/h");
 }

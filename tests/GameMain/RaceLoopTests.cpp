@@ -34,7 +34,7 @@ using namespace Zolvex;
 namespace {
 
 bool AllLoaded(const ProcedureMenu& menu) {
-    if (menu.m_LoadedFlag.size() != 7) return false;
+    if (menu.m_LoadedFlag.size() != 8) return false;  // track, player car, its camera rig, five rivals
     for (auto& [name, loaded] : menu.m_LoadedFlag) {
         if (!loaded) return false;
     }

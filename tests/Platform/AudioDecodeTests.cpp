@@ -218,3 +218,49 @@ TEST(AudioDecode, OggWithWellFormedPagesButNonsenseHeadersFails) {
 
 }  // namespace
 }  // namespace Platform
+
+namespace Platform {
+namespace {
+
+// `ogg` with the granule position of its last page set to `frames`, the page's checksum made to match.
+std::string WithLastGranule(std::string ogg, uint64_t frames) {
+    const size_t last = ogg.rfind("OggS");
+    for (int i = 0; i < 8; ++i) ogg[last + 6 + i] = static_cast<char>((frames >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i) ogg[last + 22 + i] = 0;
+    const uint32_t crc = OggCrc32({reinterpret_cast<const uint8_t*>(ogg.data() + last), ogg.size() - last});
+    for (int i = 0; i < 4; ++i) ogg[last + 22 + i] = static_cast<char>((crc >> (8 * i)) & 0xFF);
+    return ogg;
+}
+
+// Sound longer than ten minutes is refused before anything is decoded, whatever its header says.
+TEST(AudioDecode, SoundPastTenMinutesIsRefused) {
+    const std::string ogg = ReadFileBytes(kSounds + "Car_floor.ogg");
+    std::string error;
+    auto clip = LoadOggClip("Car_floor.ogg", ogg, error);
+    ASSERT_TRUE(clip) << error;
+    const uint64_t tenMinutes = 600ull * static_cast<uint64_t>(clip->frequency());
+    struct Case {
+        const char* what;
+        std::string bytes;
+        AudioFormat format;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"Ogg at ten minutes", WithLastGranule(ogg, tenMinutes), AudioFormat::Ogg, true},
+        {"Ogg past ten minutes", WithLastGranule(ogg, tenMinutes + 1), AudioFormat::Ogg, false},
+        {"WAV at ten minutes", Wav(600 * 100, 100, 1, 8), AudioFormat::Wav, true},
+        {"WAV past ten minutes", Wav(600 * 100 + 1, 100, 1, 8), AudioFormat::Wav, false},
+    };
+    for (const Case& c : cases) {
+        DecodedAudio pcm;
+        error.clear();
+        EXPECT_EQ(Decode("long", c.format, c.bytes, pcm, error), c.ok) << c.what << ": " << error;
+        if (!c.ok) {
+            EXPECT_NE(error.find("longer than 10 minutes"), std::string::npos) << c.what << ": " << error;
+            EXPECT_TRUE(pcm.samples.empty()) << c.what;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace Platform

@@ -219,6 +219,38 @@ TEST_F(PhysicsTest, TriggerEnterStayExitInOrderWithOneStayPerStep) {
     EXPECT_NEAR(ball->transform().position().x, -3.f + 5.f * 1.5f, 0.01f) << "nothing stopped it";
 }
 
+// The listeners an object holds are found again after any object's components change: one added
+// while the ball stays in the zone hears the next stay, one destroyed hears nothing more, and one
+// added from inside a callback first hears the step after.
+TEST_F(PhysicsTest, ListenersAddedOrDestroyedDuringAStayHearFromTheNextStep) {
+    GameObject* zone = Box("Zone", {0, 0, 0}, {4, 4, 4});
+    zone->GetComponent<Collider>()->SetIsTrigger(true);
+    auto* first = zone->AddComponent<Recorder>();
+    GameObject* ball = Ball("Ball", {0, 0, 0}, 0.25f);
+    ball->GetComponent<Rigidbody>()->SetUseGravity(false);
+    Recorder* late = nullptr;
+    first->onEnter = [&](Collider&) { late = zone->AddComponent<Recorder>(); };
+    Frames(3, 0.02f);
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(first->Count("enter"), 1);
+    EXPECT_EQ(late->Count("enter"), 0) << "added inside the enter callback: not a listener of that step";
+    EXPECT_EQ(late->Count("stay"), 2);
+
+    auto* added = zone->AddComponent<Recorder>();
+    Frames(2, 0.02f);
+    EXPECT_EQ(added->Count("stay"), 2);
+    std::shared_ptr<Component> kept;
+    for (const auto& c : zone->Components()) {
+        if (c.get() == first) kept = c;
+    }
+    int heard = first->Count("stay");
+    GameObject::Destroy(first);
+    Frames(2, 0.02f);
+    EXPECT_EQ(first->Count("stay"), heard) << "a destroyed listener hears nothing more";
+    EXPECT_EQ(added->Count("stay"), 4);
+    EXPECT_EQ(late->Count("stay"), 6);
+}
+
 TEST_F(PhysicsTest, DisablingAColliderInsideATriggerSendsNoExit) {
     GameObject* zone = Box("Zone", {0, 0, 0}, {4, 4, 4});
     zone->GetComponent<Collider>()->SetIsTrigger(true);
@@ -267,6 +299,70 @@ TEST_F(PhysicsTest, CollidersFollowTheirRigidbodyComingAndGoing) {
     EXPECT_EQ(body->velocity(), Vector3(0.f)) << "a kinematic spell stops the body";
     Frames(1, 0.02f);
     EXPECT_NEAR(body->velocity().y, -9.81f * 0.02f, 1e-4f);
+}
+
+// Static colliders are pushed to the world only when their pose changed: every way of changing
+// it (the object, an ancestor, the centre, the parent) still reaches the world, and the owner
+// the colliders answer follows bodies joining and leaving and objects changing parent.
+TEST_F(PhysicsTest, StaticCollidersFollowEveryChangeOfTheirPoseAndOwner) {
+    GameObject* holder = Object("Holder", {0, 0, 0});
+    GameObject* other = Object("Other", {0, 0, 0});
+    GameObject* crate = Box("Crate", {0, 5, 0}, {1, 1, 1});
+    crate->transform().SetParent(&holder->transform());
+    auto* box = crate->GetComponent<BoxCollider>();
+    Rigidbody* carrier = nullptr;
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+        float x;  // where the crate stands afterwards
+        bool carried;
+    };
+    const Change changes[] = {
+        {"nothing", [] {}, 0.f, false},
+        {"its holder moved",
+         [&] {
+             holder->transform().SetPosition({3, 0, 0});
+         },
+         3.f, false},
+        {"its centre moved",
+         [&] {
+             box->SetCenter({1, 0, 0});
+         },
+         4.f, false},
+        {"itself moved",
+         [&] {
+             crate->transform().SetLocalPosition({-1, 5, 0});
+         },
+         3.f, false},
+        {"moved under another parent", [&] { crate->transform().SetParent(&other->transform(), false); }, 0.f, false},
+        {"the new parent moved",
+         [&] {
+             other->transform().SetPosition({-6, 0, 0});
+         },
+         -6.f, false},
+        {"a body joined above it",
+         [&] {
+             carrier = other->AddComponent<Rigidbody>();
+             carrier->SetIsKinematic(true);
+         },
+         -6.f, true},
+        {"out from under the body", [&] { crate->transform().SetParent(&holder->transform(), false); }, 3.f, false},
+        {"back under it", [&] { crate->transform().SetParent(&other->transform(), false); }, -6.f, true},
+        {"the body left", [&] { carrier->SetEnabled(false); }, -6.f, false},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        change.apply();
+        Frames(1, 0.02f);
+        RaycastHit hit;
+        ASSERT_TRUE(physics().Raycast({change.x, 10, 0}, {0, -1, 0}, 10.f, hit));
+        EXPECT_EQ(hit.collider, box);
+        EXPECT_NEAR(hit.point.y, 5.5f, 1e-4f);
+        Rigidbody* expected = change.carried ? carrier : nullptr;
+        EXPECT_EQ(hit.rigidbody, expected);
+        EXPECT_EQ(box->attachedRigidbody(), expected);
+        for (float off : {-0.7f, 0.7f}) EXPECT_FALSE(physics().Raycast({change.x + off, 10, 0}, {0, -1, 0}, 10.f, hit));
+    }
 }
 
 TEST_F(PhysicsTest, IgnoredPairsAndLayersPassThrough) {

@@ -262,6 +262,72 @@ TEST(Scene, SetParentKeepsTheWorldPoseUnlessAskedNotTo) {
     EXPECT_EQ(t.parent(), &parent->transform());
 }
 
+// The kept world matrices: after any change to an ancestor (or a move to another parent) a
+// descendant read before answers its new pose, and reading alone changes nothing.
+TEST(Scene, WorldPosesFollowEveryChangeUpTheTree) {
+    SceneWorld w;
+    GameObject* other = w.Make("Other");
+    other->transform().SetPosition({0, 5, 0});
+    other->transform().SetEulerAngles({90, 0, 0});
+    GameObject* top = w.Make("Top");
+    GameObject* middle = w.Make("Middle", &top->transform());
+    GameObject* leaf = w.Make("Leaf", &middle->transform());
+    middle->transform().SetLocalPosition({0, 0, 2});
+    leaf->transform().SetLocalPosition({1, 0, 0});
+    Transform& t = leaf->transform();
+
+    // The world point of the leaf's local (0, 1, 0), composed from the local poses alone.
+    auto expected = [&t] {
+        Vector3 p(0, 1, 0);
+        for (const Transform* x = &t; x; x = x->parent()) p = x->localPosition() + x->localRotation() * (x->localScale() * p);
+        return p;
+    };
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"top local position",
+         [&] {
+             top->transform().SetLocalPosition({3, 0, 0});
+         }},
+        {"top rotation",
+         [&] {
+             top->transform().SetEulerAngles({0, 90, 0});
+         }},
+        {"top scale",
+         [&] {
+             top->transform().SetLocalScale({2, 2, 2});
+         }},
+        {"middle world position",
+         [&] {
+             middle->transform().SetPosition({-4, 1, 0});
+         }},
+        {"middle local rotation", [&] { middle->transform().SetLocalRotation(Math::Euler(0, 0, 45)); }},
+        {"middle Euler angles",
+         [&] {
+             middle->transform().SetLocalEulerAngles({10, 20, 30});
+         }},
+        {"middle moved under another parent", [&] { middle->transform().SetParent(&other->transform(), false); }},
+        {"new parent moved",
+         [&] {
+             other->transform().SetPosition({7, 7, 7});
+         }},
+        {"leaf back to the top level", [&] { t.SetParent(nullptr, false); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        ExpectNear(t.TransformPoint({0, 1, 0}), expected());  // reads and keeps the matrix
+        unsigned long long before = t.ChangeCount();
+        ExpectNear(t.InverseTransformPoint(t.TransformPoint({0, 1, 0})), {0, 1, 0});
+        EXPECT_EQ(t.ChangeCount(), before);
+        change.apply();
+        EXPECT_NE(t.ChangeCount(), before);
+        ExpectNear(t.TransformPoint({0, 1, 0}), expected());
+        ExpectNear(t.InverseTransformPoint(expected()), {0, 1, 0});
+    }
+}
+
 TEST(Scene, ReparentingUnderAnInactiveObjectDisablesTheComponents) {
     SceneWorld w;
     GameObject* hidden = w.Make("Hidden");

@@ -1,9 +1,11 @@
 // The UI pass: widgets drawn into the offscreen window and read back, and the shapes of filled
 // images.
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <tuple>
 
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
@@ -57,6 +59,11 @@ struct UIFrame {
         world.WriteAsset("Assets/Image/quads.png", EncodePng(2, 2, [](int x, int y) {
                              static const uint32_t kPixels[4] = {0xff0000ffu, 0x00ff00ffu, 0x0000ffffu, 0xffffffffu};
                              return kPixels[y * 2 + x];
+                         }));
+        // 12×12 in three bands of 4: red corners, green edges, a blue middle.
+        world.WriteAsset("Assets/Image/slice.png", EncodePng(12, 12, [](int x, int y) {
+                             int edges = (x < 4 || x >= 8) + (y < 4 || y >= 8);
+                             return edges == 2 ? 0xff0000ffu : edges == 1 ? 0x00ff00ffu : 0x0000ffffu;
                          }));
         textures = std::make_unique<TextureCache>(world.engine.Resource());
         text = std::make_unique<TextRasterizer>(world.engine.Resource(), "Assets/Fonts/SIMHEI.TTF");
@@ -201,6 +208,139 @@ TEST(UIGeometry, FilledShapesCoverTheirAmountFromTheirOrigin) {
     std::vector<Vector2> third;
     UIGeometry::AppendFilled(M::Radial90, 0, true, 1.f / 3.f, third);
     EXPECT_NEAR(Area(third), 0.5f * std::tan(30.f * 3.14159265f / 180.f), 1e-4f);
+}
+
+TEST(UIGeometry, SlicedPartsKeepTheirBordersAndShrinkThemWhenTheWidgetIsSmaller) {
+    struct Case {
+        const char* name;
+        Vector2 size;
+        Vector4 border;
+        std::vector<float> xs, ys;  // the parts' edges across the widget, as fractions
+        std::vector<float> us, vs;  // and across the sprite
+        size_t parts;
+    };
+    const float third = 1.f / 3.f;
+    const Case cases[] = {
+        {"stretched",
+         {200, 100},
+         {4, 4, 4, 4},
+         {0, 0.02f, 0.98f, 1},
+         {0, 0.04f, 0.96f, 1},
+         {0, third, 2 * third, 1},
+         {0, third, 2 * third, 1},
+         9},
+        {"narrower than two borders",
+         {6, 100},
+         {4, 4, 4, 4},
+         {0, 0.5f, 1},
+         {0, 0.04f, 0.96f, 1},
+         {0, third, 2 * third, 1},
+         {0, third, 2 * third, 1},
+         6},
+        {"one side only", {100, 100}, {0, 0, 6, 0}, {0, 0.94f, 1}, {0, 1}, {0, 0.5f, 1}, {0, 1}, 2},
+        {"border past the sprite", {100, 100}, {10, 0, 10, 0}, {0, 0.1f, 0.98f, 1}, {0, 1}, {0, 10.f / 12.f, 1}, {0, 1}, 3},
+    };
+    auto distinct = [](const std::vector<Vector2>& points, int axis) {
+        std::vector<float> out;
+        for (Vector2 p : points)
+            if (std::none_of(out.begin(), out.end(), [&](float v) { return std::abs(v - p[axis]) < 1e-5f; }))
+                out.push_back(p[axis]);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    auto near = [](const std::vector<float>& got, const std::vector<float>& want) {
+        if (got.size() != want.size()) return false;
+        for (size_t i = 0; i < got.size(); ++i)
+            if (std::abs(got[i] - want[i]) > 1e-4f) return false;
+        return true;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Vector2> shape, uvs;
+        UIGeometry::AppendSliced(c.size, {12, 12}, c.border, shape, uvs);
+        ASSERT_EQ(shape.size(), c.parts * 6);
+        ASSERT_EQ(uvs.size(), shape.size());
+        EXPECT_NEAR(Area(shape), 1.f, 1e-5f);
+        EXPECT_TRUE(near(distinct(shape, 0), c.xs));
+        EXPECT_TRUE(near(distinct(shape, 1), c.ys));
+        EXPECT_TRUE(near(distinct(uvs, 0), c.us));
+        EXPECT_TRUE(near(distinct(uvs, 1), c.vs));
+    }
+    std::vector<Vector2> shape, uvs;
+    UIGeometry::AppendSliced({0, 100}, {12, 12}, {4, 4, 4, 4}, shape, uvs);
+    UIGeometry::AppendSliced({100, 100}, {12, 12}, {NAN, -3, INFINITY, 4}, shape, uvs);
+    EXPECT_NEAR(Area(shape), 1.f, 1e-5f);  // the empty widget adds nothing; bad borders count as 0
+}
+
+TEST(UIRenderer, AStretchedSlicedButtonKeepsItsCorners) {
+    REQUIRE_GL();
+    UIFrame f;
+    GameObject* canvas = f.Canvas();
+    Image* sliced = f.AddImage(canvas, {100, 100, 300, 120}, kWhite);
+    sliced->SetSprite("Assets/Image/slice.png");
+    sliced->SetType(Image::Type::Sliced);
+    sliced->SetBorder({4, 4, 4, 4});
+    Image* simple = f.AddImage(canvas, {100, 400, 300, 120}, kWhite);
+    simple->SetSprite("Assets/Image/slice.png");
+    f.Render();
+    const Pixel red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255};
+    // Each 4-unit corner stays red, the edges are green along their length, the middle blue.
+    for (auto [x, y] : {std::pair{101, 101}, {103, 103}, {398, 101}, {101, 218}, {398, 218}})
+        EXPECT_EQ(f.At(x, y), red) << x << "," << y;
+    for (auto [x, y] : {std::pair{250, 101}, {250, 218}, {101, 160}, {398, 160}}) EXPECT_EQ(f.At(x, y), green) << x << "," << y;
+    for (auto [x, y] : {std::pair{200, 150}, {250, 160}, {300, 180}}) EXPECT_EQ(f.At(x, y), blue) << x << "," << y;
+    // Drawn Simple, the same sprite's corner grows with the rectangle.
+    EXPECT_EQ(f.At(120, 420), red);
+
+    // A missing sprite draws the plain colour over the whole rectangle.
+    sliced->SetSprite("Assets/Image/nope.png");
+    sliced->SetColor(kGreen);
+    f.Render();
+    EXPECT_EQ(f.At(250, 160), green);
+    EXPECT_EQ(f.At(101, 101), green);
+}
+
+TEST(UIRenderer, AnOutlinedTextDrawsItsOutlineColourAroundTheGlyphs) {
+    REQUIRE_GL();
+    auto draw = [](float width, Vector4 outline) {
+        UIFrame f;
+        auto* label = f.Element(f.Canvas(), {100, 400, 340, 120})->AddComponent<Text>();
+        label->SetText("第 1 名");
+        label->SetFontSize(60);
+        label->SetAlignment(TextAnchor::MiddleCenter);
+        label->SetOutlineColor(outline);
+        label->SetOutlineWidth(width);
+        f.Render();
+        // White glyph pixels, red outline pixels, and red ones with no white pixel within reach.
+        int white = 0, red = 0, strayRed = 0;
+        auto isWhite = [&](int x, int y) {
+            Pixel p = f.At(x, y);
+            return p.r > 200 && p.g > 200 && p.b > 200;
+        };
+        for (int y = 380; y < 540; ++y)
+            for (int x = 80; x < 460; ++x) {
+                Pixel p = f.At(x, y);
+                if (isWhite(x, y)) ++white;
+                if (!(p.r > 100 && p.g < 40 && p.b < 40)) continue;
+                ++red;
+                bool touching = false;
+                int reach = static_cast<int>(std::ceil(width)) + 1;
+                for (int dy = -reach; dy <= reach && !touching; ++dy)
+                    for (int dx = -reach; dx <= reach && !touching; ++dx) touching = isWhite(x + dx, y + dy);
+                strayRed += !touching;
+            }
+        return std::tuple{white, red, strayRed, f.LitInsideOutside({80, 380, 380, 160}).second};
+    };
+    auto [plainWhite, plainRed, plainStray, plainOutside] = draw(0.f, kRed);
+    EXPECT_GT(plainWhite, 300);
+    EXPECT_EQ(plainRed, 0);
+    auto [white, red, stray, outside] = draw(3.f, kRed);
+    EXPECT_GT(white, plainWhite / 2);  // the glyphs stay white on top
+    EXPECT_GT(red, plainWhite / 2);    // ringed in the outline colour
+    EXPECT_EQ(stray, 0);               // only next to the glyphs
+    EXPECT_EQ(outside, 0);
+    auto [clearWhite, clearRed, clearStray, clearOutside] = draw(3.f, {1.f, 0.f, 0.f, 0.f});
+    EXPECT_EQ(clearRed, 0);  // a transparent outline draws nothing
 }
 
 TEST(UIRenderer, ImageCoversExactlyItsRectangleInItsColourTimesGroupAlpha) {

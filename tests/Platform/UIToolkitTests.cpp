@@ -581,7 +581,11 @@ TEST(UIToolkitTemplates, BadPropertiesAreRefusedByName) {
         {R"({"type": "Image", "imageType": "Radial"})", "imageType"},
         {R"({"type": "Image", "fillAmount": -0.5})", "fillAmount"},
         {R"({"type": "Text", "alignment": "Middle"})", "alignment"},
+        {R"({"type": "Image", "border": [4, -1, 4, 4]})", "border"},
+        {R"({"type": "Image", "border": [4, 4]})", "border"},
         {R"({"type": "Text", "fontSize": 0})", "fontSize"},
+        {R"({"type": "Text", "outlineWidth": 40})", "outlineWidth"},
+        {R"({"type": "Text", "outlineColor": [0, 0, 0]})", "outlineColor"},
         {R"({"type": "Button", "interactable": 1})", "interactable"},
         {R"({"type": "Slider", "minValue": 5, "maxValue": 1})", "maxValue"},
         {R"({"type": "Slider", "fillRect": "Missing"})", "fillRect"},
@@ -618,6 +622,11 @@ TEST(UIToolkitTemplates, ExampleScreenLaysOutAndAnswersTaps) {
     EXPECT_EQ(label->font(), "") << "the main font";
     EXPECT_EQ(label->alignment(), TextAnchor::MiddleCenter);
     EXPECT_FALSE(label->raycastTarget());
+    EXPECT_EQ(label->outlineColor(), Vector4(1.f, 1.f, 1.f, 0.8f));
+    EXPECT_FLOAT_EQ(label->outlineWidth(), 2.5f);
+    auto* image = buttonObject->gameObject().GetComponent<Image>();
+    EXPECT_EQ(image->type(), Image::Type::Sliced);
+    EXPECT_EQ(image->border(), Vector4(24.f, 20.f, 24.f, 28.f));
 
     int clicks = 0;
     buttonObject->gameObject().GetComponent<Button>()->onClick().AddListener([&clicks] { ++clicks; });

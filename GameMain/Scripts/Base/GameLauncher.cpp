@@ -4,6 +4,7 @@
 
 #include "GameMain/Scripts/Base/GameData.h"
 #include "GameMain/Scripts/Base/GameEntry.h"
+#include "GameMain/Scripts/Base/GameStartFailure.h"
 #include "GameMain/Scripts/DataTable/DataRowTypes.h"
 #include "GameMain/Scripts/Entity/EntityExtension.h"
 #include "GameMain/Scripts/Entity/EntityLogic/CarChild.h"
@@ -105,6 +106,7 @@ void GameLauncher::Shutdown(Platform::Engine& engine) {
 void GameLauncher::ResetStatics() {
     GameEntry::Bind(nullptr);
     GameData::ResetInstance();
+    GameStartFailure::Reset();
     EntityExtension::ResetSerialId();
     SoundExtension::ForgetMusic();
     GameExtension::ResetRaceFlags();

@@ -15,7 +15,7 @@ bool DRAudioClip::ParseDataRow(std::string_view line, Platform::DataRowError& er
     columns.Read(m_Volume);
     columns.Read(m_SpatialBlend);
     columns.Read(m_MaxDistance);
-    return columns.Ok();
+    return columns.End();
 }
 
 bool DRAudioClip::ParseDataRow(std::span<const uint8_t> bytes, Platform::DataRowError& error) {

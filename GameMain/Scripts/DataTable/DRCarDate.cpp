@@ -15,7 +15,7 @@ bool DRCarDate::ParseDataRow(std::string_view line, Platform::DataRowError& erro
     columns.Read(m_MaxSpeed);
     columns.Read(m_AcceleratedSpeed);
     columns.Read(m_NsitrogenMaxSpeed);
-    return columns.Ok();
+    return columns.End();
 }
 
 bool DRCarDate::ParseDataRow(std::span<const uint8_t> bytes, Platform::DataRowError& error) {

@@ -10,7 +10,7 @@ bool DREntity::ParseDataRow(std::string_view line, Platform::DataRowError& error
     columns.Read(m_Id);
     columns.Skip();
     columns.Read(m_AssetName);
-    return columns.Ok();
+    return columns.End();
 }
 
 bool DREntity::ParseDataRow(std::span<const uint8_t> bytes, Platform::DataRowError& error) {

@@ -11,7 +11,7 @@ bool DRScene::ParseDataRow(std::string_view line, Platform::DataRowError& error)
     columns.Skip();
     columns.Read(m_AssetName);
     columns.Read(m_BackgroundMusicId);
-    return columns.Ok();
+    return columns.End();
 }
 
 bool DRScene::ParseDataRow(std::span<const uint8_t> bytes, Platform::DataRowError& error) {

@@ -13,7 +13,7 @@ bool DRUIPanel::ParseDataRow(std::string_view line, Platform::DataRowError& erro
     columns.Read(m_UIGroupName);
     columns.Read(m_AllowMultiInstance);
     columns.Read(m_PauseCoveredUIForm);
-    return columns.Ok();
+    return columns.End();
 }
 
 bool DRUIPanel::ParseDataRow(std::span<const uint8_t> bytes, Platform::DataRowError& error) {

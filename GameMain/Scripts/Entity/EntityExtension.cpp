@@ -1,6 +1,7 @@
 #include "GameMain/Scripts/Entity/EntityExtension.h"
 
 #include "GameMain/Scripts/Base/GameEntry.h"
+#include "GameMain/Scripts/Base/GameStartFailure.h"
 #include "GameMain/Scripts/DataTable/DREntity.h"
 #include "GameMain/Scripts/Entity/EntityData/CameraDate.h"
 #include "GameMain/Scripts/Entity/EntityData/CarData.h"
@@ -16,10 +17,13 @@
 namespace Zolvex {
 
 namespace {
+// The row of `typeId`; a missing one means the race cannot be built, so it is a start failure.
 const DREntity* FindEntityRow(int typeId) {
     if (!GameEntry::DataTable) return nullptr;
     auto* table = GameEntry::DataTable->GetDataTable<DREntity>();
-    return table ? table->GetDataRow(typeId) : nullptr;
+    const DREntity* row = table ? table->GetDataRow(typeId) : nullptr;
+    if (!row) GameStartFailure::Fail("data table 'Entity' has no row " + std::to_string(typeId));
+    return row;
 }
 }  // namespace
 

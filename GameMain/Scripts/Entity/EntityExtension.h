@@ -21,7 +21,8 @@ public:
     static int32_t GenerateSerialId() { return --s_SerialId; }
 
     /// Shows the track of `data.TypeId` (logic MapLogic, group "Maps", priority 100); null
-    /// data or a type without an "Entity" row shows nothing.
+    /// data shows nothing, a type without an "Entity" row (here and in the other Show calls)
+    /// shows nothing and is a start failure (GameStartFailure).
     static void ShowMapEntit(Platform::EntityManager& entity, const std::shared_ptr<MapsData>& data);
     static void ShowMyCarEntity(Platform::EntityManager& entity, const std::shared_ptr<MyCarData>& data);
     static void ShowAICarEntity(Platform::EntityManager& entity, const std::shared_ptr<AICarData>& data);

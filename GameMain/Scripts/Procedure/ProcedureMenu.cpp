@@ -2,6 +2,7 @@
 
 #include "GameMain/Scripts/Base/GameData.h"
 #include "GameMain/Scripts/Base/GameEntry.h"
+#include "GameMain/Scripts/Base/GameStartFailure.h"
 #include "GameMain/Scripts/Entity/EntityData/CarData.h"
 #include "GameMain/Scripts/Entity/EntityData/MapsData.h"
 #include "GameMain/Scripts/Entity/EntityData/MyCarData.h"
@@ -29,9 +30,9 @@
 namespace Zolvex {
 
 int32_t MapTypeForLevel(int32_t level) {
-    if (level <= 30) return 30000 + level;
-    if (level % 30 == 0) return 30030;
-    return 30000 + level % 30;
+    if (level <= kTrackCount) return 30000 + level;
+    if (level % kTrackCount == 0) return 30000 + kTrackCount;
+    return 30000 + level % kTrackCount;
 }
 
 void ProcedureMenu::OnEnter() {
@@ -44,6 +45,9 @@ void ProcedureMenu::OnEnter() {
                                    [this](Platform::Object* s, const Platform::GameEventArgs& e) { OnShowEntitySuccess(s, e); });
     m_FailToken = events.Subscribe(Platform::ShowEntityFailureEventArgs::EventId(),
                                    [this](Platform::Object* s, const Platform::GameEventArgs& e) { OnShowEntityFailure(s, e); });
+    m_OpenFailToken =
+        events.Subscribe(Platform::OpenUIFormFailureEventArgs::EventId(),
+                         [this](Platform::Object* s, const Platform::GameEventArgs& e) { OnOpenUIFormFailure(s, e); });
     GenerateGame();
     UIExtension::OpenUIForm(UIFormId::LoadingUIPanel, shared_from_this());
     GameExtension::GameOver = false;
@@ -81,6 +85,8 @@ void ProcedureMenu::OnShowEntitySuccess(Platform::Object*, const Platform::GameE
         auto* car = static_cast<PlayerCarMove*>(entity);
         _playerCarMove = car->SelfRef<PlayerCarMove>();
         m_LoadedFlag["PlayerCar"] = true;
+        // The player car shows its camera rig: the menu waits for that too.
+        if (!CameraRoot.Get()) m_LoadedFlag["CameraRoot"] = false;
         if (MapLogic* map = _map.Get()) {
             car->GetMap(map, map->PlayerCarSartPos);
             const Platform::Vector3& at = map->PlayerCarSartPos;
@@ -101,10 +107,19 @@ void ProcedureMenu::OnShowEntitySuccess(Platform::Object*, const Platform::GameE
     }
     if (args.EntityLogicType == Platform::LogicTypeOf<CameraLogic>()) {
         CameraRoot = static_cast<CameraLogic*>(entity)->SelfRef<CameraLogic>();
+        m_LoadedFlag["CameraRoot"] = true;
     }
 }
 
-void ProcedureMenu::OnShowEntityFailure(Platform::Object*, const Platform::GameEventArgs&) {}
+void ProcedureMenu::OnShowEntityFailure(Platform::Object*, const Platform::GameEventArgs& e) {
+    auto& args = static_cast<const Platform::ShowEntityFailureEventArgs&>(e);
+    GameStartFailure::Fail("template '" + args.EntityAssetName + "' (" + args.EntityGroupName + "): " + args.ErrorMessage);
+}
+
+void ProcedureMenu::OnOpenUIFormFailure(Platform::Object*, const Platform::GameEventArgs& e) {
+    auto& args = static_cast<const Platform::OpenUIFormFailureEventArgs&>(e);
+    GameStartFailure::Fail("screen '" + args.UIFormAssetName + "': " + args.ErrorMessage);
+}
 
 void ProcedureMenu::OnOpenUIFormSuccess(Platform::Object*, const Platform::GameEventArgs& e) {
     auto& args = static_cast<const Platform::OpenUIFormSuccessEventArgs&>(e);
@@ -119,6 +134,7 @@ void ProcedureMenu::OnOpenUIFormSuccess(Platform::Object*, const Platform::GameE
 }
 
 void ProcedureMenu::LoadOver(UGuiForm* LoadUI) {
+    if (GameStartFailure::Failed()) return;  // the loading screen stays under the failure's message
     for (auto& [name, loaded] : m_LoadedFlag) {
         if (!loaded) return;
     }
@@ -206,6 +222,7 @@ void ProcedureMenu::OnLeave(bool isShutdown) {
         GameEntry::Event->Unsubscribe(Platform::OpenUIFormSuccessEventArgs::EventId(), m_OpenToken);
         GameEntry::Event->Unsubscribe(Platform::ShowEntitySuccessEventArgs::EventId(), m_ShowToken);
         GameEntry::Event->Unsubscribe(Platform::ShowEntityFailureEventArgs::EventId(), m_FailToken);
+        GameEntry::Event->Unsubscribe(Platform::OpenUIFormFailureEventArgs::EventId(), m_OpenFailToken);
     }
     if (MainUIPanel* panel = m_MainUIPanel.Get()) {
         UIExtension::CloseUIForm(panel);

@@ -1,7 +1,8 @@
 #pragma once
 // The menu procedure: spawns the track, the player car and five rivals, opens the loading
 // screen and then the main screen, starts the race on the main screen's tap, and leaves for
-// the main procedure once the player's race is over.
+// the main procedure once the player's race is over. A track, car, camera rig or screen that
+// cannot be shown is a start failure (GameStartFailure).
 
 #include <array>
 #include <map>
@@ -64,13 +65,18 @@ private:
     void StartEngine(Platform::Ref<MoveManager> car, const char* sound);
     void OnOpenUIFormSuccess(Platform::Object* sender, const Platform::GameEventArgs& e);
     void OnShowEntitySuccess(Platform::Object* sender, const Platform::GameEventArgs& e);
+    /// An entity (track, car, camera rig) or a screen that does not load or build: a start failure.
     void OnShowEntityFailure(Platform::Object* sender, const Platform::GameEventArgs& e);
+    void OnOpenUIFormFailure(Platform::Object* sender, const Platform::GameEventArgs& e);
 
     int m_OpenToken = 0;
     int m_ShowToken = 0;
     int m_FailToken = 0;
+    int m_OpenFailToken = 0;
 };
 
+/// How many tracks the levels cycle through.
+inline constexpr int32_t kTrackCount = 30;
 /// The track type for a level: levels cycle through the thirty tracks 30001..30030.
 int32_t MapTypeForLevel(int32_t level);
 

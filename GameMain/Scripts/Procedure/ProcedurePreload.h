@@ -1,6 +1,7 @@
 #pragma once
 // Loads the configuration, the five data tables and the font, one loaded flag each, and moves
-// on once every flag is set. A failed load leaves its flag unset: the game waits here.
+// on once every flag is set and the tables hold what the game needs (CheckGameTables). A failed
+// load or check is a start failure (GameStartFailure): the game stays here with the message shown.
 
 #include <map>
 #include <string>

@@ -43,12 +43,16 @@ void GameUIPanel::OnOpen(const Platform::UserData& userData) {
     ScreenAds::ShowBanner();
     ScreenAds::ShowCustomAds({10, 11, 12});
     GameExtension::GameOver = false;
-    if (Rank_Text) Rank_Text->SetText("0");
+    if (Rank_Text) Rank_Text->SetText(RankLabel(0));
     if (GamePass_Text) GamePass_Text->SetText("关卡：" + std::to_string(GameData::Instance().Gamepass));
     ShowStock(GameData::Instance().Nitrogen);
-    if (Speed_Text) Speed_Text->SetText("0");
+    if (Speed_Text) Speed_Text->SetText(SpeedLabel(0));
     m_ProcedureMenu = Platform::As<ProcedureMenu>(userData);
 }
+
+std::string GameUIPanel::RankLabel(int rank) { return "第 " + std::to_string(rank) + " 名"; }
+
+std::string GameUIPanel::SpeedLabel(int speed) { return std::to_string(speed) + " km/h"; }
 
 void GameUIPanel::OnUpdate(float elapseSeconds, float realElapseSeconds) {
     UGuiForm::OnUpdate(elapseSeconds, realElapseSeconds);
@@ -56,8 +60,8 @@ void GameUIPanel::OnUpdate(float elapseSeconds, float realElapseSeconds) {
     PlayerCarMove* car = m_ProcedureMenu->_playerCarMove.Get();
     MapLogic* map = m_ProcedureMenu->_map.Get();
     if (!car) return;
-    if (Rank_Text) Rank_Text->SetText(std::to_string(car->Car_Ranking));
-    if (Speed_Text) Speed_Text->SetText(std::to_string(static_cast<int>(std::trunc(car->Speed)) * 4));
+    if (Rank_Text) Rank_Text->SetText(RankLabel(car->Car_Ranking));
+    if (Speed_Text) Speed_Text->SetText(SpeedLabel(static_cast<int>(std::trunc(car->Speed)) * 4));
     if (MapCourse && map && map->totalDistance > 0.f) MapCourse->SetFillAmount(car->_CartotalDistance / map->totalDistance);
     if (Speed_image && car->myCarData && car->myCarData->m_MaxSpeed > 0.f) {
         Speed_image->SetFillAmount(car->Speed / car->myCarData->m_MaxSpeed);

@@ -2,6 +2,8 @@
 // The race HUD: rank, speed, level, nitro stock, the track-progress and speed bars, and the
 // nitro button, which spends one nitro or, with none left, offers a rewarded video that refills it.
 
+#include <string>
+
 #include "GameMain/Scripts/UI/UGuiForm.h"
 #include "Platform/Scene/Routine.h"
 
@@ -28,6 +30,11 @@ public:
     void SpeedUp();
     /// The rewarded video paid out: a refill of two, one spent at once, the race going on.
     void OnRewardVideoSuccess();
+
+    /// What the rank shows: "第 N 名".
+    static std::string RankLabel(int rank);
+    /// What the speed shows, with its unit: "N km/h".
+    static std::string SpeedLabel(int speed);
     /// The rewarded video did not complete: the race goes on without a boost.
     void OnRewardVideoFail(const std::string& message);
 

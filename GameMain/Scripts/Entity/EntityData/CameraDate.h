@@ -7,6 +7,9 @@
 
 namespace Zolvex {
 
+/// The camera rig's row in the entity table.
+inline constexpr int kCameraRootTypeId = 11111;
+
 class CameraDate : public EntityData {
 public:
     using EntityData::EntityData;

@@ -29,7 +29,7 @@ void PlayerCarMove::OnShow(const Platform::UserData& userData) {
     Speed = 0.f;
     IsAI = false;
     IsUpdatePos = true;
-    auto rig = std::make_shared<CameraDate>(EntityExtension::GenerateSerialId(), 11111);
+    auto rig = std::make_shared<CameraDate>(EntityExtension::GenerateSerialId(), kCameraRootTypeId);
     rig->SetName("CameraRoot");
     rig->Set_entityId(myCarData->Id());
     rig->SetFieldofView(90.f);

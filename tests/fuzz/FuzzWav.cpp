@@ -1,0 +1,7 @@
+// The WAV reader and decoder.
+#include "tests/fuzz/FuzzAudio.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Fuzz::ReadAudio(Platform::AudioFormat::Wav, data, size);
+    return 0;
+}
