@@ -578,7 +578,7 @@ RANK_MARGINS = [0.15, 0.22]
 
 def ranking(car):
     return node("Ranking", (0, car.roof + 1.2, car.cab_z), active=False, children=[
-        text("Text", (0, 0, -0.05), "1", 0.09, (1.0, 0.86, 0.12), maxScreenHeight=RANK_MAX_HEIGHT,
+        text("Text", (0, 0, -0.05), "1", 0.16, (1.0, 0.86, 0.12), maxScreenHeight=RANK_MAX_HEIGHT,
              screenMargins=RANK_MARGINS, backColor=[0.05, 0.06, 0.1, 0.62]),
     ])
 
