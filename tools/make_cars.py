@@ -157,9 +157,15 @@ def cylinder(name, radius, height, position, c, euler=None):
                             renderer(c)])
 
 
-def text(name, position, value, size, c):
-    return node(name, position, components=[{"type": "TextMesh", "text": value, "characterSize": r3(size),
-                                             "fontSize": 64, "color": rgba(c), "anchor": "MiddleCenter"}])
+def text(name, position, value, size, c, **extra):
+    return node(name, position, components=[dict({"type": "TextMesh", "text": value, "characterSize": r3(size),
+                                                  "fontSize": 64, "color": rgba(c), "anchor": "MiddleCenter"}, **extra)])
+
+
+def additive(n):
+    """The node with its renderer adding its colour to the picture (flames, sparks, flashes)."""
+    n["components"][-1]["blend"] = "additive"
+    return n
 
 
 def lift(h):
@@ -527,11 +533,12 @@ def effects(car):
             x = (car.W / 2.0 + rng.uniform(0.05, 0.2)) * (1.0 if x > 0 else -1.0)
         c = spark_colours[i % 3]
         if i % 2 == 0:
-            sparks.append(sphere("Spark%d" % i, rng.uniform(0.06, 0.12), (x, y, z), c))
+            sparks.append(additive(sphere("Spark%d" % i, rng.uniform(0.06, 0.12), (x, y, z), c)))
         else:
-            sparks.append(box("Spark%d" % i, (0.05, 0.05, rng.uniform(0.2, 0.4)), (x, y, z), c,
-                              (rng.uniform(-40, 40), rng.uniform(-60, 60), 0)))
-    blast = []
+            sparks.append(additive(box("Spark%d" % i, (0.05, 0.05, rng.uniform(0.2, 0.4)), (x, y, z), c,
+                                       (rng.uniform(-40, 40), rng.uniform(-60, 60), 0))))
+    # A flash at the heart of the blast: bright for an instant, then gone as the fire swells.
+    blast = [additive(sphere("Flash", 1.9, (0.0, car.mid_y + 0.3, car.axle_mid), (1.0, 0.9, 0.6, 1.0)))]
     fire = [((1.0, 0.92, 0.4), 0.95), ((1.0, 0.55, 0.08), 0.85), ((0.9, 0.18, 0.05), 0.8), ((0.12, 0.1, 0.1), 0.7)]
     for i in range(11):
         kind = 0 if i == 0 else (1 if i < 5 else (2 if i < 8 else 3))
@@ -540,14 +547,20 @@ def effects(car):
         pos = (rng.uniform(-spread, spread), car.mid_y + rng.uniform(0.0, 0.5) + (0.9 if kind == 3 else 0.0),
                car.axle_mid + rng.uniform(-spread * 1.4, spread * 1.4))
         size = (1.3 if kind == 0 else (0.95 if kind == 1 else 0.75 if kind == 2 else 0.9)) * rng.uniform(0.8, 1.15)
-        blast.append(sphere("Puff%d" % i, size, pos, (c[0], c[1], c[2], a)))
+        puff = sphere("Puff%d" % i, size, pos, (c[0], c[1], c[2], a))
+        blast.append(additive(puff) if kind < 3 else puff)
+    # Each exhaust: a white-hot core, an orange flame around it and a long red tail that fades
+    # out behind, all adding light, so the flame glows over the road.
     nitro = []
     for side, sfx in ((-1.0, "L"), (1.0, "R")):
         x = side * car.W * 0.25
         y = car.bottom + 0.08
-        nitro += [cylinder("Flame" + sfx, 0.11, 0.95, (x, y, car.rear - 0.65), (0.35, 0.65, 1.0, 0.4), (90, 0, 0)),
-                  cylinder("Core" + sfx, 0.05, 0.6, (x, y, car.rear - 0.48), (0.92, 0.96, 1.0, 0.75), (90, 0, 0)),
-                  sphere("Glow" + sfx, 0.16, (x, y, car.rear - 0.2), (0.45, 0.7, 1.0, 0.6))]
+        back = car.rear - 0.15
+        nitro += [additive(sphere("Glow" + sfx, 0.2, (x, y, back - 0.05), (1.0, 0.72, 0.35, 0.8))),
+                  additive(cylinder("Core" + sfx, 0.06, 0.45, (x, y, back - 0.22), (1.0, 0.97, 0.85, 1.0), (90, 0, 0))),
+                  additive(cylinder("Flame" + sfx, 0.12, 0.7, (x, y, back - 0.35), (1.0, 0.58, 0.14, 0.85), (90, 0, 0))),
+                  additive(cylinder("Tail" + sfx, 0.15, 1.0, (x, y, back - 0.5), (0.95, 0.3, 0.06, 0.4), (90, 0, 0))),
+                  additive(cylinder("Wisp" + sfx, 0.11, 1.4, (x, y, back - 0.7), (0.7, 0.16, 0.05, 0.2), (90, 0, 0)))]
     return node("Effects", children=[
         node("Crash", active=False, children=sparks,
              components=[{"type": "EffectMotion", "mode": "sparks", "duration": 0.25, "speed": 5.0}]),
@@ -557,10 +570,16 @@ def effects(car):
     ])
 
 
+# A rival's rank label: its own size far away, never taller than RANK_MAX_HEIGHT of the screen
+# close up, on a dark backing, and kept out of the HUD's bands along the top and bottom edges.
+RANK_MAX_HEIGHT = 0.035
+RANK_MARGINS = [0.15, 0.22]
+
+
 def ranking(car):
     return node("Ranking", (0, car.roof + 1.2, car.cab_z), active=False, children=[
-        text("Text", (0, 0, -0.05), "1", 0.09, (1.0, 0.86, 0.12)),
-        box("Plate", (0.62, 0.56, 0.04), (0, 0, 0.02), (0.08, 0.08, 0.1, 0.75)),
+        text("Text", (0, 0, -0.05), "1", 0.16, (1.0, 0.86, 0.12), maxScreenHeight=RANK_MAX_HEIGHT,
+             screenMargins=RANK_MARGINS, backColor=[0.05, 0.06, 0.1, 0.62]),
     ])
 
 

@@ -1245,16 +1245,31 @@ def build_track(level):
 
 # ---------------------------------------------------------------------------- camera rig
 
+# Speed lines: streaks along the view's axis, laid out for a 120-degree view of a 9:16 screen
+# (the rig widens them with the field of view, so they keep their place on screen). Each stays
+# out of the middle of the picture: its far end, the one nearest the centre, lies at least
+# STREAK_CLEAR of the way from the centre to the screen's edge, in screen-space units.
+STREAK_TAN_V = math.tan(math.radians(60.0))
+STREAK_TAN_H = STREAK_TAN_V * 9.0 / 16.0
+STREAK_CLEAR = 0.62
+
+
 def camera_rig():
     rng = random.Random(11111)
     streaks = []
-    for k in range(12):
-        angle = math.radians(k * 30.0 + rng.uniform(-10.0, 10.0))
-        z = rng.uniform(5.0, 7.5)
-        ring = rng.uniform(0.85, 1.0)
-        pos = (math.cos(angle) * 0.5 * z * ring, math.sin(angle) * 0.8 * z * ring, z)
-        streaks.append(node("Streak%02d" % k, pos, components=[
-            box_filter((0.04, 0.04, rng.uniform(2.5, 4.5))), renderer((1.0, 1.0, 1.0), 0.35)]))
+    for k in range(14):
+        # Along the left and right edges, up to 35 degrees above or below the horizontal (clear
+        # of the HUD's corners).
+        side = 0.0 if k % 2 == 0 else 180.0
+        angle = math.radians(side + rng.uniform(-35.0, 35.0))
+        far = rng.uniform(7.5, 9.0)
+        length = rng.uniform(2.5, 4.0)
+        reach = rng.uniform(STREAK_CLEAR + 0.04, STREAK_CLEAR + 0.25)
+        x = math.cos(angle) * reach * far * STREAK_TAN_H
+        y = math.sin(angle) * reach * far * STREAK_TAN_V
+        streaks.append(node("Streak%02d" % k, (x, y, far - length / 2.0), components=[
+            box_filter((0.03, 0.03, length)),
+            {"type": "MeshRenderer", "color": [1.0, 1.0, 1.0, 0.55], "blend": "additive"}]))
     speed_lines = node("SpeedLines", active=False, children=streaks,
                        components=[{"type": "EffectMotion", "mode": "flame"}])
     cam = node("Camera", (0.0, 4.5, -6.0), (30.0, 0.0, 0.0), components=[{"type": "Camera", "fieldOfView": 90}],

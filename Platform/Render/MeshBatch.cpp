@@ -9,45 +9,41 @@ namespace Platform {
 MeshBatch::~MeshBatch() {
     if (m_Vao) glDeleteVertexArrays(1, &m_Vao);
     if (m_Vbo) glDeleteBuffers(1, &m_Vbo);
-    if (m_Ibo) glDeleteBuffers(1, &m_Ibo);
 }
 
-void MeshBatch::Clear() {
-    m_VertexCount = 0;
-    m_IndexCount = 0;
-}
+void MeshBatch::Clear() { m_VertexCount = 0; }
 
 void MeshBatch::Add(const Mesh& mesh, const glm::mat4& toSpace, const Vector4& color) {
-    const uint32_t base = static_cast<uint32_t>(m_VertexCount);
     const size_t count = mesh.vertices.size();
-    m_VertexCount += count;
-    if (m_Vertices.size() < m_VertexCount) m_Vertices.resize(std::max(m_VertexCount, m_Vertices.size() * 2));
+    if (m_Moved.size() < count) m_Moved.resize(count);
     const bool ownColors = mesh.colors.size() == count;
     uint8_t flat[4];
     for (int k = 0; k < 4; ++k) flat[k] = ColorByte(color[k]);
     const glm::vec3 c0(toSpace[0]), c1(toSpace[1]), c2(toSpace[2]), c3(toSpace[3]);
-    MeshVertex* out = m_Vertices.data() + base;
-    for (size_t i = 0; i < count; ++i, ++out) {
+    for (size_t i = 0; i < count; ++i) {
+        MeshVertex& out = m_Moved[i];
         const Vector3& p = mesh.vertices[i];
         const glm::vec3 q = c0 * p.x + c1 * p.y + c2 * p.z + c3;
-        out->position[0] = q.x, out->position[1] = q.y, out->position[2] = q.z;
+        out.position[0] = q.x, out.position[1] = q.y, out.position[2] = q.z;
         if (ownColors) {
             const Vector4 c = color * mesh.colors[i];
-            for (int k = 0; k < 4; ++k) out->color[k] = ColorByte(c[k]);
+            for (int k = 0; k < 4; ++k) out.color[k] = ColorByte(c[k]);
         } else {
-            for (int k = 0; k < 4; ++k) out->color[k] = flat[k];
+            for (int k = 0; k < 4; ++k) out.color[k] = flat[k];
         }
-        out->uv[0] = out->uv[1] = 0.f;
+        out.uv[0] = out.uv[1] = 0.f;
     }
     const bool mirrored = glm::determinant(glm::mat3(toSpace)) < 0.f;
-    const size_t first = m_IndexCount;
-    m_IndexCount += mesh.triangles.size();
-    if (m_Indices.size() < m_IndexCount) m_Indices.resize(std::max(m_IndexCount, m_Indices.size() * 2));
-    uint32_t* index = m_Indices.data() + first;
-    for (size_t t = 0; t + 2 < mesh.triangles.size(); t += 3, index += 3) {
-        index[0] = base + static_cast<uint32_t>(mesh.triangles[t]);
-        index[1] = base + static_cast<uint32_t>(mesh.triangles[t + (mirrored ? 2 : 1)]);
-        index[2] = base + static_cast<uint32_t>(mesh.triangles[t + (mirrored ? 1 : 2)]);
+    const size_t corners = mesh.triangles.size() / 3 * 3;
+    const size_t base = m_VertexCount;
+    m_VertexCount += corners;
+    if (m_Vertices.size() < m_VertexCount) m_Vertices.resize(std::max(m_VertexCount, m_Vertices.size() * 2));
+    MeshVertex* out = m_Vertices.data() + base;
+    for (size_t t = 0; t < corners; t += 3, out += 3) {
+        out[0] = m_Moved[static_cast<size_t>(mesh.triangles[t])];
+        out[1] = m_Moved[static_cast<size_t>(mesh.triangles[t + (mirrored ? 2 : 1)])];
+        out[2] = m_Moved[static_cast<size_t>(mesh.triangles[t + (mirrored ? 1 : 2)])];
+        SetFaceNormal(out);
     }
 }
 
@@ -56,19 +52,15 @@ void MeshBatch::Draw() {
     if (!m_Vao) {
         glGenVertexArrays(1, &m_Vao);
         glGenBuffers(1, &m_Vbo);
-        glGenBuffers(1, &m_Ibo);
         glBindVertexArray(m_Vao);
         glBindBuffer(GL_ARRAY_BUFFER, m_Vbo);
         SetMeshVertexLayout();
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_Ibo);
     }
     glBindVertexArray(m_Vao);
     // Fresh storage each time: the rasteriser may still be reading the last batch.
     glBindBuffer(GL_ARRAY_BUFFER, m_Vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_VertexCount * sizeof(MeshVertex)), m_Vertices.data(), GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_IndexCount * sizeof(uint32_t)), m_Indices.data(),
-                 GL_STREAM_DRAW);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(m_IndexCount), GL_UNSIGNED_INT, nullptr);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(m_VertexCount));
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Many small untextured meshes drawn as one: each frame their vertices are moved into a shared
-// space on the CPU, their colours baked in, and the lot goes to GL in one stream buffer and one
-// draw call. A car is dozens of boxes and cylinders and the scenery hundreds of primitives;
+// space on the CPU, their colours baked in, each triangle given three vertices of its own with its
+// face normal (the lit shader lights per vertex), and the lot goes to GL in one stream buffer and
+// one draw call. A car is dozens of boxes and cylinders and the scenery hundreds of primitives;
 // drawn one by one, the per-draw cost of a software rasteriser outweighs their pixels. The
 // batch is rebuilt from what is visible every frame, so it follows moving parts and objects
 // switched on and off with no bookkeeping.
@@ -30,7 +31,7 @@ public:
 
     /// Empties the batch.
     void Clear();
-    bool Empty() const { return m_IndexCount == 0; }
+    bool Empty() const { return m_VertexCount == 0; }
     /// Adds `mesh` moved by `toSpace`, each vertex coloured `color` × its own colour. Triangles
     /// keep their facing on screen when `toSpace` mirrors (their winding is reversed then).
     void Add(const Mesh& mesh, const glm::mat4& toSpace, const Vector4& color);
@@ -41,13 +42,12 @@ public:
 private:
     GLuint m_Vao = 0;
     GLuint m_Vbo = 0;
-    GLuint m_Ibo = 0;
-    // Filled up to the counts; the vectors only grow, so refilling them each frame writes
-    // nothing twice and allocates nothing once they are big enough.
+    // Filled up to the count; the vectors only grow, so refilling them each frame writes
+    // nothing twice and allocates nothing once they are big enough. `m_Moved` holds one mesh's
+    // vertices moved and coloured, before they are dealt out to its triangles.
     std::vector<MeshVertex> m_Vertices;
-    std::vector<uint32_t> m_Indices;
+    std::vector<MeshVertex> m_Moved;
     size_t m_VertexCount = 0;
-    size_t m_IndexCount = 0;
 };
 
 }  // namespace Platform

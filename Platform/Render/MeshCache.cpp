@@ -1,6 +1,7 @@
 #include "Platform/Render/MeshCache.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "Platform/Scene/Mesh.h"
@@ -18,6 +19,24 @@ void SetMeshVertexLayout() {
                           reinterpret_cast<const void*>(offsetof(MeshVertex, color)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<const void*>(offsetof(MeshVertex, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 3, GL_BYTE, GL_TRUE, sizeof(MeshVertex),
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+}
+
+void SetFaceNormal(MeshVertex* v) {
+    const Vector3 a(v[0].position[0], v[0].position[1], v[0].position[2]);
+    const Vector3 b(v[1].position[0], v[1].position[1], v[1].position[2]);
+    const Vector3 c(v[2].position[0], v[2].position[1], v[2].position[2]);
+    Vector3 n = glm::cross(b - a, c - a);
+    const float len = glm::length(n);
+    n = len > 0.f && std::isfinite(len) ? n / len : Vector3(0.f);
+    int8_t bytes[3];
+    for (int k = 0; k < 3; ++k) bytes[k] = static_cast<int8_t>(std::lround(std::clamp(n[k], -1.f, 1.f) * 127.f));
+    for (int i = 0; i < 3; ++i) {
+        for (int k = 0; k < 3; ++k) v[i].normal[k] = bytes[k];
+        v[i].normal[3] = 0;
+    }
 }
 
 MeshCache::~MeshCache() { Clear(); }
@@ -57,7 +76,6 @@ void MeshCache::Clear() {
 void MeshCache::Release(GpuMesh& gpu) {
     if (gpu.vao) glDeleteVertexArrays(1, &gpu.vao);
     if (gpu.vbo) glDeleteBuffers(1, &gpu.vbo);
-    if (gpu.ibo) glDeleteBuffers(1, &gpu.ibo);
     gpu = GpuMesh{};
 }
 
@@ -72,42 +90,33 @@ void MeshCache::Describe(const Mesh& mesh, GpuMesh& gpu) {
     gpu.boundsExtent = (hi - lo) * 0.5f;
     gpu.translucentVertices = false;
     for (const Vector4& c : mesh.colors) gpu.translucentVertices = gpu.translucentVertices || ColorByte(c.a) < 255;
-    gpu.indexCount = static_cast<GLsizei>(mesh.triangles.size());
+    gpu.vertexCount = static_cast<GLsizei>(mesh.triangles.size() / 3 * 3);
 }
 
 void MeshCache::Upload(GpuMesh& gpu, const Mesh& mesh) {
     if (gpu.vao) return;
     const size_t count = mesh.vertices.size();
     const bool hasColors = mesh.colors.size() == count, hasUV = mesh.uv.size() == count;
-    m_Vertices.resize(count);
-    for (size_t i = 0; i < count; ++i) {
-        const Vector3& p = mesh.vertices[i];
+    const size_t corners = mesh.triangles.size() / 3 * 3;
+    m_Vertices.resize(corners);
+    for (size_t i = 0; i < corners; ++i) {
+        const size_t index = static_cast<size_t>(mesh.triangles[i]);
+        const Vector3& p = mesh.vertices[index];
         MeshVertex& v = m_Vertices[i];
         v.position[0] = p.x, v.position[1] = p.y, v.position[2] = p.z;
-        const Vector4 c = hasColors ? mesh.colors[i] : Vector4(1.f);
+        const Vector4 c = hasColors ? mesh.colors[index] : Vector4(1.f);
         for (int k = 0; k < 4; ++k) v.color[k] = ColorByte(c[k]);
-        const Vector2 uv = hasUV ? mesh.uv[i] : Vector2(0.f);
+        const Vector2 uv = hasUV ? mesh.uv[index] : Vector2(0.f);
         v.uv[0] = uv.x, v.uv[1] = uv.y;
     }
+    for (size_t t = 0; t < corners; t += 3) SetFaceNormal(&m_Vertices[t]);
 
     glGenVertexArrays(1, &gpu.vao);
     glGenBuffers(1, &gpu.vbo);
-    glGenBuffers(1, &gpu.ibo);
     glBindVertexArray(gpu.vao);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(MeshVertex)), m_Vertices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners * sizeof(MeshVertex)), m_Vertices.data(), GL_STATIC_DRAW);
     SetMeshVertexLayout();
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
-    if (count <= 0xffff) {
-        m_ShortIndices.assign(mesh.triangles.begin(), mesh.triangles.end());
-        gpu.indexType = GL_UNSIGNED_SHORT;
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_ShortIndices.size() * sizeof(uint16_t)),
-                     m_ShortIndices.data(), GL_STATIC_DRAW);
-    } else {
-        gpu.indexType = GL_UNSIGNED_INT;
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.triangles.size() * sizeof(int)), mesh.triangles.data(),
-                     GL_STATIC_DRAW);
-    }
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }

@@ -18,25 +18,29 @@ namespace Platform {
 struct Mesh;
 
 /// The vertex layout of drawn meshes: position at attribute 0, RGBA colour (normalised bytes) at
-/// 1, uv at 2.
+/// 1, uv at 2, the normal of the vertex's triangle (normalised signed bytes) at 3. Drawn meshes
+/// are flat: each triangle has three vertices of its own, all carrying its face normal.
 struct MeshVertex {
     float position[3];
     uint8_t color[4];
     float uv[2];
+    int8_t normal[4];
 };
-/// Points attributes 0-2 of the bound vertex array at MeshVertex records in the bound array buffer.
+/// Points attributes 0-3 of the bound vertex array at MeshVertex records in the bound array buffer.
 void SetMeshVertexLayout();
 /// A colour component as a normalised byte (clamped to 0..1).
 uint8_t ColorByte(float v);
+/// Sets the normal of the three vertices `v[0..2]` to their triangle's (unit, as signed bytes;
+/// zero for a triangle without area).
+void SetFaceNormal(MeshVertex* v);
 
 /// A known mesh: its local bounds and, once Upload made them, one vertex array of MeshVertex
-/// records with its index buffer.
+/// records (three a triangle) drawn in order.
 struct GpuMesh {
     GLuint vao = 0;
     GLuint vbo = 0;
-    GLuint ibo = 0;
-    GLsizei indexCount = 0;
-    GLenum indexType = GL_UNSIGNED_SHORT;
+    /// Vertices drawn: three a triangle.
+    GLsizei vertexCount = 0;
     Vector3 boundsCentre{0.f};
     Vector3 boundsExtent{0.f};
     /// Some vertex colour has alpha below 1 (the mesh then draws with the translucent ones).
@@ -72,7 +76,6 @@ private:
 
     std::unordered_map<const Mesh*, Entry> m_Entries;
     std::vector<MeshVertex> m_Vertices;
-    std::vector<uint16_t> m_ShortIndices;
 };
 
 }  // namespace Platform

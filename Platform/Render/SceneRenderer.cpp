@@ -6,6 +6,7 @@
 
 #include "Platform/Core/Log.h"
 #include "Platform/Core/Resource.h"
+#include "Platform/Render/LabelLayout.h"
 #include "Platform/Render/TextRasterizer.h"
 #include "Platform/Render/TextureCache.h"
 #include "Platform/Scene/Camera.h"
@@ -26,10 +27,15 @@ constexpr long long kSweepFrames = 120;
 constexpr float kFogAtFar = 1.8f;
 // How far translucent meshes light themselves (0: lit like the rest, 1: their plain colour).
 constexpr float kTranslucentEmission = 0.5f;
+// Meshes whose bounds reach further than this from their centre are fogged per pixel and drawn
+// on their own; the rest go into the batch, fogged per vertex.
+constexpr float kVertexFogExtent = 30.f;
 // Meshes whose bounds would span fewer pixels than this are not drawn.
 constexpr float kMinPixels = 1.f;
 // World height of one text line per unit of characterSize × fontSize.
 constexpr float kLabelLineScale = 0.1f;
+// A label's backing reaches this much of the text's size past it on each side.
+constexpr float kLabelBackingPad = 0.18f;
 
 bool Finite(const Transform& t) {
     const Vector3& p = t.localPosition();
@@ -147,13 +153,14 @@ SceneRenderer::SceneRenderer(TextureCache& textures, TextRasterizer& text, Resou
         Log::Error("the 3D pass has no shaders; frames are only cleared");
         return;
     }
+    if (!m_Sky.Build(m_Lighting)) Log::Error("the 3D pass has no sky shader; the sky is its horizon colour");
     glGenVertexArrays(1, &m_EmptyVao);
     glGenVertexArrays(1, &m_LabelVao);
     glGenBuffers(1, &m_LabelVbo);
     glBindVertexArray(m_LabelVao);
     glBindBuffer(GL_ARRAY_BUFFER, m_LabelVbo);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);  // NDC
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float), reinterpret_cast<const void*>(3 * sizeof(float)));
     glBindVertexArray(0);
@@ -237,7 +244,8 @@ void SceneRenderer::AddMesh(const MeshFilter& filter, const MeshRenderer& render
     item.extent = glm::abs(linear[0]) * gpu->boundsExtent.x + glm::abs(linear[1]) * gpu->boundsExtent.y +
                   glm::abs(linear[2]) * gpu->boundsExtent.z;
     item.mirrored = glm::determinant(linear) < 0.f;
-    item.translucent = color.a < 1.f || gpu->translucentVertices;
+    item.additive = renderer.additive();
+    item.translucent = !item.additive && (color.a < 1.f || gpu->translucentVertices);
     m_Items.push_back(item);
 }
 
@@ -278,6 +286,7 @@ SceneRenderer::View SceneRenderer::MakeView(const glm::mat4& worldToClip, const 
 void SceneRenderer::SelectVisible(const View& view) {
     m_Opaque.clear();
     m_Translucent.clear();
+    m_Additive.clear();
     for (uint32_t i = 0; i < m_Items.size(); ++i) {
         const MeshItem& item = m_Items[i];
         bool inside = true;
@@ -294,7 +303,7 @@ void SceneRenderer::SelectVisible(const View& view) {
         const float pixels = 2.f * glm::length(item.extent) * view.pixelsPerUnit;
         if (view.pixelsPerUnit > 0.f && clip.w > 0.f && pixels < kMinPixels * clip.w) continue;
         const float key = clip.w > 1e-6f ? clip.z / clip.w : -1e30f;
-        (item.translucent ? m_Translucent : m_Opaque).emplace_back(key, i);
+        (item.additive ? m_Additive : item.translucent ? m_Translucent : m_Opaque).emplace_back(key, i);
     }
     std::sort(m_Opaque.begin(), m_Opaque.end());
     std::sort(m_Translucent.begin(), m_Translucent.end(), [](const auto& a, const auto& b) { return a > b; });
@@ -302,17 +311,20 @@ void SceneRenderer::SelectVisible(const View& view) {
 
 // ---------------------------------------------------------------------------- drawing
 
-void SceneRenderer::UseLitPrograms(const View& view, bool translucent) {
+void SceneRenderer::UseLitPrograms(const View& view, Look look) {
     const SceneLighting& l = m_Lighting;
     for (const LitProgram& p : m_Shaders.lit) {
         p.program.Use();
         glUniform4f(p.eye, view.eye.x, view.eye.y, view.eye.z, view.eye.w);
-        glUniform1f(p.emission, translucent ? kTranslucentEmission : 0.f);
+        glUniform1f(p.emission, look == Look::Additive ? 1.f : look == Look::Translucent ? kTranslucentEmission : 0.f);
         glUniform3f(p.sunDirection, l.sunDirection.x, l.sunDirection.y, l.sunDirection.z);
         glUniform3f(p.sunColor, l.sunColor.x, l.sunColor.y, l.sunColor.z);
         glUniform3f(p.skyAmbient, l.skyAmbient.x, l.skyAmbient.y, l.skyAmbient.z);
         glUniform3f(p.groundAmbient, l.groundAmbient.x, l.groundAmbient.y, l.groundAmbient.z);
         glUniform4f(p.fog, l.horizon.x, l.horizon.y, l.horizon.z, view.fogDensity);
+        glUniform1f(p.fogTint, look == Look::Additive ? 0.f : 1.f);
+        const glm::mat3 identity(1.f);
+        glUniformMatrix3fv(p.normalToEye, 1, GL_FALSE, &identity[0][0]);
     }
     m_Shaders.lit[0].program.Use();
     m_LitVariant = 0;
@@ -331,7 +343,7 @@ int SceneRenderer::DrawOpaque(const View& view) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
-    UseLitPrograms(view, false);
+    UseLitPrograms(view, Look::Opaque);
     return DrawMeshes(m_Opaque, view, false);
 }
 
@@ -344,8 +356,22 @@ int SceneRenderer::DrawTranslucent(const View& view) {
     glCullFace(GL_BACK);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    UseLitPrograms(view, true);
+    UseLitPrograms(view, Look::Translucent);
     return DrawMeshes(m_Translucent, view, true);
+}
+
+int SceneRenderer::DrawAdditive(const View& view) {
+    if (m_Additive.empty()) return 0;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glEnable(GL_BLEND);
+    // Colour times alpha is added; the frame's alpha stays.
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    UseLitPrograms(view, Look::Additive);
+    return DrawMeshes(m_Additive, view, false);
 }
 
 int SceneRenderer::DrawMeshes(const std::vector<std::pair<float, uint32_t>>& order, const View& view, bool keepOrder) {
@@ -355,7 +381,8 @@ int SceneRenderer::DrawMeshes(const std::vector<std::pair<float, uint32_t>>& ord
     const GLuint white = m_Textures.White().id;
     const glm::vec4 origin = view.eye.w > 0.5f ? glm::vec4(view.eye.x, view.eye.y, view.eye.z, 0.f) : glm::vec4(0.f);
     auto batchable = [white](const MeshItem& item) {
-        return item.texture == white && item.source->vertices.size() <= MeshBatch::kMaxMeshVertices;
+        return item.texture == white && item.source->vertices.size() <= MeshBatch::kMaxMeshVertices &&
+               glm::dot(item.extent, item.extent) <= kVertexFogExtent * kVertexFogExtent;
     };
     auto addToBatch = [&](const MeshItem& item) {
         glm::mat4 toEye = item.model;
@@ -397,6 +424,8 @@ void SceneRenderer::FlushBatch(const View& view) {
     if (front != m_FrontFace) glFrontFace(m_FrontFace = front);
     glUniformMatrix4fv(p.modelToClip, 1, GL_FALSE, &toClip[0][0]);
     glUniformMatrix4fv(p.modelToEye, 1, GL_FALSE, &identity[0][0]);
+    const glm::mat3 normals(1.f);
+    glUniformMatrix3fv(p.normalToEye, 1, GL_FALSE, &normals[0][0]);
     glUniform4f(p.color, 1.f, 1.f, 1.f, 1.f);
     m_Batch.Draw();
     m_Batch.Clear();
@@ -405,7 +434,7 @@ void SceneRenderer::FlushBatch(const View& view) {
 
 void SceneRenderer::DrawSingle(const MeshItem& item, const View& view) {
     const bool textured = item.texture != m_Textures.White().id;
-    const LitProgram& p = UseLitVariant(textured ? 1 : 0);
+    const LitProgram& p = UseLitVariant(textured ? 1 : 2);
     const glm::mat4 toClip = view.worldToClip * item.model;
     glm::mat4 toEye = item.model;
     if (view.eye.w > 0.5f) toEye[3] -= glm::vec4(view.eye.x, view.eye.y, view.eye.z, 0.f);
@@ -419,36 +448,15 @@ void SceneRenderer::DrawSingle(const MeshItem& item, const View& view) {
     if (item.mesh != m_BoundMesh) glBindVertexArray((m_BoundMesh = item.mesh)->vao);
     glUniformMatrix4fv(p.modelToClip, 1, GL_FALSE, &toClip[0][0]);
     glUniformMatrix4fv(p.modelToEye, 1, GL_FALSE, &toEye[0][0]);
+    // Normals turn by the inverse transpose, so a squashed box keeps its faces' normals square to them.
+    const glm::mat3 linear(item.model);
+    const glm::mat3 normals = std::abs(glm::determinant(linear)) > 1e-12f ? glm::transpose(glm::inverse(linear)) : linear;
+    glUniformMatrix3fv(p.normalToEye, 1, GL_FALSE, &normals[0][0]);
     glUniform4f(p.color, item.color.r, item.color.g, item.color.b, item.color.a);
-    glDrawElements(GL_TRIANGLES, item.mesh->indexCount, item.mesh->indexType, nullptr);
+    glDrawArrays(GL_TRIANGLES, 0, item.mesh->vertexCount);
 }
 
-void SceneRenderer::DrawSky(const Transform& eye, float fieldOfView, float aspect) {
-    const auto& u = m_Shaders.skyUniforms;
-    const SceneLighting& l = m_Lighting;
-    const Quaternion rotation = glm::normalize(eye.rotation());
-    const float tanHalf = std::tan(fieldOfView * 0.5f * Math::kDeg2Rad);
-    const Vector3 forward = rotation * Math::kForward;
-    const Vector3 right = rotation * Math::kRight * (tanHalf * aspect);
-    const Vector3 up = rotation * Math::kUp * tanHalf;
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_FALSE);
-    m_Shaders.sky.Use();
-    glUniform3f(u.forward, forward.x, forward.y, forward.z);
-    glUniform3f(u.right, right.x, right.y, right.z);
-    glUniform3f(u.up, up.x, up.y, up.z);
-    glUniform3f(u.zenith, l.zenith.x, l.zenith.y, l.zenith.z);
-    glUniform3f(u.horizon, l.horizon.x, l.horizon.y, l.horizon.z);
-    glUniform3f(u.nadir, l.nadir.x, l.nadir.y, l.nadir.z);
-    glBindVertexArray(m_EmptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glDepthFunc(GL_LESS);
-}
-
-void SceneRenderer::DrawLabels(const Transform& eye, const View& view) {
+void SceneRenderer::DrawLabels(const View& view, float projectionScale, float aspect) {
     if (m_Labels.empty()) return;
     m_LabelOrder.clear();
     for (uint32_t i = 0; i < m_Labels.size(); ++i) {
@@ -458,31 +466,51 @@ void SceneRenderer::DrawLabels(const Transform& eye, const View& view) {
     }
     std::sort(m_LabelOrder.begin(), m_LabelOrder.end(), [](const auto& a, const auto& b) { return a > b; });
 
-    const Quaternion rotation = glm::normalize(eye.rotation());
-    const Vector3 right = rotation * Math::kRight, up = rotation * Math::kUp;
     m_LabelVertices.clear();
     m_LabelQuads.clear();
+    auto quad = [&](const Vector2& lo, const Vector2& hi, float depth, GLuint texture, const Vector4& color) {
+        const float corners[4][2] = {{lo.x, hi.y}, {hi.x, hi.y}, {hi.x, lo.y}, {lo.x, lo.y}};
+        const float uv[4][2] = {{0.f, 0.f}, {1.f, 0.f}, {1.f, 1.f}, {0.f, 1.f}};
+        for (int k : {0, 1, 2, 0, 2, 3}) {
+            m_LabelVertices.insert(m_LabelVertices.end(), {corners[k][0], corners[k][1], depth, uv[k][0], uv[k][1]});
+        }
+        m_LabelQuads.push_back({texture, color});
+    };
     for (const auto& [key, index] : m_LabelOrder) {
         const LabelItem& label = m_Labels[index];
         const TextMesh& text = *label.text;
         const TextRasterizer::TextTexture* texture = m_Text.Get("", text.fontSize(), text.text());
         const int lineHeight = texture ? m_Text.LineHeight("", text.fontSize()) : 0;
         if (!texture || lineHeight <= 0) continue;
-        float ax = 0.5f, ay = 0.5f;
-        if (!AnchorFractions(text.anchor(), ax, ay) && m_ReportedAnchors.insert(text.anchor()).second) {
+        LabelPlacement place;
+        if (!AnchorFractions(text.anchor(), place.anchorFraction.x, place.anchorFraction.y) &&
+            m_ReportedAnchors.insert(text.anchor()).second) {
             Log::Warn("TextMesh on '" + text.gameObject().transform().PathFrom(nullptr) + "': unknown anchor '" + text.anchor() +
                       "'; centring the text");
         }
         const float perPixel = text.characterSize() * static_cast<float>(text.fontSize()) * kLabelLineScale / lineHeight;
-        const Vector3 across = right * (static_cast<float>(texture->width) * perPixel * label.scale.x);
-        const Vector3 down = -up * (static_cast<float>(texture->height) * perPixel * label.scale.y);
-        const Vector3 topLeft = label.position - across * ax - down * ay;
-        const Vector3 corners[4] = {topLeft, topLeft + across, topLeft + across + down, topLeft + down};
-        const float uv[4][2] = {{0.f, 0.f}, {1.f, 0.f}, {1.f, 1.f}, {0.f, 1.f}};
-        for (int k : {0, 1, 2, 0, 2, 3}) {
-            m_LabelVertices.insert(m_LabelVertices.end(), {corners[k].x, corners[k].y, corners[k].z, uv[k][0], uv[k][1]});
+        place.anchor = label.position;
+        place.worldSize = Vector2(static_cast<float>(texture->width) * perPixel * label.scale.x,
+                                  static_cast<float>(texture->height) * perPixel * label.scale.y);
+        place.maxScreenHeight = text.maxScreenHeight();
+        place.topMargin = text.screenMargins().x;
+        place.bottomMargin = text.screenMargins().y;
+        const Vector4& back = text.backColor();
+        if (back.a > 0.f) {
+            // The backing reaches a third of the text's height past it on every side.
+            const float grow = 1.f + 2.f * kLabelBackingPad;
+            place.worldSize *= grow;
         }
-        m_LabelQuads.push_back({texture->id, text.color()});
+        const LabelRect rect = PlaceLabel(place, view.worldToClip, projectionScale, aspect);
+        if (!rect.visible) continue;
+        Vector2 lo = rect.min, hi = rect.max;
+        if (back.a > 0.f) {
+            quad(lo, hi, rect.depth, m_Textures.White().id, back);
+            const Vector2 pad = (hi - lo) * (kLabelBackingPad / (1.f + 2.f * kLabelBackingPad));
+            lo += pad;
+            hi -= pad;
+        }
+        quad(lo, hi, rect.depth, texture->id, text.color());
     }
     if (m_LabelQuads.empty()) return;
 
@@ -493,7 +521,6 @@ void SceneRenderer::DrawLabels(const Transform& eye, const View& view) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     m_Shaders.label.Use();
-    glUniformMatrix4fv(u.worldToClip, 1, GL_FALSE, &view.worldToClip[0][0]);
     glBindVertexArray(m_LabelVao);
     glBindBuffer(GL_ARRAY_BUFFER, m_LabelVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_LabelVertices.size() * sizeof(float)), m_LabelVertices.data(),
@@ -555,9 +582,10 @@ void SceneRenderer::Draw(Scene& scene, int width, int height) {
         SelectVisible(view);
         // Opaque meshes, then the sky only where none of them is, then what lets light through.
         m_LastDrawCount += DrawOpaque(view);
-        if (first) DrawSky(eye, camera.fieldOfView(), aspect);
+        if (first) m_Sky.Draw(projection * mirrorZ * glm::mat4_cast(glm::conjugate(rotation)));
         m_LastDrawCount += DrawTranslucent(view);
-        DrawLabels(eye, view);
+        m_LastDrawCount += DrawAdditive(view);
+        DrawLabels(view, projection[1][1], aspect);
         first = false;
     }
 
@@ -582,6 +610,7 @@ void SceneRenderer::DrawMeshTree(const GameObject& root, const glm::mat4& rootPa
     glClear(GL_DEPTH_BUFFER_BIT);
     DrawOpaque(view);
     DrawTranslucent(view);
+    DrawAdditive(view);
 }
 
 }  // namespace Platform

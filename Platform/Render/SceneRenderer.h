@@ -4,8 +4,9 @@
 // Each frame the object tree is walked once (inactive subtrees and the screens' layer 5 left
 // out), collecting cameras, meshes with their world bounds, and 3D text labels. Then for every
 // enabled camera on an active object, in order of Camera::depth: opaque meshes front to back,
-// the sky behind them (first camera only; later cameras only clear depth), translucent meshes
-// back to front without depth writes, then the labels as camera-facing quads. Meshes outside a
+// the sky behind them (first camera only; later cameras only clear depth; see SkyDome),
+// translucent meshes back to front without depth writes, additive ones (unlit, adding their
+// colour), then the labels as camera-facing quads placed on screen (see LabelLayout). Meshes outside a
 // camera's frustum, or smaller than a pixel there, are skipped. Small untextured meshes (nearly
 // everything: the cars' parts, the road chunks, the scenery) go to GL merged, one draw call per
 // pass (see MeshBatch); large or textured ones from their own buffers.
@@ -27,6 +28,7 @@
 #include "Platform/Render/MeshBatch.h"
 #include "Platform/Render/MeshCache.h"
 #include "Platform/Render/SceneShaders.h"
+#include "Platform/Render/SkyDome.h"
 
 namespace Platform {
 
@@ -76,6 +78,7 @@ private:
         Vector3 extent{0.f};
         bool mirrored = false;
         bool translucent = false;
+        bool additive = false;
     };
     struct LabelItem {
         const TextMesh* text = nullptr;
@@ -115,22 +118,25 @@ private:
     /// front, depth tested only); answer how many.
     int DrawOpaque(const View& view);
     int DrawTranslucent(const View& view);
+    /// Draws the visible additive meshes (unlit, adding to the frame, depth tested only).
+    int DrawAdditive(const View& view);
     /// Sets the per-view uniforms of both lit programs and leaves the untextured one in use.
-    void UseLitPrograms(const View& view, bool translucent);
+    enum class Look { Opaque, Translucent, Additive };
+    void UseLitPrograms(const View& view, Look look);
     const LitProgram& UseLitVariant(int variant);
     /// Draws the listed meshes with the lit program in use, small untextured ones batched; with
     /// `keepOrder` exactly in list order (blending), else batched ones first. Answers how many.
     int DrawMeshes(const std::vector<std::pair<float, uint32_t>>& order, const View& view, bool keepOrder);
     void DrawSingle(const MeshItem& item, const View& view);
     void FlushBatch(const View& view);
-    void DrawSky(const Transform& eye, float fieldOfView, float aspect);
-    void DrawLabels(const Transform& eye, const View& view);
+    void DrawLabels(const View& view, float projectionScale, float aspect);
 
     TextureCache& m_Textures;
     TextRasterizer& m_Text;
     ResourceManager& m_Resources;
     SceneShaders m_Shaders;
     SceneLighting m_Lighting;
+    SkyDome m_Sky;
     MeshCache m_Meshes;
     MeshBatch m_Batch;
     // What the last single draw left bound, so runs of alike meshes skip the calls.
@@ -151,6 +157,7 @@ private:
     std::vector<CameraItem> m_Cameras;
     std::vector<std::pair<float, uint32_t>> m_Opaque;
     std::vector<std::pair<float, uint32_t>> m_Translucent;
+    std::vector<std::pair<float, uint32_t>> m_Additive;
     std::vector<std::pair<float, uint32_t>> m_LabelOrder;
     std::vector<float> m_LabelVertices;
     std::vector<LabelQuad> m_LabelQuads;

@@ -6,34 +6,24 @@ namespace Platform {
 
 namespace {
 
-// Positions reach the fragment shader relative to the eye (`modelToEye`), which keeps the
-// derivatives precise far from the world origin. `eye.w` is 1 when the eye is that origin and
-// 0 when it is a direction (an orthographic view), `eye.xyz` then pointing toward the viewer.
+// Lit per vertex: every triangle's vertices carry its face normal (MeshCache and MeshBatch
+// write them so), so the light is worked out three times a triangle instead of once a pixel.
+// Small meshes (FOG_PER_VERTEX: cars, road chunks, scenery) take their fog per vertex as well;
+// across a triangle a few units wide the fog hardly changes. Large ones take it per pixel from
+// the interpolated offset to the eye: the ground is a few boxes hundreds of units across, whose
+// corners all lie deep in the fog. `eye.w` is 1 when the
+// eye is the origin of the model-to-eye space and 0 when it is a direction (an orthographic
+// view), `eye.xyz` then pointing toward the viewer. `uFog.w` is the fog's density; additive
+// meshes fade to nothing in the fog (`uFogTint` 0) where the rest fade to its colour.
 constexpr const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aUV;
+layout(location = 3) in vec3 aNormal;
 uniform mat4 uModelToClip;
 uniform mat4 uModelToEye;
-out vec3 vFromEye;
-out vec4 vColor;
-out vec2 vUV;
-void main() {
-    gl_Position = uModelToClip * vec4(aPosition, 1.0);
-    vFromEye = (uModelToEye * vec4(aPosition, 1.0)).xyz;
-    vColor = aColor;
-    vUV = aUV;
-}
-)";
-
-constexpr const char* kLitFragment = R"(
-in vec3 vFromEye;
-in vec4 vColor;
-in vec2 vUV;
+uniform mat3 uNormalToEye;
 uniform vec4 uColor;
-#ifdef TEXTURED
-uniform sampler2D uTexture;
-#endif
 uniform vec4 uEye;
 uniform float uEmission;
 uniform vec3 uSunDirection;
@@ -41,61 +31,69 @@ uniform vec3 uSunColor;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
 uniform vec4 uFog;
-out vec4 fragColor;
+uniform float uFogTint;
+out vec4 vColor;
+#ifndef FOG_PER_VERTEX
+out vec3 vFromEye;
+#endif
+out vec2 vUV;
 void main() {
-    vec3 n = cross(dFdx(vFromEye), dFdy(vFromEye));
+    gl_Position = uModelToClip * vec4(aPosition, 1.0);
+    vec3 fromEye = (uModelToEye * vec4(aPosition, 1.0)).xyz;
+    vec3 n = uNormalToEye * aNormal;
     float len = length(n);
     n = len > 0.0 ? n / len : vec3(0.0, 1.0, 0.0);
-    vec3 toEye = uEye.w > 0.5 ? -vFromEye : uEye.xyz;
+    vec3 toEye = uEye.w > 0.5 ? -fromEye : uEye.xyz;
     if (dot(n, toEye) < 0.0) n = -n;
-    vec4 base = uColor * vColor;
-#ifdef TEXTURED
-    base *= texture(uTexture, vUV);
-#endif
+    vec4 base = uColor * aColor;
     vec3 light = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5) + uSunColor * max(dot(n, uSunDirection), 0.0);
     light = mix(light, vec3(1.0), uEmission);
-    vec3 rgb = base.rgb * light;
-    if (uFog.w > 0.0) {
-        float d = length(vFromEye) * uFog.w;
-        rgb = mix(rgb, uFog.rgb, 1.0 - exp(-d * d));
-    }
-    fragColor = vec4(rgb, base.a);
+#ifdef FOG_PER_VERTEX
+    vec3 d = fromEye * uFog.w;
+    vColor = vec4(mix(base.rgb * light, uFog.rgb * uFogTint, 1.0 - exp(-dot(d, d))), base.a);
+#else
+    vColor = vec4(base.rgb * light, base.a);
+    vFromEye = fromEye;
+#endif
+    vUV = aUV;
 }
 )";
 
-// A triangle covering the screen, at the far plane; the view ray spans the camera's frustum.
-constexpr const char* kSkyVertex = R"(
-uniform vec3 uForward;
-uniform vec3 uRight;
-uniform vec3 uUp;
-out vec3 vRay;
-void main() {
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vRay = uForward + p.x * uRight + p.y * uUp;
-    gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-constexpr const char* kSkyFragment = R"(
-in vec3 vRay;
-uniform vec3 uZenith;
-uniform vec3 uHorizon;
-uniform vec3 uNadir;
+constexpr const char* kLitFragment = R"(
+in vec4 vColor;
+#ifndef FOG_PER_VERTEX
+in vec3 vFromEye;
+#endif
+in vec2 vUV;
+#ifdef TEXTURED
+uniform sampler2D uTexture;
+#endif
+uniform vec4 uFog;
+uniform float uFogTint;
 out vec4 fragColor;
 void main() {
-    float e = normalize(vRay).y;
-    vec3 rgb = e >= 0.0 ? mix(uHorizon, uZenith, pow(e, 0.6)) : mix(uHorizon, uNadir, min(-e * 10.0, 1.0));
-    fragColor = vec4(rgb, 1.0);
+#ifdef FOG_PER_VERTEX
+    fragColor = vColor;
+#else
+    vec4 c = vColor;
+#ifdef TEXTURED
+    c *= texture(uTexture, vUV);
+#endif
+    vec3 d = vFromEye * uFog.w;
+    float fog = 1.0 - exp(-dot(d, d));
+    fragColor = vec4(mix(c.rgb, uFog.rgb * uFogTint, fog), c.a);
+#endif
 }
 )";
 
+// Screen-space quads: positions arrive in normalised device coordinates (the pass places each
+// label on the CPU, see LabelLayout).
 constexpr const char* kLabelVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUV;
-uniform mat4 uWorldToClip;
 out vec2 vUV;
 void main() {
-    gl_Position = uWorldToClip * vec4(aPosition, 1.0);
+    gl_Position = vec4(aPosition, 1.0);
     vUV = aUV;
 }
 )";
@@ -113,10 +111,11 @@ void main() {
 }  // namespace
 
 bool SceneShaders::Build() {
-    const std::string plain = kLitFragment, textured = std::string("#define TEXTURED\n") + kLitFragment;
-    bool ok = lit[0].program.Build("scene mesh", kLitVertex, plain);
+    const std::string perVertex = "#define FOG_PER_VERTEX\n";
+    const std::string textured = std::string("#define TEXTURED\n") + kLitFragment;
+    bool ok = lit[0].program.Build("scene mesh", perVertex + kLitVertex, perVertex + kLitFragment);
     ok = lit[1].program.Build("scene textured mesh", kLitVertex, textured) && ok;
-    ok = sky.Build("scene sky", kSkyVertex, kSkyFragment) && ok;
+    ok = lit[2].program.Build("scene large mesh", kLitVertex, kLitFragment) && ok;
     ok = label.Build("scene label", kLabelVertex, kLabelFragment) && ok;
     if (!ok) return false;
 
@@ -124,6 +123,8 @@ bool SceneShaders::Build() {
         const GLProgram& g = p.program;
         p.modelToClip = g.Uniform("uModelToClip");
         p.modelToEye = g.Uniform("uModelToEye");
+        p.normalToEye = g.Uniform("uNormalToEye");
+        p.fogTint = g.Uniform("uFogTint");
         p.color = g.Uniform("uColor");
         p.eye = g.Uniform("uEye");
         p.emission = g.Uniform("uEmission");
@@ -133,9 +134,7 @@ bool SceneShaders::Build() {
         p.groundAmbient = g.Uniform("uGroundAmbient");
         p.fog = g.Uniform("uFog");
     }
-    skyUniforms = {sky.Uniform("uForward"), sky.Uniform("uRight"),   sky.Uniform("uUp"),
-                   sky.Uniform("uZenith"),  sky.Uniform("uHorizon"), sky.Uniform("uNadir")};
-    labelUniforms = {label.Uniform("uWorldToClip"), label.Uniform("uColor"), label.Uniform("uTexture")};
+    labelUniforms = {label.Uniform("uColor"), label.Uniform("uTexture")};
 
     // The textured programs sample texture unit 0.
     lit[1].program.Use();

@@ -1,11 +1,12 @@
 #pragma once
 // The shader programs of the 3D pass and where their uniforms are.
 //
-//   Lit meshes: flat shaded (the face normal comes from the screen-space derivatives of the
-//   position, so meshes need no normals and every triangle reads as one facet), a directional
-//   sun plus a hemisphere ambient, optional distance fog toward the horizon colour.
-//   Sky: one full-screen triangle at the far plane, a gradient by the view ray's elevation.
-//   Labels: textured quads tinted by a colour (text textures are white with coverage alpha).
+//   Lit meshes: flat shaded (each triangle's vertices carry its face normal, so every triangle
+//   reads as one facet), lit per vertex by a directional sun plus a hemisphere ambient, with
+//   distance fog per pixel toward the horizon colour (or toward nothing, for additive meshes).
+//   Labels: textured quads in normalised device coordinates tinted by a colour (text textures
+//   are white with coverage alpha).
+//   The sky is geometry of its own (SkyDome).
 
 #include <epoxy/gl.h>
 
@@ -33,25 +34,22 @@ struct LitProgram {
     GLProgram program;
     GLint modelToClip = -1, modelToEye = -1, color = -1, eye = -1, emission = -1;
     GLint sunDirection = -1, sunColor = -1, skyAmbient = -1, groundAmbient = -1, fog = -1;
+    GLint normalToEye = -1, fogTint = -1;
 };
 
 struct SceneShaders {
     /// Builds the programs; false (with the compiler's words logged) when one fails.
     bool Build();
-    bool Ready() const { return lit[0].program.Valid() && lit[1].program.Valid() && sky.Valid() && label.Valid(); }
+    bool Ready() const { return lit[0].program.Valid() && lit[1].program.Valid() && lit[2].program.Valid() && label.Valid(); }
 
     /// Lit meshes: [0] without a texture (a texture lookup is a large share of a software
     /// rasteriser's work per pixel, and most meshes have none), [1] sampling texture unit 0.
-    LitProgram lit[2];
-
-    GLProgram sky;
-    struct {
-        GLint forward = -1, right = -1, up = -1, zenith = -1, horizon = -1, nadir = -1;
-    } skyUniforms;
+    /// [2] a large mesh without a texture (fogged per pixel, like [1]; [0] fogs per vertex).
+    LitProgram lit[3];
 
     GLProgram label;
     struct {
-        GLint worldToClip = -1, color = -1, texture = -1;
+        GLint color = -1, texture = -1;
     } labelUniforms;
 };
 

@@ -21,8 +21,17 @@ bool MeshRenderer::Deserialize(const Json& properties, PrefabContext& context, s
         }
         m_Color = c;
     }
-    return PrefabJson::Read(properties, "texture", m_Texture, error) &&
-           PrefabJson::Read(properties, "material", m_Material, error);
+    std::string blend = "alpha";
+    if (!PrefabJson::Read(properties, "texture", m_Texture, error) || !PrefabJson::Read(properties, "material", m_Material, error) ||
+        !PrefabJson::Read(properties, "blend", blend, error)) {
+        return false;
+    }
+    if (blend != "alpha" && blend != "additive") {
+        error = "property 'blend' must be 'alpha' or 'additive', not '" + blend + "'";
+        return false;
+    }
+    m_Additive = blend == "additive";
+    return true;
 }
 
 }  // namespace Platform

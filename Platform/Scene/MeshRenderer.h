@@ -21,14 +21,19 @@ public:
     /// Material asset name, or empty.
     const std::string& material() const { return m_Material; }
     void SetMaterial(std::string assetName) { m_Material = std::move(assetName); }
+    /// Additive meshes add their colour times its alpha to what is behind them, unlit (flames,
+    /// sparks, flashes: they only brighten, and need no order among themselves).
+    bool additive() const { return m_Additive; }
 
-    /// Reads "color" ([r, g, b] or [r, g, b, a], each 0..1), "texture" and "material".
+    /// Reads "color" ([r, g, b] or [r, g, b, a], each 0..1), "texture", "material" and "blend"
+    /// ("alpha", the default, or "additive").
     bool Deserialize(const Json& properties, PrefabContext& context, std::string& error) override;
 
 private:
     Vector4 m_Color{1.f};
     std::string m_Texture;
     std::string m_Material;
+    bool m_Additive = false;
 };
 
 }  // namespace Platform

@@ -1,5 +1,8 @@
 // The race camera rig on the player car.
 
+#include <algorithm>
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "GameMain/Scripts/Entity/EntityLogic/CameraLogic.h"
@@ -9,6 +12,7 @@
 #include "GameMain/Scripts/UI/UIExtension.h"
 #include "Platform/Scene/Camera.h"
 #include "Platform/Scene/GameObject.h"
+#include "Platform/Scene/MeshFilter.h"
 
 #include "GameWorld.h"
 
@@ -120,4 +124,36 @@ TEST(Camera, RigWithAnotherRecordStaysUnattached) {
     EXPECT_EQ(rig->m_CameraDate, nullptr);
     EXPECT_EQ(object->transform().parent(), nullptr);
     EXPECT_EQ(object->transform().GetChild(0)->localPosition(), Platform::Vector3(0.f));
+}
+
+// The streaks keep out of the middle of the picture at every speed that shows them: each point
+// of each streak, at the longest its flicker makes it, lies at least 0.55 of the way from the
+// screen's centre to its edge (a 9:16 screen), and some of each is on screen.
+TEST(Camera, SpeedLinesStayAlongTheScreensEdgesAtEveryFieldOfView) {
+    RigWorld w;
+    Platform::Transform& lines = *w.camera->GetChild(0);
+    constexpr float kAspect = 9.f / 16.f;
+    for (float speed : {41.f, 50.f, 65.f, 80.f}) {
+        w.rig->SpeedEffects(speed, 50.f);
+        ASSERT_TRUE(lines.gameObject().activeSelf());
+        const float tanV = std::tan(w.rig->CarCamera->fieldOfView() * 0.5f * Platform::Math::kDeg2Rad), tanH = tanV * kAspect;
+        ASSERT_GT(lines.childCount(), 0);
+        for (int i = 0; i < lines.childCount(); ++i) {
+            Platform::Transform& streak = *lines.GetChild(i);
+            const auto* filter = streak.gameObject().GetComponent<Platform::MeshFilter>();
+            ASSERT_NE(filter, nullptr);
+            float half = 0.f;
+            for (const Platform::Vector3& v : filter->mesh()->vertices) half = std::max(half, std::abs(v.z));
+            half *= streak.localScale().z * 1.05f;  // the flame motion's longest
+            float nearest = 1e9f;
+            for (float end : {-half, half}) {
+                const Platform::Vector3 p = lines.localScale() * (streak.localPosition() + Platform::Vector3(0.f, 0.f, end));
+                ASSERT_GT(p.z, 0.3f);
+                const float r = std::hypot(p.x / (p.z * tanH), p.y / (p.z * tanV));
+                nearest = std::min(nearest, r);
+            }
+            EXPECT_GE(nearest, 0.55f) << "streak " << i << " at speed " << speed;
+            EXPECT_LT(nearest, 1.f) << "streak " << i << " at speed " << speed << " is off screen";
+        }
+    }
 }

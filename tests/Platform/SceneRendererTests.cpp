@@ -301,6 +301,32 @@ TEST(SceneRenderer, TranslucentMeshesBlendBackToFront) {
     EXPECT_GT(f.Centre().g, f.Centre().b + 20);
 }
 
+TEST(SceneRenderer, AdditiveMeshesAddTheirColourToWhatIsBehindAndBadBlendsAreRefused) {
+    REQUIRE_GL();
+    SceneFixture f;
+    f.MakeCamera({0.f, 0.f, 0.f});
+    f.MakeBox("Red", {0.f, 0.f, 8.f}, {0.8f, 0.05f, 0.05f, 1.f});
+    MeshRenderer* glow = f.MakeBox("Glow", {0.f, 0.f, 4.f}, {0.f, 0.f, 1.f, 0.8f}, 0.5f);
+    PrefabContext context(glow->gameObject().transform(), "glow");
+    std::string error;
+    ASSERT_TRUE(glow->Deserialize(Json{{"color", {0.f, 0.f, 1.f, 0.8f}}, {"blend", "additive"}}, context, error)) << error;
+    f.Render();
+    const Rgb both = f.Centre();
+    glow->SetEnabled(false);
+    f.Render();
+    const Rgb behind = f.Centre();
+    ASSERT_TRUE(Reddish(behind));
+    // The red stays as it was and blue is added (unlit: 0.8 of full blue), where alpha blending
+    // would have taken 0.8 of the red away.
+    EXPECT_NEAR(both.r, behind.r, 4);
+    EXPECT_NEAR(both.b, std::min(behind.b + 204, 255), 4);
+
+    for (const char* bad : {"glow", ""}) {
+        EXPECT_FALSE(glow->Deserialize(Json{{"blend", bad}}, context, error)) << bad;
+        EXPECT_NE(error.find("'blend'"), std::string::npos) << error;
+    }
+}
+
 TEST(SceneRenderer, LabelsFaceTheCameraAndSitByTheirAnchor) {
     REQUIRE_GL();
     struct Case {

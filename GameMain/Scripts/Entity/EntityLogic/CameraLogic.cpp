@@ -1,5 +1,8 @@
 #include "GameMain/Scripts/Entity/EntityLogic/CameraLogic.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "GameMain/Scripts/Base/GameEntry.h"
 #include "GameMain/Scripts/Entity/EntityExtension.h"
 #include "GameMain/Scripts/Procedure/GameExtension.h"
@@ -42,8 +45,17 @@ void CameraLogic::Follow(const Platform::Vector3& bodyWorldPosition) { transform
 void CameraLogic::SpeedEffects(float speed, float maxSpeed) {
     Platform::Transform* camera = CameraTransform();
     if (!camera) return;
-    if (Platform::Transform* speedLines = camera->GetChild(0)) speedLines->gameObject().SetActive(speed > 40.f);
     if (CarCamera && maxSpeed != 0.f) CarCamera->SetFieldOfView(speed / maxSpeed * 30.f + 90.f);
+    if (Platform::Transform* speedLines = camera->GetChild(0)) {
+        speedLines->gameObject().SetActive(speed > 40.f);
+        // The streaks are laid out for a 120-degree view; spread across by the view's width they
+        // keep their place on screen, along its edges, whatever the field of view.
+        if (CarCamera) {
+            const float halfView = std::clamp(CarCamera->fieldOfView(), 1.f, 179.f) * 0.5f * Platform::Math::kDeg2Rad;
+            const float spread = std::tan(halfView) / std::tan(60.f * Platform::Math::kDeg2Rad);
+            speedLines->SetLocalScale(Platform::Vector3(spread, spread, 1.f));
+        }
+    }
 }
 
 void CameraLogic::TestShake() { Platform::Tweens::DOShakePosition(transform(), 0.1f, 0.1f, 10, 90.f, false, true); }

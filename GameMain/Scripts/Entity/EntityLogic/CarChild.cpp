@@ -16,8 +16,11 @@
 #include "Platform/Motion/SplineMove.h"
 #include "Platform/Physics/Collider.h"
 #include "Platform/Physics/PhysicsWorld.h"
+#include "Platform/Physics/PrimitiveColliders.h"
 #include "Platform/Physics/Rigidbody.h"
 #include "Platform/Scene/GameObject.h"
+#include "Platform/Scene/Mesh.h"
+#include "Platform/Scene/MeshFilter.h"
 #include "Platform/Scene/MeshRenderer.h"
 #include "Platform/Scene/Prefab.h"
 #include "Platform/Scene/TextMesh.h"
@@ -52,12 +55,52 @@ bool CarChild::Deserialize(const Platform::Json& props, Platform::PrefabContext&
     return true;
 }
 
+namespace {
+
+// The car's blob shadow: a dark disc on the road under the body, opaque in its middle and fading
+// to nothing at its rim. The body's origin rides 0.5 above the road (the car templates' RIDE);
+// the disc lies a little above it so the road does not cut through it.
+constexpr float kShadowHeight = -0.46f;
+constexpr int kShadowSegments = 20;
+
+std::shared_ptr<const Platform::Mesh> ShadowDisc(float halfWidth, float halfLength) {
+    auto mesh = std::make_shared<Platform::Mesh>();
+    mesh->vertices.push_back(Platform::Vector3(0.f));
+    mesh->colors.push_back(Platform::Vector4(1.f));
+    for (float ring : {0.7f, 1.f}) {
+        for (int k = 0; k < kShadowSegments; ++k) {
+            const float a = 2.f * 3.14159265f * static_cast<float>(k) / kShadowSegments;
+            mesh->vertices.push_back(Platform::Vector3(std::cos(a) * halfWidth * ring, 0.f, std::sin(a) * halfLength * ring));
+            mesh->colors.push_back(Platform::Vector4(1.f, 1.f, 1.f, ring < 1.f ? 0.85f : 0.f));
+        }
+    }
+    // Wound clockwise seen from above.
+    for (int k = 0; k < kShadowSegments; ++k) {
+        const int i0 = 1 + k, i1 = 1 + (k + 1) % kShadowSegments, o0 = i0 + kShadowSegments, o1 = i1 + kShadowSegments;
+        mesh->triangles.insert(mesh->triangles.end(), {0, i1, i0, i0, i1, o1, i0, o1, o0});
+    }
+    return mesh;
+}
+
+}  // namespace
+
+void CarChild::AddShadow() {
+    if (gameObject().transform().Find("BlobShadow")) return;
+    auto* box = gameObject().GetComponent<Platform::BoxCollider>();
+    const Platform::Vector3 size = box ? box->size() : Platform::Vector3(1.8f, 1.f, 4.f);
+    Platform::GameObject* shadow = Platform::GameObject::Create("BlobShadow", &gameObject().transform()).get();
+    shadow->transform().SetLocalPosition(Platform::Vector3(0.f, kShadowHeight, box ? box->center().z : 0.f));
+    shadow->AddComponent<Platform::MeshFilter>()->SetMesh(ShadowDisc(size.x * 0.62f, size.z * 0.56f));
+    shadow->AddComponent<Platform::MeshRenderer>()->SetColor(Platform::Vector4(0.f, 0.f, 0.f, 0.5f));
+}
+
 bool CarChild::RaceRunning() const { return GameExtension::IsGame && !GameExtension::GameOver; }
 
 void CarChild::_Start() {
     if (!CarRig) CarRig = gameObject().GetComponent<Platform::Rigidbody>();
     Issuspend = true;
     if (CarRig) CarRig->SetUseGravity(true);
+    AddShadow();
     for (Platform::GameObject* effect : {Car_SpeedUp, Car_crash, Car_Explode, Ranking}) {
         if (effect) effect->SetActive(false);
     }

@@ -80,6 +80,8 @@ private:
     /// Explodes; `cause` names what set it off in the trace ("obstacle", "zone", "flight").
     void Explode(const char* cause);
     void SetShieldCount(int count);
+    /// Puts a soft shadow under the body once (a child "BlobShadow" sized by the body's box).
+    void AddShadow();
     void ApplyPaint(const std::string& materialAsset);
 };
 
