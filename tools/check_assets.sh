@@ -24,7 +24,12 @@ run python3 tools/make_cars.py
 run python3 tools/make_art.py
 thumbnails="$root/build/zolvex-thumbnails"
 [ -x "$thumbnails" ] || { echo "check_assets: $thumbnails not found: build first (tools/build.sh)" >&2; exit 1; }
-run "$thumbnails" Assets/GameMain/Image/Garage
+# The thumbnails come from the OpenGL driver, whose last bits may differ on another machine:
+# they are drawn aside and compared within a small tolerance; regenerate them in place with
+# build/zolvex-thumbnails Assets/GameMain/Image/Garage after a change to the cars or the renderer.
+mkdir -p "$scratch/garage"
+run "$thumbnails" "$scratch/garage"
+run python3 tools/same_pictures.py "$scratch/garage" Assets/GameMain/Image/Garage
 run python3 tools/make_screens.py
 run python3 tools/make_ads.py
 run python3 tools/make_privacy.py
