@@ -37,15 +37,17 @@ NOW=2026-12-24T10:00:00
 # shot NAME SECONDS SCRIPT-LINES [zolvex options...]: a screenshot NAME.png SECONDS into a run
 # that plays SCRIPT-LINES ("" for none) from a fresh save that accepts the privacy notice at 0.2 s.
 # Among the options, --first-launch (dropped) keeps the notice open, and --returning (dropped)
-# starts from a save that accepted it in an earlier run, so the notice never shows.
+# starts from a save that accepted it in an earlier run, so the notice never shows; --whole-run
+# (dropped) lets the run end by itself instead of just after the shot.
 shot() {
   local name="$1" at="$2" script="$3"
   shift 3
-  local data="$scratch/$name" first=0 returning=0 args=()
+  local data="$scratch/$name" first=0 returning=0 whole=0 args=()
   for a in "$@"; do
     case "$a" in
       --first-launch) first=1 ;;
       --returning) returning=1 ;;
+      --whole-run) whole=1 ;;
       *) args+=("$a") ;;
     esac
   done
@@ -59,9 +61,9 @@ shot() {
     [ "$first" -eq 1 ] || [ "$returning" -eq 1 ] || echo "0.2 click BtnOK"
     [ -z "$script" ] || printf '%s\n' "$script"
   } >"$data/input.script"
-  local frames
-  frames=$(awk -v t="$at" 'BEGIN { printf "%d", t * 60 + 30 }')
-  "$zolvex" --headless --now "$NOW" --data-dir "$data" --script "$data/input.script" --frames "$frames" \
+  local frames=()
+  [ "$whole" -eq 1 ] || frames=(--frames "$(awk -v t="$at" 'BEGIN { printf "%d", t * 60 + 30 }')")
+  "$zolvex" --headless --now "$NOW" --data-dir "$data" --script "$data/input.script" "${frames[@]}" \
     --screenshot "$out/$name.png" --screenshot-at "$at" "${args[@]}" >"$data/log" 2>&1 ||
     { cat "$data/log" >&2; echo "screenshots: $name failed" >&2; exit 1; }
   echo "screenshots: $out/$name.png"
@@ -109,8 +111,8 @@ shot race-early 5 "2.0 down 270 500"
 shot race-nitro 7.5 "2.0 down 270 500
 6.0 down 445 110 1
 6.1 up 1"
-shot race-crash 9 "2.0 down 270 500
-3.5 move 60 500" --level 6
+# The random bot on level 3 with seed 2 rams a rival 5 s in, just ahead of the camera.
+shot race-crash 5 "" --whole-run --autoplay --bot random --races 1 --level 3 --seed 2 --ads off
 # Level 1 takes a held car about 12 s; the results open after the finish flight.
 shot results 22 "2.0 down 270 500"
 # expect_shown NAME KIND: fails unless the trace of shot NAME ($scratch/NAME.jsonl) shows an ad of KIND.
