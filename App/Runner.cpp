@@ -16,6 +16,7 @@
 
 #include "App/AutoPlay.h"
 #include "App/BalanceReport.h"
+#include "App/DataFolderLock.h"
 #include "App/Display.h"
 #include "App/HostSelection.h"
 #include "App/InputScript.h"
@@ -344,7 +345,15 @@ int Run(const Options& options) {
     }
     if (!OpenTrace(options.tracePath)) return 1;
 
+    // A second run on the same folder would save over this one's progress: it stops before touching the folder.
     std::string dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
+    DataFolderLock folderLock;
+    if (std::string lockError; !folderLock.Acquire(dataDir, lockError)) {
+        std::fprintf(stderr, "zolvex: %s\n", lockError.c_str());
+        Platform::Trace::Close();
+        return 1;
+    }
+
     Platform::EngineDef def;
     def.seed = options.seed;
     def.assetRoot = options.assetRoot;

@@ -3,8 +3,12 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 struct ZolvexRun {
     /// The exit status, or -1 when the program did not exit normally.
@@ -29,4 +33,21 @@ inline ZolvexRun RunProgram(const std::string& program, const std::string& args,
 /// Runs `environment zolvex args` through the shell (`environment`: "NAME=value ..." or empty).
 inline ZolvexRun RunZolvex(const std::string& args, const std::string& environment = "") {
     return RunProgram(ZOLVEX_BINARY, args, environment);
+}
+
+/// Starts zolvex with `args` in the background, its output thrown away; 0 when it cannot be
+/// started. The caller waits for or kills the process.
+inline pid_t SpawnZolvexQuietly(std::vector<std::string> args) {
+    args.insert(args.begin(), ZOLVEX_BINARY);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ) != 0) pid = 0;
+    posix_spawn_file_actions_destroy(&quiet);
+    return pid;
 }

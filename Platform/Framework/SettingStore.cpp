@@ -18,7 +18,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kTypeNames[] = {"int", "float", "string", "bool"};  // in Value's index order
-constexpr int kBusyTimeoutMs = 500;
+constexpr int kBusyTimeoutMs = 500;  // each statement waits this long for another program's lock
+constexpr int kOpenAttempts = 4;      // reads of a locked file at Load, each after the busy timeout
+constexpr int kSaveAttempts = 3;      // writes of a save while the file stays locked
 constexpr const char* kCreateTable = "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, type TEXT NOT NULL, value)";
 
 // SQLite companions of a database file that belong with it when it is moved.
@@ -93,6 +95,8 @@ bool SettingStore::Load(const std::string& path) {
     m_Values.clear();
     m_Dirty.clear();
     m_ClearAll = false;
+    m_WaitingForFile = false;
+    m_ReadCount = 0;
     m_Path = path;
     if (path.empty()) {
         Log::Error("SettingStore: no file path given; settings are kept in memory only");
@@ -106,26 +110,58 @@ bool SettingStore::Load(const std::string& path) {
                    "); settings are kept in memory only");
         return false;
     }
+    if (OpenFile(kOpenAttempts)) return true;
+    if (m_WaitingForFile) {
+        Log::Error(Prefix(path) +
+                   "is locked by another program; the settings start from their defaults, nothing is written over the "
+                   "file and every save tries to read it again");
+    }
+    return false;
+}
 
-    if (fs::exists(path, ec)) {
-        std::string problem;
-        OpenResult result = OpenExisting(&problem);
-        if (result == OpenResult::Ok) return true;
+bool SettingStore::OpenFile(int attempts) {
+    std::error_code ec;
+    m_WaitingForFile = false;
+    if (!fs::exists(m_Path, ec)) return CreateFresh();
+
+    std::string problem;
+    OpenResult result = OpenResult::Unavailable;
+    for (int attempt = 0; attempt < attempts && result == OpenResult::Unavailable; ++attempt) {
         CloseDatabase();
         m_Values.clear();
-        if (result == OpenResult::Unavailable) {
-            Log::Error(Prefix(path) + "cannot be read now (" + problem + "); settings are kept in memory only");
-            return false;
-        }
-        std::string aside, moveProblem;
-        if (!MoveAside(&aside, &moveProblem)) {
-            Log::Error(Prefix(path) + "is damaged (" + problem + ") and cannot be moved aside (" + moveProblem +
-                       "); settings are kept in memory only");
-            return false;
-        }
-        Log::Error(Prefix(path) + "is damaged (" + problem + "); moved it to '" + aside + "' and started with no settings");
+        result = OpenExisting(&problem);
     }
-    return CreateFresh();
+    if (result == OpenResult::Ok) {
+        ++m_ReadCount;
+        return true;
+    }
+    CloseDatabase();
+    m_Values.clear();
+    if (result == OpenResult::Unavailable) {
+        Log::Warn(Prefix(m_Path) + "cannot be read now (" + problem + ")");
+        m_WaitingForFile = true;
+        return false;
+    }
+
+    Rows kept = Salvage();
+    std::string aside, moveProblem;
+    if (!MoveAside(&aside, &moveProblem)) {
+        Log::Error(Prefix(m_Path) + "is damaged (" + problem + ") and cannot be moved aside (" + moveProblem +
+                   "); settings are kept in memory only");
+        return false;
+    }
+    if (kept.empty()) {
+        Log::Error(Prefix(m_Path) + "is damaged (" + problem + "); moved it to '" + aside + "' and started with no settings");
+    } else {
+        Log::Error(Prefix(m_Path) + "is damaged (" + problem + "); moved it to '" + aside + "' and kept the " +
+                   std::to_string(kept.size()) + " settings that could still be read");
+    }
+    if (!CreateFresh()) return false;
+    ++m_ReadCount;
+    m_Values = std::move(kept);
+    for (const auto& [key, value] : m_Values) m_Dirty.insert(key);
+    if (!m_Values.empty()) Save();
+    return true;
 }
 
 SettingStore::OpenResult SettingStore::OpenExisting(std::string* problem) {
@@ -140,7 +176,8 @@ SettingStore::OpenResult SettingStore::OpenExisting(std::string* problem) {
 
     {
         Statement check;
-        rc = sqlite3_prepare_v2(m_Db, "PRAGMA quick_check", -1, &check.stmt, nullptr);
+        // The full check: a quick check passes an index that has lost or gained rows.
+        rc = sqlite3_prepare_v2(m_Db, "PRAGMA integrity_check", -1, &check.stmt, nullptr);
         if (rc != SQLITE_OK) return fail(rc, "integrity check failed");
         rc = sqlite3_step(check.stmt);
         if (rc != SQLITE_ROW) return fail(rc, "integrity check failed");
@@ -186,43 +223,76 @@ SettingStore::OpenResult SettingStore::ReadRows(std::string* problem) {
     int rc = sqlite3_prepare_v2(m_Db, "SELECT key, type, value FROM kv", -1, &rows.stmt, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_step(rows.stmt);
     for (; rc == SQLITE_ROW; rc = sqlite3_step(rows.stmt)) {
-        sqlite3_stmt* s = rows.stmt;
-        if (sqlite3_column_type(s, 0) == SQLITE_NULL) {
-            Log::Warn(Prefix(m_Path) + "skipped a row with no key");
-            continue;
-        }
-        std::string key = ColumnText(s, 0);
-        std::string type = ColumnText(s, 1);
-        int storage = sqlite3_column_type(s, 2);
-        bool ok = false;
-        if (type == "int" && storage == SQLITE_INTEGER) {
-            sqlite3_int64 v = sqlite3_column_int64(s, 2);
-            ok = v >= INT_MIN && v <= INT_MAX;
-            if (ok) m_Values[key].emplace<int>(static_cast<int>(v));
-        } else if (type == "float" && (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER)) {
-            double v = sqlite3_column_double(s, 2);
-            ok = !(std::isfinite(v) && std::fabs(v) > FLT_MAX);
-            if (ok) m_Values[key].emplace<float>(static_cast<float>(v));
-        } else if (type == "string" && storage == SQLITE_TEXT) {
-            ok = true;
-            m_Values[key].emplace<std::string>(ColumnText(s, 2));
-        } else if (type == "bool" && storage == SQLITE_INTEGER) {
-            sqlite3_int64 v = sqlite3_column_int64(s, 2);
-            ok = v == 0 || v == 1;
-            if (ok) m_Values[key].emplace<bool>(v == 1);
-        }
-        if (!ok) {
-            std::string shown =
-                storage == SQLITE_BLOB ? std::to_string(sqlite3_column_bytes(s, 2)) + " bytes" : "'" + ColumnText(s, 2) + "'";
-            Log::Warn(Prefix(m_Path) + "skipped key '" + key + "': type '" + type + "' does not match its " +
-                      StorageName(storage) + " value " + shown);
-        }
+        std::string key;
+        Value value;
+        if (ParseRow(rows.stmt, 0, &key, &value)) m_Values[key] = std::move(value);
     }
     if (rc != SQLITE_DONE) {
         *problem = std::string("cannot read table kv: ") + sqlite3_errmsg(m_Db);
         return IsTransient(rc) ? OpenResult::Unavailable : OpenResult::Damaged;
     }
     return OpenResult::Ok;
+}
+
+bool SettingStore::ParseRow(sqlite3_stmt* s, int first, std::string* key, Value* value) const {
+    if (sqlite3_column_type(s, first) == SQLITE_NULL) {
+        Log::Warn(Prefix(m_Path) + "skipped a row with no key");
+        return false;
+    }
+    *key = ColumnText(s, first);
+    std::string type = ColumnText(s, first + 1);
+    int column = first + 2;
+    int storage = sqlite3_column_type(s, column);
+    bool ok = false;
+    if (type == "int" && storage == SQLITE_INTEGER) {
+        sqlite3_int64 v = sqlite3_column_int64(s, column);
+        ok = v >= INT_MIN && v <= INT_MAX;
+        if (ok) value->emplace<int>(static_cast<int>(v));
+    } else if (type == "float" && (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER)) {
+        double v = sqlite3_column_double(s, column);
+        ok = !(std::isfinite(v) && std::fabs(v) > FLT_MAX);
+        if (ok) value->emplace<float>(static_cast<float>(v));
+    } else if (type == "string" && storage == SQLITE_TEXT) {
+        ok = true;
+        value->emplace<std::string>(ColumnText(s, column));
+    } else if (type == "bool" && storage == SQLITE_INTEGER) {
+        sqlite3_int64 v = sqlite3_column_int64(s, column);
+        ok = v == 0 || v == 1;
+        if (ok) value->emplace<bool>(v == 1);
+    }
+    if (!ok) {
+        std::string shown = storage == SQLITE_BLOB ? std::to_string(sqlite3_column_bytes(s, column)) + " bytes"
+                                                   : "'" + ColumnText(s, column) + "'";
+        Log::Warn(Prefix(m_Path) + "skipped key '" + *key + "': type '" + type + "' does not match its " +
+                  StorageName(storage) + " value " + shown);
+    }
+    return ok;
+}
+
+SettingStore::Rows SettingStore::Salvage() const {
+    // The table is walked from both ends, so a damaged page in the middle loses only the rows on
+    // it. A key found twice (a damaged unique index lets duplicates in) keeps its latest row.
+    std::map<sqlite3_int64, std::pair<std::string, Value>> byRow;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(m_Path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        for (const char* sql : {"SELECT rowid, key, type, value FROM kv ORDER BY rowid",
+                                "SELECT rowid, key, type, value FROM kv ORDER BY rowid DESC"}) {
+            Statement rows;
+            if (sqlite3_prepare_v2(db, sql, -1, &rows.stmt, nullptr) != SQLITE_OK) break;
+            while (sqlite3_step(rows.stmt) == SQLITE_ROW) {
+                sqlite3_int64 rowid = sqlite3_column_int64(rows.stmt, 0);
+                if (byRow.count(rowid)) break;  // the walks met
+                std::string key;
+                Value value;
+                if (ParseRow(rows.stmt, 1, &key, &value)) byRow.emplace(rowid, std::make_pair(std::move(key), std::move(value)));
+            }
+        }
+    }
+    sqlite3_close(db);
+    Rows kept;
+    for (auto& [rowid, row] : byRow) kept[row.first] = std::move(row.second);
+    return kept;
 }
 
 bool SettingStore::CreateFresh() {
@@ -284,10 +354,62 @@ void SettingStore::CloseDatabase() {
 }
 
 bool SettingStore::Save() {
+    if (m_WaitingForFile && !ReadWaitingFile()) return false;
     if (!m_Db) {
         Log::Error(Prefix(m_Path) + "cannot save: no database is open; settings are kept in memory only");
         return false;
     }
+    for (int attempt = 1;; ++attempt) {
+        if (WriteChanges()) break;
+        bool transient = IsTransient(sqlite3_errcode(m_Db));
+        std::string message = sqlite3_errmsg(m_Db);
+        if (!sqlite3_get_autocommit(m_Db)) Exec(m_Db, "ROLLBACK");
+        if (!transient || attempt == kSaveAttempts) {
+            Log::Error(Prefix(m_Path) + "save failed (" + message + "); the changes are kept and saved next time");
+            return false;
+        }
+    }
+    m_Dirty.clear();
+    m_ClearAll = false;
+    Trace::Emit("save", {{"store", "settings"}, {"keys", Count()}});
+    return true;
+}
+
+bool SettingStore::ReadWaitingFile() {
+    Rows session = std::move(m_Values);
+    std::set<std::string, std::less<>> dirty = std::move(m_Dirty);
+    bool clearAll = m_ClearAll;
+    m_Values.clear();
+    m_Dirty.clear();
+    m_ClearAll = false;
+    bool read = OpenFile(1);
+    m_ClearAll = clearAll;
+    if (!read) {
+        m_Values = std::move(session);
+        m_Dirty = std::move(dirty);
+        if (m_WaitingForFile) {
+            Log::Error(Prefix(m_Path) + "is still locked by another program; nothing is saved until it can be read");
+        }
+        return false;
+    }
+    // The session's values were built on defaults: the file's win, keys it lacks keep the session's.
+    // After RemoveAllSettings the session's values are the whole store.
+    int dropped = 0;
+    if (m_ClearAll) m_Values.clear();
+    for (auto& [key, value] : session) {
+        if (!m_Values.count(key)) {
+            m_Values[key] = std::move(value);
+            m_Dirty.insert(key);
+        } else if (!(m_Values[key] == value)) {
+            ++dropped;
+        }
+    }
+    Log::Warn(Prefix(m_Path) + "could be read at last; its saved values replace " + std::to_string(dropped) +
+              " set while it was locked");
+    return true;
+}
+
+bool SettingStore::WriteChanges() {
     auto bindValue = [this](const Value& value) {
         sqlite3_bind_text(m_Upsert, 2, TypeName(value.index()), -1, SQLITE_STATIC);
         if (const int* i = std::get_if<int>(&value)) return sqlite3_bind_int(m_Upsert, 3, *i);
@@ -296,7 +418,7 @@ bool SettingStore::Save() {
         const std::string& s = std::get<std::string>(value);
         return sqlite3_bind_text(m_Upsert, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
     };
-    auto run = [this](sqlite3_stmt* stmt) {
+    auto run = [](sqlite3_stmt* stmt) {
         int rc = sqlite3_step(stmt);
         sqlite3_reset(stmt);
         sqlite3_clear_bindings(stmt);
@@ -312,17 +434,7 @@ bool SettingStore::Save() {
         ok = sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC) == SQLITE_OK &&
              (!value || bindValue(*value) == SQLITE_OK) && run(stmt);
     }
-    if (ok) ok = Exec(m_Db, "COMMIT");
-    if (!ok) {
-        std::string message = sqlite3_errmsg(m_Db);
-        if (!sqlite3_get_autocommit(m_Db)) Exec(m_Db, "ROLLBACK");
-        Log::Error(Prefix(m_Path) + "save failed (" + message + "); the changes are kept and saved next time");
-        return false;
-    }
-    m_Dirty.clear();
-    m_ClearAll = false;
-    Trace::Emit("save", {{"store", "settings"}, {"keys", Count()}});
-    return true;
+    return ok && Exec(m_Db, "COMMIT");
 }
 
 const SettingStore::Value* SettingStore::Find(std::string_view key) const {

@@ -8,13 +8,21 @@
 // disk, never a mix.
 //
 // Damage handling, written down once:
+// - At Load the file gets SQLite's full integrity check (tables and every index).
 // - A whole file that cannot be used (not a database, failed integrity check, a `kv` table with
-//   the wrong columns, an open failure) is logged, renamed to "<path>.damaged-YYYYMMDD-HHMMSS"
-//   (plus "-N" when that name is taken; never overwritten or deleted) and a fresh database is
-//   created at `path`. The store then holds no keys, so callers get their first-run defaults.
+//   the wrong columns, an open failure) is logged and every key/value row that can still be read
+//   is kept: the file is renamed to "<path>.damaged-YYYYMMDD-HHMMSS" (plus "-N" when that name is
+//   taken; never overwritten or deleted), a fresh database is created at `path` and the kept rows
+//   are written into it. The log line says how many were kept; callers get their first-run
+//   defaults for the rest.
 // - A single row whose type and value do not match (or whose type is unknown) is skipped with a
 //   warning naming the key; the rest of the file loads. The row stays on disk until that key is
 //   set again or every setting is removed.
+// - A file another program holds locked is waited for (SQLite's busy timeout, then a few more
+//   attempts). One still locked after that is logged; the store starts empty, writes nothing and
+//   tries to read the file again at every Save. Once it reads, the file's values replace the ones
+//   set meanwhile (those were built on defaults), keys the file lacks keep the session's values,
+//   and ReadCount() goes up so callers can take the saved values again.
 // - When no database can be created at all, the store works in memory only and Save logs and
 //   returns false.
 
@@ -43,9 +51,10 @@ public:
     /// backed by a file (loaded, or fresh after a damaged one was moved aside); false when it
     /// works in memory only. Never throws; every problem is logged.
     bool Load(const std::string& path);
-    /// Writes every setting changed or removed since the last Load/Save in one transaction.
-    /// On failure logs the file and the SQLite message, keeps the values in memory (the next
-    /// Save retries them) and returns false.
+    /// Writes every setting changed or removed since the last Load/Save in one transaction,
+    /// retried a few times while another program holds the file locked. On failure logs the file
+    /// and the SQLite message, keeps the values in memory (the next Save retries them) and
+    /// returns false. A store whose file was locked at Load first tries to read it (see above).
     bool Save();
 
     /// The stored bool, or `defaultValue` when the key is missing or holds another type.
@@ -82,15 +91,27 @@ public:
     const std::string& Path() const { return m_Path; }
     /// True when a database file backs the store (Save can succeed).
     bool IsPersistent() const { return m_Db != nullptr; }
+    /// True while the file exists but could not be read yet because another program held it locked.
+    bool IsWaitingForFile() const { return m_WaitingForFile; }
+    /// How many times the file's values were read in: 1 after a Load that read the file, one more
+    /// each time a Save read a file that was locked until then.
+    int ReadCount() const { return m_ReadCount; }
 
 private:
     using Value = std::variant<int, float, std::string, bool>;
     enum class OpenResult { Ok, Damaged, Unavailable };
 
+    using Rows = std::map<std::string, Value, std::less<>>;
+
+    bool OpenFile(int attempts);
     OpenResult OpenExisting(std::string* problem);
     bool CreateFresh();
     bool PrepareStatements(std::string* problem);
     OpenResult ReadRows(std::string* problem);
+    bool ParseRow(sqlite3_stmt* row, int firstColumn, std::string* key, Value* value) const;
+    Rows Salvage() const;
+    bool WriteChanges();
+    bool ReadWaitingFile();
     bool MoveAside(std::string* aside, std::string* problem) const;
     void CloseDatabase();
     void Put(std::string_view key, Value value);
@@ -101,9 +122,11 @@ private:
     sqlite3* m_Db = nullptr;
     sqlite3_stmt* m_Upsert = nullptr;
     sqlite3_stmt* m_Delete = nullptr;
-    std::map<std::string, Value, std::less<>> m_Values;
+    Rows m_Values;
     std::set<std::string, std::less<>> m_Dirty;  // changed or removed since the last Load/Save
     bool m_ClearAll = false;                     // RemoveAllSettings since the last Load/Save
+    bool m_WaitingForFile = false;
+    int m_ReadCount = 0;
 };
 
 }  // namespace Platform

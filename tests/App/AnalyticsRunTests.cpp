@@ -1,7 +1,8 @@
 // The game on an "other" host against the real analytics service: three autoplay races reported
 // and ruled by the configuration the service serves, and a minute of faults that the ad event
 // queue rides out without losing, doubling or waiting: errors, garbage, a stall, refused
-// connections until the service starts, and the service killed mid-batch and restarted.
+// connections until the service starts again, the service absent at launch, and the service killed
+// mid-batch and restarted.
 
 #include <chrono>
 #include <map>
@@ -146,11 +147,16 @@ std::string FaultRunArgs(const std::string& url, int frames, const TempDir& dir)
            " --trace-slow-frames 0.1 --data-dir " + dir.File("data") + " --trace " + dir.File("t.jsonl");
 }
 
-/// From the run's trace and the service's database: at least one batch failed and at least two
-/// left after the first failure, no frame from the first failed batch to the first good one after
-/// it took as long as `kLongestFrameSeconds`, and the stored ad records are the first records the
-/// game queued, in order, each once; only records queued after the last good batch still wait.
-void ExpectEveryQueuedAdEventOnceAndNoFrameWaits(const std::string& tracePath, const std::string& dbPath) {
+/// Where a run's fault fell: on the ad batches, or on the log-in (no batch can leave before it).
+enum class FaultOn { Batches, LogIn };
+
+/// From the run's trace and the service's database: at least one batch (or log-in attempt)
+/// failed and at least two batches left after the first failure, no frame from the first failure
+/// to the first good batch after it took as long as `kLongestFrameSeconds`, and the stored ad
+/// records are the first records the game queued, in order, each once; only records queued after
+/// the last good batch still wait.
+void ExpectEveryQueuedAdEventOnceAndNoFrameWaits(const std::string& tracePath, const std::string& dbPath,
+                                                 FaultOn faultOn = FaultOn::Batches) {
     std::vector<StoredReport> reports = StoredReports(dbPath);
     // What the game queued, and how each batch ended, from its trace.
     TraceFile trace(tracePath);
@@ -178,6 +184,8 @@ void ExpectEveryQueuedAdEventOnceAndNoFrameWaits(const std::string& tracePath, c
             } else {
                 if (failed++ == 0) faultFrom = sentFrame;
             }
+        } else if (name == "analytics.login.retry" && faultOn == FaultOn::LogIn) {
+            if (failed++ == 0) faultFrom = e["frame"];
         } else if (name == "frame.slow") {
             slowFrames.emplace_back(e["frame"], e["seconds"]);
         }
@@ -187,7 +195,8 @@ void ExpectEveryQueuedAdEventOnceAndNoFrameWaits(const std::string& tracePath, c
             EXPECT_LT(seconds, kLongestFrameSeconds) << "frame " << frame << " during the fault";
         }
     }
-    EXPECT_GE(failed, 1) << "the fault met a batch";
+    EXPECT_GE(failed, 1) << (faultOn == FaultOn::Batches ? "the fault met a batch" : "the fault met the log-in");
+    EXPECT_GE(faultTo, 0) << "a batch left after the fault";
     EXPECT_GE(goodAfterFailures, 2) << "batches keep leaving after the recovery";
     EXPECT_GT(queued.size(), 10u);
 
@@ -281,6 +290,44 @@ TEST(AnalyticsOutage, ServiceKilledWithABatchInFlightAndRestartedLosesOrDoublesN
     second.Stop();
     ASSERT_EQ(At(StoredReports(serviceData.File("analytics.db")), "login").size(), 1u) << "the log-in came before the stall";
     ExpectEveryQueuedAdEventOnceAndNoFrameWaits(dir.File("t.jsonl"), serviceData.File("analytics.db"));
+}
+
+}  // namespace
+
+namespace {
+
+// Seconds of game time after the launch when the service starts, and of the run in all: enough
+// for the retried log-in to reach it (the retries come 5, 15 and 35 s in) and for two batches
+// after that.
+constexpr int kAbsentSeconds = 15;
+constexpr int kOutageRunSeconds = 80;
+
+// The service is not there at launch (connections refused on its port) and starts 15 s later:
+// the log-in is retried until it gets through, the flush task then starts, and every ad event
+// queued while the service was away arrives once.
+TEST(AnalyticsOutage, AServiceAbsentAtLaunchIsReachedByTheRetriedLogInAndLosesNoAdEvent) {
+    TempDir dir, serviceData;
+    const std::string data = serviceData.Path().string();
+    // A port nothing listens on until the service takes it.
+    int port = 0;
+    {
+        AnalyticsServer probe({"--data-dir", data});
+        ASSERT_TRUE(probe.Running()) << probe.Output();
+        port = probe.Port();
+    }
+    ZolvexRun run;
+    std::thread game([&] {
+        run = RunZolvex(FaultRunArgs("http://127.0.0.1:" + std::to_string(port) + "/", kOutageRunSeconds * 60, dir),
+                        "ALSOFT_DRIVERS=null");
+    });
+    std::this_thread::sleep_for(std::chrono::seconds(kAbsentSeconds));
+    AnalyticsServer service({"--port", std::to_string(port), "--data-dir", data});
+    EXPECT_TRUE(service.Running()) << service.Output();
+    game.join();
+    ASSERT_EQ(run.status, 0) << run.output;
+    service.Stop();
+    ASSERT_EQ(At(StoredReports(serviceData.File("analytics.db")), "login").size(), 1u) << "one log-in got through";
+    ExpectEveryQueuedAdEventOnceAndNoFrameWaits(dir.File("t.jsonl"), serviceData.File("analytics.db"), FaultOn::LogIn);
 }
 
 }  // namespace

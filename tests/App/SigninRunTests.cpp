@@ -126,19 +126,9 @@ TEST(SigninRun, AClaimKilledRightAfterItsSaveCannotBeClaimedAgainThatDay) {
     TempDir dir;
     const std::string db = dir.File("data/zolvex.db");
     std::ofstream(dir.File("claim.script")) << SigninScript({"SigninButton"});
-    std::vector<std::string> args = {ZOLVEX_BINARY, "--headless",          "--frames", "1000000",
-                                     "--now",       "2026-12-24T23:59:00", "--script", dir.File("claim.script"),
-                                     "--data-dir",  dir.File("data")};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&quiet);
+    const pid_t pid = SpawnZolvexQuietly({"--headless", "--frames", "1000000", "--now", "2026-12-24T23:59:00", "--script",
+                                          dir.File("claim.script"), "--data-dir", dir.File("data")});
+    ASSERT_NE(pid, 0);
 
     // Killed as soon as the claim's save is on disk: nothing of the run after it is saved.
     bool claimed = false;

@@ -2,6 +2,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "GameMain/Scripts/Base/GameData.h"
 #include "GameMain/Scripts/Base/GameEntry.h"
@@ -207,3 +208,44 @@ TEST(SaturatingAdd, CountsStopAtTheLimitsInsteadOfWrapping) {
 }
 
 }  // namespace
+
+TEST_F(GameDataTest, ProgressLockedAtLaunchIsTakenAtTheFirstSaveThatReadsItNotOverwritten) {
+    GameData& saved = GameData::Instance();
+    saved.Money = 5000;
+    saved.Gamepass = 12;
+    saved.PlayerCar[3] = true;
+    saved.SaveGameData();
+    Zolvex::GameLauncher::ResetStatics();
+
+    // Another program holds the file through the launch.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    SettingStore relaunched;
+    EXPECT_FALSE(relaunched.Load(path));
+    GameEntry::Setting = &relaunched;
+    GameData& data = GameData::Instance();
+    ExpectFirstRunDefaults(data);
+    data.Money += 100;  // a race's reward over the defaults
+    data.Gamepass = 2;
+    {
+        LogCapture cap;
+        data.SaveGameData();
+        EXPECT_TRUE(cap.Contains("still locked"));
+    }
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    LogCapture cap;
+    data.SaveGameData();
+    EXPECT_TRUE(cap.Contains({"GameData", "could be read only now"}));
+    EXPECT_EQ(data.Money, 5000);
+    EXPECT_EQ(data.Gamepass, 12);
+    EXPECT_TRUE(data.PlayerCar[3]);
+    SettingStore onDisk;
+    ASSERT_TRUE(onDisk.Load(path));
+    EXPECT_EQ(onDisk.GetInt("Money"), 5000);
+    EXPECT_EQ(onDisk.GetInt("Gamepass"), 12);
+    EXPECT_EQ(onDisk.Count(), 40);
+    GameEntry::Setting = &store;
+}

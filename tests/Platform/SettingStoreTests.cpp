@@ -1,6 +1,8 @@
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -308,6 +310,186 @@ TEST_F(SettingStoreTest, FailedSaveKeepsOldFileAndRetriesLater) {
     EXPECT_EQ(store.GetInt("a"), 2);
     ASSERT_TRUE(store.Save());
     EXPECT_EQ(RawQuery(DbPath(), "SELECT key, value FROM kv ORDER BY key"), (std::vector<std::string>{"a|2", "b|2"}));
+}
+
+std::string Joined(const LogCapture& cap) {
+    std::string text;
+    for (const auto& entry : cap.Entries()) text += entry.message + "\n";
+    return text;
+}
+
+// A settings file of `count` keys "k000".. with int values 0.., each row padded by a string of
+// `padding` bytes so the table spans several pages.
+void WriteKeys(const std::string& path, int count, int padding) {
+    std::string sql = "CREATE TABLE kv(key TEXT PRIMARY KEY, type TEXT NOT NULL, value);";
+    for (int i = 0; i < count; ++i) {
+        char key[8];
+        std::snprintf(key, sizeof key, "k%03d", i);
+        sql += std::string("INSERT INTO kv VALUES('") + key + "','int'," + std::to_string(i) + ");";
+        if (padding > 0) sql += std::string("INSERT INTO kv VALUES('") + key + "pad','string',printf('%." + std::to_string(padding) + "c','x'));";
+    }
+    RawExec(path, sql);
+}
+
+int RawInt(const std::string& path, const std::string& sql) {
+    auto rows = RawQuery(path, sql);
+    return rows.empty() ? -1 : std::stoi(rows[0]);
+}
+
+// Overwrites, inside page `page` of the file only, the first occurrence of `from` with `to`.
+void PatchPage(const std::string& path, int page, const std::string& from, const std::string& to) {
+    int pageSize = RawInt(path, "PRAGMA page_size");
+    std::string bytes = ReadFileBytes(path);
+    size_t begin = static_cast<size_t>(page - 1) * pageSize;
+    size_t at = bytes.find(from, begin);
+    ASSERT_TRUE(at != std::string::npos && at + from.size() <= begin + pageSize) << "'" << from << "' not on page " << page;
+    bytes.replace(at, to.size(), to);
+    WriteFileBytes(path, bytes);
+}
+
+TEST_F(SettingStoreTest, ADamagedIndexIsFoundAtLoadAndEveryKeyIsKeptInAFreshFile) {
+    // The key index loses "k007" (its entry now reads "k00x", still in order): the table is sound,
+    // the quick check passes, and a save through the index would add a second k007 row.
+    std::string path = DbPath();
+    fs::create_directories(dir.File("data"));
+    WriteKeys(path, 40, 0);
+    PatchPage(path, RawInt(path, "SELECT rootpage FROM sqlite_master WHERE name='sqlite_autoindex_kv_1'"), "k007", "k00x");
+    ASSERT_EQ(RawQuery(path, "PRAGMA quick_check"), (std::vector<std::string>{"ok"}));
+
+    LogCapture cap;
+    SettingStore store;
+    ASSERT_TRUE(store.Load(path));
+    EXPECT_TRUE(cap.Contains({path, "integrity check failed", "kept the 40 settings"})) << Joined(cap);
+    EXPECT_EQ(store.Count(), 40);
+    EXPECT_EQ(store.GetInt("k007", -1), 7);
+    EXPECT_EQ(FilesStartingWith(dir.File("data"), "settings.db.damaged-").size(), 1u);
+
+    store.SetInt("k007", 70);
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(RawQuery(path, "PRAGMA integrity_check"), (std::vector<std::string>{"ok"}));
+    EXPECT_EQ(RawQuery(path, "SELECT count(*), count(DISTINCT key) FROM kv"), (std::vector<std::string>{"40|40"}));
+    EXPECT_EQ(RawQuery(path, "SELECT value FROM kv WHERE key='k007'"), (std::vector<std::string>{"70"}));
+}
+
+TEST_F(SettingStoreTest, ADamagedTablePageLosesOnlyItsOwnRows) {
+    // 80 rows over many pages; one page in the middle of the table is overwritten with noise.
+    std::string path = DbPath();
+    fs::create_directories(dir.File("data"));
+    WriteKeys(path, 40, 600);
+    int pageSize = RawInt(path, "PRAGMA page_size");
+    int pages = RawInt(path, "PRAGMA page_count");
+    ASSERT_GT(pages, 8);
+    std::string bytes = ReadFileBytes(path);
+    int tableRoot = RawInt(path, "SELECT rootpage FROM sqlite_master WHERE name='kv'");
+    // A leaf page of the table: the one holding the row of "k020pad" (the index holds only keys).
+    size_t at = bytes.find("k020padstringx");
+    ASSERT_NE(at, std::string::npos);
+    int page = static_cast<int>(at / pageSize) + 1;
+    ASSERT_NE(page, tableRoot);
+    std::fill(bytes.begin() + static_cast<long>(page - 1) * pageSize, bytes.begin() + static_cast<long>(page) * pageSize, '\x5a');
+    WriteFileBytes(path, bytes);
+
+    LogCapture cap;
+    SettingStore store;
+    ASSERT_TRUE(store.Load(path));
+    EXPECT_TRUE(cap.Contains({path, "is damaged", "kept the"})) << Joined(cap);
+    // Rows before and after the damaged page are kept; only rows on it and its neighbourhood are lost.
+    EXPECT_GE(store.Count(), 60);
+    EXPECT_LT(store.Count(), 80);
+    EXPECT_EQ(store.GetInt("k000", -1), 0);
+    EXPECT_EQ(store.GetInt("k039", -1), 39);
+    EXPECT_EQ(RawQuery(path, "PRAGMA integrity_check"), (std::vector<std::string>{"ok"}));
+    EXPECT_EQ(RawInt(path, "SELECT count(*) FROM kv"), store.Count());
+}
+
+// Holds the database locked from another connection until `Release` or destruction.
+class HeldLock {
+public:
+    explicit HeldLock(const std::string& path) {
+        EXPECT_EQ(sqlite3_open(path.c_str(), &m_Db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(m_Db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    ~HeldLock() {
+        if (m_Releaser.joinable()) m_Releaser.join();
+        Release();
+    }
+    void Release() {
+        if (m_Db) sqlite3_exec(m_Db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(m_Db);
+        m_Db = nullptr;
+    }
+    void ReleaseAfter(std::chrono::milliseconds delay) {
+        m_Releaser = std::thread([this, delay] {
+            std::this_thread::sleep_for(delay);
+            Release();
+        });
+    }
+
+private:
+    sqlite3* m_Db = nullptr;
+    std::thread m_Releaser;
+};
+
+TEST_F(SettingStoreTest, AStoreLockedBrieflyIsWaitedForAtLoadAndAtSave) {
+    {
+        SettingStore store;
+        store.Load(DbPath());
+        store.SetInt("Money", 5000);
+        ASSERT_TRUE(store.Save());
+    }
+    {
+        HeldLock lock(DbPath());
+        lock.ReleaseAfter(std::chrono::milliseconds(900));  // longer than one busy wait
+        SettingStore store;
+        ASSERT_TRUE(store.Load(DbPath()));
+        EXPECT_EQ(store.GetInt("Money"), 5000);
+    }
+    SettingStore store;
+    ASSERT_TRUE(store.Load(DbPath()));
+    store.SetInt("Money", 5100);
+    HeldLock lock(DbPath());
+    lock.ReleaseAfter(std::chrono::milliseconds(700));
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(RawQuery(DbPath(), "SELECT value FROM kv WHERE key='Money'"), (std::vector<std::string>{"5100"}));
+}
+
+TEST_F(SettingStoreTest, AStoreLockedThroughLoadNeverWritesDefaultsOverTheFileAndReadsItAtALaterSave) {
+    {
+        SettingStore store;
+        store.Load(DbPath());
+        store.SetInt("Money", 5000);
+        store.SetInt("Gamepass", 12);
+        ASSERT_TRUE(store.Save());
+    }
+    auto lock = std::make_unique<HeldLock>(DbPath());
+    LogCapture cap;
+    SettingStore store;
+    EXPECT_FALSE(store.Load(DbPath()));
+    EXPECT_TRUE(cap.Contains({DbPath(), "locked by another program"})) << Joined(cap);
+    EXPECT_TRUE(store.IsWaitingForFile());
+    EXPECT_EQ(store.ReadCount(), 0);
+    EXPECT_EQ(store.GetInt("Money"), 0);
+
+    // Built on defaults: a race's reward over 0 coins, a consent given this session.
+    store.SetInt("Money", 50);
+    store.SetInt("Gamepass", 2);
+    store.SetInt("st_key_privacy_panel", 1);
+    cap.Clear();
+    EXPECT_FALSE(store.Save());
+    EXPECT_TRUE(cap.Contains({DbPath(), "still locked"})) << Joined(cap);
+    lock.reset();
+    EXPECT_EQ(RawQuery(DbPath(), "SELECT key, value FROM kv ORDER BY key"), (std::vector<std::string>{"Gamepass|12", "Money|5000"}));
+
+    ASSERT_TRUE(store.Save());
+    EXPECT_FALSE(store.IsWaitingForFile());
+    EXPECT_EQ(store.ReadCount(), 1);
+    EXPECT_EQ(store.GetInt("Money"), 5000);
+    EXPECT_EQ(store.GetInt("Gamepass"), 12);
+    EXPECT_EQ(RawQuery(DbPath(), "SELECT key, value FROM kv ORDER BY key"),
+              (std::vector<std::string>{"Gamepass|12", "Money|5000", "st_key_privacy_panel|1"}));
+    store.SetInt("Money", 5050);
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(RawQuery(DbPath(), "SELECT value FROM kv WHERE key='Money'"), (std::vector<std::string>{"5050"}));
 }
 
 }  // namespace

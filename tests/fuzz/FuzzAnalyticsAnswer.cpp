@@ -10,6 +10,7 @@
 #include "vxAdCompent/Scripts/Tools/VXLocalStorage.h"
 #include "vxAdCompent/Scripts/Tools/VxConstant.h"
 #include "vxAdCompent/Scripts/Tools/VxSettings.h"
+#include "vxAdCompent/Scripts/Tools/VxTimer.h"
 #include "vxAdCompent/Scripts/VxGameAnalytics.h"
 #include "vxAdCompent/Scripts/VxUtils.h"
 
@@ -39,8 +40,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Vx::VXLocalStorage::setLongItem(Vx::VxConstant::ST_KEY_UID, 7);
     Vx::VxUtils::configJsonData = Vx::Json::object();
     bool called = false;
-    Vx::VxGameAnalytics::OnLoginDone(true, login, [&called](bool, const std::string&) { called = true; });
+    Vx::VxGameAnalytics::OnLoginDone(true, login, Vx::Json::object(), true,
+                                     [&called](bool, const std::string&) { called = true; });
     assert(called);
+    // An answer that does not read schedules a retry; no timer runs here, so none is kept.
+    Vx::VxTimer::ClearTimers();
+    Vx::VxGameAnalytics::loginFailures = 0;
 
     Vx::VxGameAnalytics::ResetForTests();
     for (int64_t i = 0; i < 4; ++i) Vx::VxGameAnalytics::Queue(Record(i));

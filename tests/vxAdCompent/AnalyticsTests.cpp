@@ -109,6 +109,11 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
+    void SetLoginAnswer(const std::string& text, int status) {
+        std::lock_guard lock(m_Mutex);
+        answers["/as/login/v2"] = text;
+        statuses["/as/login/v2"] = status;
+    }
     void SetAdAnswer(const std::string& text) {
         std::lock_guard lock(m_Mutex);
         answers["/ae/ad"] = text;
@@ -274,14 +279,85 @@ TEST(Analytics, TheLogInAppliesAGoodAnswerWholeAndChangesNothingForAnyOther) {
             EXPECT_TRUE(trace.Logged(c.line)) << c.line;
         }
         if (!c.applied && c.status == 200 && !c.line) {
-            int warnings = 0;
-            for (const TraceEvent& e : trace.Named("vx.log")) {
-                std::string m = e.value("message", "");
-                warnings += m.rfind("登录返回", 0) == 0 && m.find("不更新uid和配置") != std::string::npos;
-            }
-            EXPECT_EQ(warnings, 1) << "one line names what was wrong";
+            auto warnings = [&] {
+                size_t n = 0;
+                for (const TraceEvent& e : trace.Named("vx.log")) {
+                    std::string m = e.value("message", "");
+                    n += m.rfind("登录返回", 0) == 0 && m.find("不更新uid和配置") != std::string::npos;
+                }
+                return n;
+            };
+            // Such an answer is retried: frames of a millisecond let the latest attempt's answer in.
+            const size_t attempts = service.At("/as/login/v2").size();
+            service.world->StepUntil([&] { return warnings() >= attempts; }, 10.0, 0.001f);
+            EXPECT_EQ(warnings(), attempts) << "one line names what was wrong in each attempt's answer";
         }
     }
+}
+
+TEST(Analytics, TheLogInRetryDelayDoublesFromFiveSecondsUpToAMinute) {
+    const std::pair<int, float> cases[] = {{1, 5.f}, {2, 10.f}, {3, 20.f}, {4, 40.f}, {5, 60.f}, {6, 60.f}, {1000000, 60.f}};
+    for (const auto& [failures, delay] : cases) EXPECT_EQ(VxGameAnalytics::LoginRetryDelay(failures), delay) << failures;
+}
+
+// The log-in meets an HTTP error, then an answer that does not read, then a good answer: each
+// failure is retried after its delay, the first attempt's end alone reaches the callback and the
+// privacy panel, and the good answer starts the flush task once.
+TEST(Analytics, ALogInThatFailsOnTheNetworkIsRetriedUntilOneReadsAndFollowedOnce) {
+    const std::string good = R"({"code":0,"data":{"uid":123},"app_data":{"first_show_ad_time":0,"from":"service"}})";
+    AnalyticsWorld service(good, 500);
+    ASSERT_TRUE(service.launched) << "the first attempt's end raises the server-init event";
+    const ServicesTrace& trace = service.world->trace;
+    auto logins = [&] { return service.At("/as/login/v2").size(); };
+    VxGameAnalytics::EventAd(QmAdType::BANNER, QmAdStatus::CLICK);
+
+    // Frames of a millisecond of game time until the answer to the latest attempt is in.
+    auto awaitFailures = [&](int n) {
+        return service.world->StepUntil([n] { return VxGameAnalytics::loginFailures == n; }, 10.0, 0.001f);
+    };
+
+    ASSERT_TRUE(awaitFailures(1));
+    service.Run(4.f);
+    EXPECT_EQ(logins(), 1u);
+    service.Run(2.f);
+    EXPECT_EQ(logins(), 2u) << "the first delay is 5 s";
+    service.SetLoginAnswer("<html>", 200);
+    ASSERT_TRUE(awaitFailures(2));
+    service.Run(9.f);
+    EXPECT_EQ(logins(), 2u);
+    service.Run(2.f);
+    EXPECT_EQ(logins(), 3u) << "the second delay is 10 s";
+    service.SetLoginAnswer(good, 200);
+    ASSERT_TRUE(awaitFailures(3)) << "an answer that does not read is retried";
+    service.Run(19.f);
+    EXPECT_EQ(logins(), 3u);
+    service.Run(2.f);
+    ASSERT_EQ(logins(), 4u) << "the third delay is 20 s";
+    ASSERT_TRUE(awaitFailures(0));
+    service.Settle();
+    EXPECT_EQ(Vx::VXLocalStorage::getLongItem(Vx::VxConstant::ST_KEY_UID, -1), 123);
+    EXPECT_EQ(VxUtils::getConfigStrValue("from", "local"), "service");
+    for (const char* line :
+         {"登录失败，5 秒后重试 #failures=1", "登录失败，10 秒后重试 #failures=2", "登录失败，20 秒后重试 #failures=3"})
+        EXPECT_TRUE(trace.Logged(line)) << line;
+
+    service.Run(60.f);
+    service.Settle();
+    EXPECT_EQ(logins(), 4u) << "no attempt after the one that read";
+    ASSERT_EQ(service.At("/ae/ad").size(), 1u) << "the record queued before the log-in leaves once";
+    EXPECT_EQ(AnalyticsWorld::Records(service.At("/ae/ad")[0]).size(), 1u);
+    EXPECT_TRUE(VxGameAnalytics::eventAdList.empty());
+    int failedEnds = 0, goodEnds = 0, panels = 0;
+    for (const TraceEvent& e : trace.Named("vx.log")) {
+        std::string m = e.value("message", "");
+        failedEnds += m == "测试模式拉取配置失败";
+        goodEnds += m == "测试模式拉取配置成功";
+    }
+    for (const std::string& m : trace.VxMessages())
+        panels += m.rfind("[showPrivacyPanel] #privacyIsOk=", 0) == 0 || m == "warn:用户协议挂件组件不显示！";
+    EXPECT_EQ(failedEnds, 1) << "the callback has the first attempt's outcome only";
+    EXPECT_EQ(goodEnds, 0);
+    EXPECT_EQ(panels, 1) << "the privacy panel is asked for once";
 }
 
 struct EndAdCase {

@@ -96,27 +96,59 @@ void ApplyLoginAnswer(const LoginAnswer& answer, const std::string& text) {
     VxGameAnalytics::startEventAdTask();
 }
 
-}  // namespace
+// How a log-in attempt ended.
+enum class LoginEnd { Applied, Refused, NetworkFailure };
 
-void VxGameAnalytics::OnLoginDone(bool ok, const std::string& text, const CallBack& callBackFunc) {
+LoginEnd ReadLoginEnd(bool ok, const std::string& text) {
     if (!ok) {
         VxUtils::showLog("登录失败!");
-    } else {
-        VxUtils::showLog("登录成功!");
-        std::string problem;
-        std::optional<LoginAnswer> answer = ReadLoginAnswer(text, problem);
-        if (!answer)
-            VxUtils::showLog("登录返回" + problem + "，不更新uid和配置 #result=" + text, VxLogType::Warn);
-        else if (answer->code != 0)
-            VxUtils::showLog("登录返回错误码，不更新uid和配置 #code=" + std::to_string(answer->code));
-        else
-            ApplyLoginAnswer(*answer, text);
+        return LoginEnd::NetworkFailure;
     }
+    VxUtils::showLog("登录成功!");
+    std::string problem;
+    std::optional<LoginAnswer> answer = ReadLoginAnswer(text, problem);
+    if (!answer) {
+        VxUtils::showLog("登录返回" + problem + "，不更新uid和配置 #result=" + text, VxLogType::Warn);
+        return LoginEnd::NetworkFailure;
+    }
+    if (answer->code != 0) {
+        VxUtils::showLog("登录返回错误码，不更新uid和配置 #code=" + std::to_string(answer->code));
+        return LoginEnd::Refused;
+    }
+    ApplyLoginAnswer(*answer, text);
+    return LoginEnd::Applied;
+}
+
+void PostLogin(const Json& data, bool first, const VxGameAnalytics::CallBack& callBackFunc);
+
+}  // namespace
+
+void VxGameAnalytics::OnLoginDone(bool ok, const std::string& text, const Json& data, bool first, const CallBack& callBackFunc) {
+    const LoginEnd end = ReadLoginEnd(ok, text);
+    if (end == LoginEnd::NetworkFailure) {
+        const int failures = ++VxGameAnalytics::loginFailures;
+        const float delay = VxGameAnalytics::LoginRetryDelay(failures);
+        VxUtils::showLog("登录失败，" + ShortestText(delay) + " 秒后重试 #failures=" + std::to_string(failures), VxLogType::Warn);
+        if (Platform::Trace::IsOpen()) Platform::Trace::Emit("analytics.login.retry", {{"failures", failures}, {"delay", delay}});
+        VxTimer::SetTimeout(delay, VxAction([data] {
+                                if (VxUtils::openAd) PostLogin(data, false, nullptr);
+                            }));
+    } else {
+        VxGameAnalytics::loginFailures = 0;
+    }
+    if (!first) return;
     if (callBackFunc) callBackFunc(ok, text);
     VxUtils::showPrivacyPanel(false);
 }
 
 namespace {
+
+void PostLogin(const Json& data, bool first, const VxGameAnalytics::CallBack& callBackFunc) {
+    if (!first) VxUtils::showLog("登录重试 >>param:" + JsonText(data));
+    VxGameAnalytics::connect(VxGameAnalytics::LOGIN_URL(), data, [data, first, callBackFunc](bool done, const std::string& text) {
+        VxGameAnalytics::OnLoginDone(done, text, data, first, callBackFunc);
+    });
+}
 
 // Posts a level report on editor/other hosts.
 void PostLevel(int32_t level, const std::string& status) {
@@ -218,8 +250,15 @@ void VxGameAnalytics::login(CallBack callBackFunc) {
             return;
         }
         VxUtils::showLog("登录开始 >>param:" + JsonText(data));
-        connect(LOGIN_URL(), data, [callBackFunc](bool done, const std::string& text) { OnLoginDone(done, text, callBackFunc); });
+        PostLogin(data, true, callBackFunc);
     });
+}
+
+float VxGameAnalytics::LoginRetryDelay(int failures) {
+    constexpr float kFirst = 5.f, kLongest = 60.f;
+    float delay = kFirst;
+    for (int i = 1; i < failures && delay < kLongest; ++i) delay *= 2.f;
+    return std::min(delay, kLongest);
 }
 
 void VxGameAnalytics::GameStart(int32_t level, const std::string& gameName) {
@@ -425,6 +464,7 @@ void VxGameAnalytics::ResetForTests() {
     isProcessQueue = false;
     inFlightCount = 0;
     droppedCount = 0;
+    loginFailures = 0;
 }
 
 }  // namespace Vx

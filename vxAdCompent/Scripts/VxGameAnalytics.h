@@ -45,12 +45,22 @@ public:
     /// The log-in (editor: success at once, no request). A code-0 answer is applied whole or not
     /// at all: it must be a JSON object with an integer "code" (a number or decimal text), a
     /// numeric data.uid and, when present, an object "app_data"; any other answer is logged and
-    /// changes neither the stored uid nor the configuration. The callback then gets the
-    /// transport outcome and the privacy panel is asked for.
+    /// changes neither the stored uid nor the configuration. The first attempt's end gives the
+    /// callback the transport outcome and asks for the privacy panel. An attempt that fails on
+    /// the network (no answer, an HTTP error, an answer that does not read) is posted again after
+    /// LoginRetryDelay on the timers, with one log line naming the delay, until one reads; the
+    /// callback and the panel are not repeated. A non-zero code is the service's own refusal and
+    /// is not retried.
     static void login(CallBack callBackFunc);
-    /// The log-in's answer as it arrives (`ok`: the transport worked): applied as login() says,
-    /// then `callBackFunc` and the privacy panel.
-    static void OnLoginDone(bool ok, const std::string& text, const CallBack& callBackFunc);
+    /// One log-in attempt's answer as it arrives (`ok`: the transport worked), for the request
+    /// `request`: applied as login() says; a network failure posts `request` again later. The
+    /// first attempt (`first`) then gives `callBackFunc` the outcome and asks for the privacy panel.
+    static void OnLoginDone(bool ok, const std::string& text, const Json& request, bool first, const CallBack& callBackFunc);
+    /// Seconds before the next log-in after `failures` failed attempts in a row (1 or more):
+    /// 5, 10, 20, 40, then 60 from the fifth on.
+    static float LoginRetryDelay(int failures);
+    /// Log-in attempts that failed on the network in a row; 0 once one reads.
+    static inline int loginFailures = 0;
     /// Level start: the host call "eventLevel" on Android, a post to "ae/glevel" elsewhere when
     /// checkSwitch allows.
     static void GameStart(int32_t level, const std::string& gameName);

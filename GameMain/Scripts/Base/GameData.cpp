@@ -42,6 +42,7 @@ bool GameData::StoreMissing() {
 
 void GameData::Init() {
     Platform::SettingStore* store = StoreMissing() ? nullptr : GameEntry::Setting;
+    m_StoreReads = store ? store->ReadCount() : 0;
     auto getInt = [store](const std::string& key, int32_t defaultValue, int32_t low = 0, int32_t high = INT32_MAX) {
         int32_t value = store ? store->GetInt(key, defaultValue) : defaultValue;
         if (value >= low && value <= high) return value;
@@ -74,9 +75,16 @@ void GameData::Init() {
     getFlags("PlayerCar_M", PlayerCar_M);
 }
 
+void GameData::TakeStoreReads() {
+    if (GameEntry::Setting->ReadCount() == m_StoreReads) return;
+    Log::Warn("GameData: the saved progress could be read only now; the game goes on with it", LogSource::Game);
+    Init();
+}
+
 void GameData::SaveGameData() {
     if (StoreMissing()) return;
     Platform::SettingStore& store = *GameEntry::Setting;
+    TakeStoreReads();
     auto setFlags = [&](const std::string& prefix, const auto& flags) {
         for (size_t i = 0; i < flags.size(); ++i) store.SetBool(prefix + std::to_string(i), flags[i]);
     };
@@ -96,6 +104,7 @@ void GameData::SaveGameData() {
     setFlags("PlayerCar_T", PlayerCar_T);
     setFlags("PlayerCar_M", PlayerCar_M);
     store.Save();
+    TakeStoreReads();
 }
 
 }  // namespace Zolvex

@@ -43,7 +43,9 @@ public:
     /// defaults.
     void Init();
     /// Writes every field to the settings store and saves it. Without a bound store, logs an
-    /// error (once) and writes nothing.
+    /// error (once) and writes nothing. A store that could not read its file at launch (another
+    /// program held it locked) and has read it since holds the saved progress: the fields are
+    /// read from it again, with a warning, instead of writing the ones built on defaults over it.
     void SaveGameData();
 
     /// Drops the shared instance: the next Instance() builds one and reads the store again, and a
@@ -52,6 +54,10 @@ public:
 
 private:
     static bool StoreMissing();
+    /// Reads the fields again when the store has read its file since they were read.
+    void TakeStoreReads();
+
+    int m_StoreReads = 0;  ///< the store's ReadCount when the fields were read
 
     static inline std::unique_ptr<GameData> instance;
 };
