@@ -40,22 +40,16 @@ void LanePlanner::Locate(const Platform::Vector3& p, float& arc, float& lateral)
     arc = 0.f;
     lateral = 0.f;
     float best = 1e30f;
-    for (size_t k = 0; k + 1 < m_Points.size(); ++k) {
-        Platform::Vector3 d = m_Points[k + 1] - m_Points[k];
-        float len = glm::length(d);
-        if (len < 1e-4f) continue;
-        Platform::Vector3 dir = d / len;
-        Platform::Vector3 rel = p - m_Points[k];
-        float u = glm::dot(rel, dir);
-        bool first = k == 0, last = k + 2 == m_Points.size();
-        float uc = std::clamp(u, first ? -1e30f : 0.f, last ? 1e30f : len);
-        float dist = glm::length(rel - dir * uc);
+    for (const Segment& seg : m_Segments) {
+        Platform::Vector3 rel = p - m_Points[seg.k];
+        float u = glm::dot(rel, seg.dir);
+        bool first = seg.k == 0, last = seg.k + 2 == m_Points.size();
+        float uc = std::clamp(u, first ? -1e30f : 0.f, last ? 1e30f : seg.len);
+        float dist = glm::length(rel - seg.dir * uc);
         if (dist < best) {
             best = dist;
-            Platform::Vector3 right(dir.z, 0.f, -dir.x);
-            float rl = glm::length(right);
-            arc = m_Arc[k] + u;
-            lateral = rl > 1e-4f ? glm::dot(rel, right / rl) : 0.f;
+            arc = m_Arc[seg.k] + u;
+            lateral = seg.hasRight ? glm::dot(rel, seg.right) : 0.f;
         }
     }
 }
@@ -73,6 +67,7 @@ void LanePlanner::ReadTrack(Zolvex::MapLogic& map) {
     m_Points.clear();
     m_Arc.clear();
     m_Half.clear();
+    m_Segments.clear();
     m_Track = map.SelfRef<Zolvex::MapLogic>();
     if (!map._pathManager) return;
     for (Platform::Transform* point : map._pathManager->GetPathPoints()) {
@@ -81,6 +76,15 @@ void LanePlanner::ReadTrack(Zolvex::MapLogic& map) {
         m_Half.push_back(Zolvex::CarMotion::HalfRoadWidth(point->localScale().x));
     }
     if (m_Points.size() < 2) return;
+    for (size_t k = 0; k + 1 < m_Points.size(); ++k) {
+        Platform::Vector3 d = m_Points[k + 1] - m_Points[k];
+        float len = glm::length(d);
+        if (len < 1e-4f) continue;
+        Platform::Vector3 dir = d / len;
+        Platform::Vector3 right(dir.z, 0.f, -dir.x);
+        float rl = glm::length(right);
+        m_Segments.push_back({k, len, dir, rl > 1e-4f ? right / rl : Platform::Vector3(0.f), rl > 1e-4f});
+    }
     for (Platform::Collider* collider : map.gameObject().GetComponentsInChildren<Platform::Collider>()) {
         Platform::GameObject& object = collider->gameObject();
         if (!object.CompareTag("Baozha") && !object.CompareTag("BaoZha_")) continue;

@@ -96,6 +96,15 @@ private:
     std::vector<Platform::Vector3> m_Points;  // the path's waypoints
     std::vector<float> m_Arc;                 // arc length at each waypoint
     std::vector<float> m_Half;                // half the road width at each waypoint
+    /// A path segment from waypoint `k` as Locate reads it: its length, direction and the unit
+    /// vector across the road (zero when the segment is vertical).
+    struct Segment {
+        size_t k;
+        float len;
+        Platform::Vector3 dir, right;
+        bool hasRight;
+    };
+    std::vector<Segment> m_Segments;  // the segments longer than 1e-4, in order
     float m_LaneBias = 0.f;
     float m_PlanLane = 0.f;
     bool m_HasPlan = false;
