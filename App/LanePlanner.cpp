@@ -1,6 +1,7 @@
 #include "App/LanePlanner.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "GameMain/Scripts/Entity/EntityLogic/CarMotion.h"
@@ -39,22 +40,16 @@ void LanePlanner::Locate(const Platform::Vector3& p, float& arc, float& lateral)
     arc = 0.f;
     lateral = 0.f;
     float best = 1e30f;
-    for (size_t k = 0; k + 1 < m_Points.size(); ++k) {
-        Platform::Vector3 d = m_Points[k + 1] - m_Points[k];
-        float len = glm::length(d);
-        if (len < 1e-4f) continue;
-        Platform::Vector3 dir = d / len;
-        Platform::Vector3 rel = p - m_Points[k];
-        float u = glm::dot(rel, dir);
-        bool first = k == 0, last = k + 2 == m_Points.size();
-        float uc = std::clamp(u, first ? -1e30f : 0.f, last ? 1e30f : len);
-        float dist = glm::length(rel - dir * uc);
+    for (const Segment& seg : m_Segments) {
+        Platform::Vector3 rel = p - m_Points[seg.k];
+        float u = glm::dot(rel, seg.dir);
+        bool first = seg.k == 0, last = seg.k + 2 == m_Points.size();
+        float uc = std::clamp(u, first ? -1e30f : 0.f, last ? 1e30f : seg.len);
+        float dist = glm::length(rel - seg.dir * uc);
         if (dist < best) {
             best = dist;
-            Platform::Vector3 right(dir.z, 0.f, -dir.x);
-            float rl = glm::length(right);
-            arc = m_Arc[k] + u;
-            lateral = rl > 1e-4f ? glm::dot(rel, right / rl) : 0.f;
+            arc = m_Arc[seg.k] + u;
+            lateral = seg.hasRight ? glm::dot(rel, seg.right) : 0.f;
         }
     }
 }
@@ -72,6 +67,7 @@ void LanePlanner::ReadTrack(Zolvex::MapLogic& map) {
     m_Points.clear();
     m_Arc.clear();
     m_Half.clear();
+    m_Segments.clear();
     m_Track = map.SelfRef<Zolvex::MapLogic>();
     if (!map._pathManager) return;
     for (Platform::Transform* point : map._pathManager->GetPathPoints()) {
@@ -80,6 +76,15 @@ void LanePlanner::ReadTrack(Zolvex::MapLogic& map) {
         m_Half.push_back(Zolvex::CarMotion::HalfRoadWidth(point->localScale().x));
     }
     if (m_Points.size() < 2) return;
+    for (size_t k = 0; k + 1 < m_Points.size(); ++k) {
+        Platform::Vector3 d = m_Points[k + 1] - m_Points[k];
+        float len = glm::length(d);
+        if (len < 1e-4f) continue;
+        Platform::Vector3 dir = d / len;
+        Platform::Vector3 right(dir.z, 0.f, -dir.x);
+        float rl = glm::length(right);
+        m_Segments.push_back({k, len, dir, rl > 1e-4f ? right / rl : Platform::Vector3(0.f), rl > 1e-4f});
+    }
     for (Platform::Collider* collider : map.gameObject().GetComponentsInChildren<Platform::Collider>()) {
         Platform::GameObject& object = collider->gameObject();
         if (!object.CompareTag("Baozha") && !object.CompareTag("BaoZha_")) continue;
@@ -122,7 +127,7 @@ void LanePlanner::ReadTrack(Zolvex::MapLogic& map) {
 
 // The player car's speed rules and lateral response (PlayerCarMove, MoveManager::CarMove), with
 // the body's yaw followed as an angle rather than a rotation.
-void LanePlanner::Step(Sim& s, float lane, bool held, const Car& car) {
+void LanePlanner::StepSpeed(Sim& s, bool held, const Car& car) {
     using namespace Zolvex::CarMotion;
     if (held) {
         if (s.speed <= car.maxSpeed) s.speed += car.accel;
@@ -134,51 +139,50 @@ void LanePlanner::Step(Sim& s, float lane, bool held, const Car& car) {
     } else if (s.speed >= car.maxSpeed) {
         s.speed -= kOverSpeedBrake;
     }
-    float d = lane - s.target;
-    if (std::fabs(d) > kLaneStep) {
-        s.target += d > 0.f ? kLaneStep : -kLaneStep;
-        s.yaw += kTiltBlend * ((d > 0.f ? kTiltAngle : -kTiltAngle) - s.yaw);
-    } else {
-        s.yaw -= kTiltBlend * s.yaw;
-    }
-    s.body += kBodyFollow * (s.target - s.body);
     s.arc += s.speed * car.dt;
 }
 
-float LanePlanner::Clearance(const Sim& s, const Row& near, const Car& car) {
-    // The body's reach along the road at any yaw bounds the hazards it can overlap: with none
-    // in that reach the yaw's sine and cosine are not needed.
+void LanePlanner::Advance(Sim& s, float rowEnd, bool coasting, const Near& near, const Car& car, std::vector<Frame>& out) {
+    out.clear();
+    // The body's reach along the road at any yaw bounds the hazards it can overlap.
     float reach = car.halfLength + car.halfWidth + kAlongMargin;
-    bool any = false;
-    for (const Hazard* h : near) {
-        if (s.arc + reach < h->s0) break;  // the rest start further on
-        if (s.arc - reach <= h->s1) {
-            any = true;
-            break;
-        }
+    const Row& hazards = near.hazards;
+    for (int frame = 0; s.arc < rowEnd && frame < 1200; ++frame) {
+        if (coasting && s.speed <= kCrawl) coasting = false;
+        StepSpeed(s, !coasting, car);
+        // Past [lo, hi) every hazard has ended before the body's reach or starts after it.
+        auto hi = std::upper_bound(hazards.begin(), hazards.end(), s.arc + reach,
+                                   [](float arc, const Hazard* h) { return arc < h->s0; });
+        auto lo = std::lower_bound(near.maxEnd.begin(), near.maxEnd.end(), s.arc - reach);
+        Frame f{s.arc, s.speed, static_cast<int>(lo - near.maxEnd.begin()), static_cast<int>(hi - hazards.begin()), false};
+        for (int i = f.lo; i < f.hi && !f.any; ++i) f.any = s.arc - reach <= hazards[i]->s1;
+        out.push_back(f);
     }
-    if (!any) return 1e30f;
-    float yaw = glm::radians(s.yaw);
+}
+
+float LanePlanner::Clearance(float yawDegrees, float pos, const Frame& frame, const Near& near, const Car& car) {
+    float yaw = glm::radians(yawDegrees);
     float c = std::cos(yaw), sn = std::fabs(std::sin(yaw));
     float along = car.halfLength * c + car.halfWidth * sn + kAlongMargin;
     float across = car.halfWidth * c + car.halfLength * sn + kLateralMargin;
-    float pos = s.body + s.bias;
     float clearance = 1e30f;
-    for (const Hazard* h : near) {
-        if (s.arc + along < h->s0) break;  // the rest start further on
-        if (s.arc - along > h->s1) continue;
+    for (int i = frame.lo; i < frame.hi; ++i) {
+        const Hazard* h = near.hazards[i];
+        if (frame.arc + along < h->s0) break;  // the rest start further on
+        if (frame.arc - along > h->s1) continue;
         clearance = std::min(clearance, std::max(h->lo - (pos + across), (pos - across) - h->hi));
     }
     return clearance;
 }
 
-LanePlanner::Plan LanePlanner::Search(const Sim& start, const std::vector<Row>& rows, const Row& near, bool held,
+LanePlanner::Plan LanePlanner::Search(const Sim& start, const std::vector<Row>& rows, const Near& near, bool held,
                                       const Car& car) const {
     struct Node {
         Sim sim;
         float cost, firstLane, lane;
     };
     std::vector<Node> beam{{start, 0.f, start.target, start.target}};
+    std::vector<Frame> frames;
     Plan plan;
     float bestReach = -1e30f, bestReachLane = 1e30f;
     for (size_t row = 0; row < rows.size(); ++row) {
@@ -191,22 +195,47 @@ LanePlanner::Plan LanePlanner::Search(const Sim& start, const std::vector<Row>& 
         float a = std::max(HalfWidthAt(std::max(rowStart, start.arc)) - 0.1f, 0.3f);
         std::vector<Node> next;
         for (const Node& node : beam) {
+            Sim end = node.sim;
+            Advance(end, rowEnd, !held && row == 0, near, car, frames);
+            // Every lane from this node, frame by frame side by side: the lanes' lateral
+            // responses are independent, so the steps of one frame run over all of them.
+            std::array<float, kLanes> lanes, target, yaw, body, least, hitArc;
+            std::array<bool, kLanes> hits{};
             for (int j = 0; j < kLanes; ++j) {
-                float lane = -a + 2.f * a * static_cast<float>(j) / static_cast<float>(kLanes - 1);
-                Sim s = node.sim;
-                bool coasting = !held && row == 0;
-                float least = 1e30f;
-                bool hit = false;
-                for (int frame = 0; s.arc < rowEnd && frame < 1200; ++frame) {
-                    if (coasting && s.speed <= kCrawl) coasting = false;
-                    Step(s, lane, !coasting, car);
-                    float c = Clearance(s, near, car);
-                    if (c < 0.f) {
-                        hit = true;
-                        break;
-                    }
-                    least = std::min(least, c);
+                lanes[j] = -a + 2.f * a * static_cast<float>(j) / static_cast<float>(kLanes - 1);
+                target[j] = node.sim.target;
+                yaw[j] = node.sim.yaw;
+                body[j] = node.sim.body;
+                least[j] = 1e30f;
+            }
+            for (const Frame& frame : frames) {
+                for (int j = 0; j < kLanes; ++j) {
+                    using namespace Zolvex::CarMotion;
+                    float d = lanes[j] - target[j];
+                    bool moves = std::fabs(d) > kLaneStep;
+                    float towards = target[j] + (d > 0.f ? kLaneStep : -kLaneStep);
+                    float tilted = yaw[j] + kTiltBlend * ((d > 0.f ? kTiltAngle : -kTiltAngle) - yaw[j]);
+                    float straight = yaw[j] - kTiltBlend * yaw[j];
+                    target[j] = moves ? towards : target[j];
+                    yaw[j] = moves ? tilted : straight;
+                    body[j] += kBodyFollow * (target[j] - body[j]);
                 }
+                if (!frame.any) continue;
+                for (int j = 0; j < kLanes; ++j) {
+                    if (hits[j]) continue;
+                    float c = Clearance(yaw[j], body[j] + node.sim.bias, frame, near, car);
+                    if (c < 0.f) {
+                        hits[j] = true;
+                        hitArc[j] = frame.arc;
+                    } else {
+                        least[j] = std::min(least[j], c);
+                    }
+                }
+            }
+            for (int j = 0; j < kLanes; ++j) {
+                float lane = lanes[j];
+                bool hit = hits[j];
+                Sim s{hit ? hitArc[j] : end.arc, end.speed, target[j], body[j], yaw[j], node.sim.bias};
                 if (hit) {
                     // With no safe line, the one that gets furthest; about as far, the one
                     // nearest the line the car already holds (a person keeps to it).
@@ -221,7 +250,7 @@ LanePlanner::Plan LanePlanner::Search(const Sim& start, const std::vector<Row>& 
                     }
                     continue;
                 }
-                float cost = node.cost + std::max(0.f, kWantedClearance - std::min(least, kWantedClearance)) +
+                float cost = node.cost + std::max(0.f, kWantedClearance - std::min(least[j], kWantedClearance)) +
                              0.03f * std::fabs(lane - node.lane);
                 // Keeping to the plan already made: a person does not change their mind every frame.
                 if (row == 0 && m_HasPlan && std::fabs(lane - m_PlanLane) > 0.3f) cost += 0.5f;
@@ -268,16 +297,19 @@ LaneChoice LanePlanner::Choose(const Zolvex::PlayerCarMove& car, float dt, int n
     start.yaw = glm::degrees(std::atan2(f.x, f.z));
 
     // The hazards that matter, grouped into rows across the road.
-    Row near;
+    Near near;
     bool clearForNitro = true;
     for (const Hazard& h : m_Hazards) {
         if (h.s1 < start.arc - 6.f) continue;
         if (h.s0 < start.arc + kNitroClear) clearForNitro = false;
-        if (h.s0 < start.arc + kLookAhead) near.push_back(&h);
+        if (h.s0 < start.arc + kLookAhead) {
+            near.maxEnd.push_back(near.hazards.empty() ? h.s1 : std::max(near.maxEnd.back(), h.s1));
+            near.hazards.push_back(&h);
+        }
     }
     std::vector<Row> rows;
     float rowEnd = -1e30f;
-    for (const Hazard* h : near) {
+    for (const Hazard* h : near.hazards) {
         if (rows.empty() || h->s0 > rowEnd + kRowJoin) {
             if (static_cast<int>(rows.size()) == kRows) break;
             rows.emplace_back();

@@ -63,23 +63,48 @@ private:
         float halfWidth, halfLength;  // half its body's footprint, across and along the road
     };
     using Row = std::vector<const Hazard*>;
+    /// The hazards ahead by their start along the road, with the furthest end reached by each
+    /// prefix, so the ones a car at some arc may overlap are found by two binary searches.
+    struct Near {
+        Row hazards;
+        std::vector<float> maxEnd;  // maxEnd[i]: the largest s1 of hazards[0..i]
+    };
+    /// One simulated frame of a node's way along the road: the speed and arc do not depend on
+    /// the lane steered to, so every lane tried from a node shares them.
+    struct Frame {
+        float arc, speed;
+        int lo, hi;  // the hazards [lo, hi) the body may overlap at this arc at any yaw
+        bool any;    // whether one of them is within the body's reach at some yaw
+    };
 
     /// Arc length and lateral offset of a world point, against the nearest path segment.
     void Locate(const Platform::Vector3& p, float& arc, float& lateral) const;
     /// Half the road's width where the road is at `arc`.
     float HalfWidthAt(float arc) const;
-    /// One simulated frame of the car's response to a lateral target and the finger.
-    static void Step(Sim& s, float lane, bool held, const Car& car);
+    /// One simulated frame of the car's speed and progress along the road under the finger.
+    static void StepSpeed(Sim& s, bool held, const Car& car);
+    /// The frames from `s` until the arc reaches `rowEnd` (at most 1200), the finger held or,
+    /// with `coasting`, lifted until the car crawls; `s` ends at the last frame's speed and arc.
+    static void Advance(Sim& s, float rowEnd, bool coasting, const Near& near, const Car& car, std::vector<Frame>& out);
     /// Smallest lateral clearance to the hazards the car overlaps along the road (<0: a hit).
-    static float Clearance(const Sim& s, const Row& near, const Car& car);
+    static float Clearance(float yawDegrees, float pos, const Frame& frame, const Near& near, const Car& car);
     /// The best first lane over `rows`, the finger held or (first row only) lifted.
-    Plan Search(const Sim& start, const std::vector<Row>& rows, const Row& near, bool held, const Car& car) const;
+    Plan Search(const Sim& start, const std::vector<Row>& rows, const Near& near, bool held, const Car& car) const;
 
     Platform::Ref<Zolvex::MapLogic> m_Track;
     std::vector<Hazard> m_Hazards;            // by their start along the road
     std::vector<Platform::Vector3> m_Points;  // the path's waypoints
     std::vector<float> m_Arc;                 // arc length at each waypoint
     std::vector<float> m_Half;                // half the road width at each waypoint
+    /// A path segment from waypoint `k` as Locate reads it: its length, direction and the unit
+    /// vector across the road (zero when the segment is vertical).
+    struct Segment {
+        size_t k;
+        float len;
+        Platform::Vector3 dir, right;
+        bool hasRight;
+    };
+    std::vector<Segment> m_Segments;  // the segments longer than 1e-4, in order
     float m_LaneBias = 0.f;
     float m_PlanLane = 0.f;
     bool m_HasPlan = false;

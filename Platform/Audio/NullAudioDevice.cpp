@@ -9,15 +9,18 @@ namespace Platform {
 
 std::string NullAudioDevice::Voice::ClipName() const { return clip ? clip->Name() : std::string(); }
 
-NullAudioDevice::Voice* NullAudioDevice::Find(VoiceId voice) {
-    auto it = m_Voices.find(voice);
-    return it == m_Voices.end() ? nullptr : &it->second;
+namespace {
+template <class Voices>
+auto FindIn(Voices& voices, VoiceId voice) {
+    auto it =
+        std::lower_bound(voices.begin(), voices.end(), voice, [](const auto& entry, VoiceId id) { return entry.first < id; });
+    return it != voices.end() && it->first == voice ? &it->second : nullptr;
 }
+}  // namespace
 
-const NullAudioDevice::Voice* NullAudioDevice::FindVoice(VoiceId voice) const {
-    auto it = m_Voices.find(voice);
-    return it == m_Voices.end() ? nullptr : &it->second;
-}
+NullAudioDevice::Voice* NullAudioDevice::Find(VoiceId voice) { return FindIn(m_Voices, voice); }
+
+const NullAudioDevice::Voice* NullAudioDevice::FindVoice(VoiceId voice) const { return FindIn(m_Voices, voice); }
 
 void NullAudioDevice::Record(EventKind kind, VoiceId voice) {
     if (!m_Recording) return;
@@ -36,7 +39,7 @@ void NullAudioDevice::Change(VoiceId voice, T Voice::*field, const T& value, Eve
 
 VoiceId NullAudioDevice::CreateVoice() {
     VoiceId id = m_NextVoice++;
-    m_Voices[id] = Voice{};
+    m_Voices.emplace_back(id, Voice{});
     Record(EventKind::CreateVoice, id);
     return id;
 }
@@ -44,7 +47,7 @@ VoiceId NullAudioDevice::CreateVoice() {
 void NullAudioDevice::DestroyVoice(VoiceId voice) {
     if (!Find(voice)) return;
     Record(EventKind::DestroyVoice, voice);
-    m_Voices.erase(voice);
+    std::erase_if(m_Voices, [voice](const auto& entry) { return entry.first == voice; });
 }
 
 void NullAudioDevice::SetClip(VoiceId voice, std::shared_ptr<const AudioClip> clip) {

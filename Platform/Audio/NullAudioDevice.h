@@ -7,9 +7,9 @@
 // Setters are recorded only when they change a value, so a source that re-sends an unchanged
 // position every frame adds nothing to the record.
 
-#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Platform/Audio/AudioDevice.h"
@@ -106,7 +106,8 @@ private:
     template <class T>
     void Change(VoiceId voice, T Voice::*field, const T& value, EventKind kind);
 
-    std::map<VoiceId, Voice> m_Voices;
+    // By id: ids only grow, so a new voice goes at the end and the order stays that of creation.
+    std::vector<std::pair<VoiceId, Voice>> m_Voices;
     VoiceId m_NextVoice = 1;
     Vector3 m_ListenerPosition{0.f};
     Vector3 m_ListenerForward{0.f, 0.f, 1.f};

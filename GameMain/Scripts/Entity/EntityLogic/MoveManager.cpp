@@ -113,9 +113,8 @@ void MoveManager::Car_T_location() {
     if (!GameExtension::IsGame || GameExtension::GameOver) return;
     if (CarRig && Car_Mob) CarRig->AddForce(-15000.f * Car_Mob->up());
     if (ISMove) {
-        for (Platform::Transform* mesh : CatMaesh_T) {
-            mesh->SetLocalRotation(mesh->localRotation() * Platform::Math::AngleAxis(100.f, Platform::Math::kRight));
-        }
+        static const Platform::Quaternion kWheelSpin = Platform::Math::AngleAxis(100.f, Platform::Math::kRight);
+        for (Platform::Transform* mesh : CatMaesh_T) mesh->SetLocalRotation(mesh->localRotation() * kWheelSpin);
     }
 }
 
