@@ -336,40 +336,42 @@ const LitProgram& SceneRenderer::UseLitVariant(int variant) {
     return m_Shaders.lit[variant];
 }
 
-int SceneRenderer::DrawOpaque(const View& view) {
+namespace {
+
+// The depth, culling and blending of one pass: opaque meshes write depth; translucent ones blend
+// over what is behind; additive ones add their colour times alpha and keep the frame's alpha.
+void SetPassState(bool depthWrite, GLenum blendSource, GLenum blendDestination, GLenum alphaSource, GLenum alphaDestination) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
-    glDepthMask(GL_TRUE);
+    glDepthMask(depthWrite ? GL_TRUE : GL_FALSE);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    glDisable(GL_BLEND);
+    if (depthWrite) {
+        glDisable(GL_BLEND);
+        return;
+    }
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(blendSource, blendDestination, alphaSource, alphaDestination);
+}
+
+}  // namespace
+
+int SceneRenderer::DrawOpaque(const View& view) {
+    SetPassState(true, GL_ONE, GL_ZERO, GL_ONE, GL_ZERO);
     UseLitPrograms(view, Look::Opaque);
     return DrawMeshes(m_Opaque, view, false);
 }
 
 int SceneRenderer::DrawTranslucent(const View& view) {
     if (m_Translucent.empty()) return 0;
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glDepthMask(GL_FALSE);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    SetPassState(false, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     UseLitPrograms(view, Look::Translucent);
     return DrawMeshes(m_Translucent, view, true);
 }
 
 int SceneRenderer::DrawAdditive(const View& view) {
     if (m_Additive.empty()) return 0;
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glDepthMask(GL_FALSE);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glEnable(GL_BLEND);
-    // Colour times alpha is added; the frame's alpha stays.
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    SetPassState(false, GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
     UseLitPrograms(view, Look::Additive);
     return DrawMeshes(m_Additive, view, false);
 }
