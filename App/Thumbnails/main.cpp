@@ -21,11 +21,10 @@
 
 #include "GameMain/Scripts/Base/GameLauncher.h"
 #include "GameMain/Scripts/Utility/AssetUtility.h"
+#include "GameMain/Scripts/Utility/LookOnlyCopy.h"
 #include "Platform/Core/Engine.h"
 #include "Platform/Core/Math.h"
 #include "Platform/Core/Resource.h"
-#include "Platform/Physics/Collider.h"
-#include "Platform/Physics/Rigidbody.h"
 #include "Platform/Render/SceneRenderer.h"
 #include "Platform/Render/TextRasterizer.h"
 #include "Platform/Render/TextureCache.h"
@@ -48,11 +47,6 @@ constexpr const char* kAccessoryGroups[] = {"Accessories/Spoiler", "Accessories/
 constexpr float kScale = 44.f;
 constexpr float kTilt = -22.f;
 constexpr float kYaw = 215.f;
-
-void SetLayerRecursively(Platform::GameObject& object, int layer) {
-    object.SetLayer(layer);
-    for (const auto& child : object.transform().Children()) SetLayerRecursively(*child, layer);
-}
 
 void ShowAccessorySet(Platform::GameObject& car, int set) {
     Platform::Transform* body = car.transform().GetChild(0);
@@ -106,9 +100,7 @@ struct Thumbnailer {
             return false;
         }
         car->transform().SetLocalScale(Platform::Vector3(kScale));
-        SetLayerRecursively(*car, Platform::kUILayer);
-        for (auto* rig : car->GetComponentsInChildren<Platform::Rigidbody>(true)) rig->SetEnabled(false);
-        for (auto* collider : car->GetComponentsInChildren<Platform::Collider>(true)) collider->SetEnabled(false);
+        Zolvex::MakeLookOnly(*car);
         if (set >= 0) ShowAccessorySet(*car, set);
 
         std::vector<uint8_t> overBlack, overWhite;

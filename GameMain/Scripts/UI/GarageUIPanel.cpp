@@ -12,10 +12,9 @@
 #include "GameMain/Scripts/UI/UIExtension.h"
 #include "GameMain/Scripts/UI/UIWidgets.h"
 #include "GameMain/Scripts/Utility/AssetUtility.h"
+#include "GameMain/Scripts/Utility/LookOnlyCopy.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Framework/DataTableManager.h"
-#include "Platform/Physics/Collider.h"
-#include "Platform/Physics/Rigidbody.h"
 #include "Platform/Scene/GameObject.h"
 #include "Platform/Scene/Prefab.h"
 #include "Platform/UI/Button.h"
@@ -30,11 +29,6 @@ std::string ShortestDecimal(float value) {
     char buffer[32];
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
     return ec == std::errc{} ? std::string(buffer, end) : std::string("0");
-}
-
-void SetLayerRecursively(Platform::GameObject& object, int layer) {
-    object.SetLayer(layer);
-    for (const auto& child : object.transform().Children()) SetLayerRecursively(*child, layer);
 }
 
 /// The owned flags and the equipped index of one kind of item ("Car", "Car_T" or "Car_M").
@@ -206,10 +200,7 @@ void GarageUIPanel::PlaceShowcase(const Platform::JsonAsset& asset) {
     if (Platform::Transform* body = car->transform().GetChild(0)) {
         if (auto* child = body->gameObject().GetComponent<CarChild>()) carChild = child->SelfRef<CarChild>();
     }
-    SetLayerRecursively(*car, Platform::kUILayer);
-    // The copy is only looked at: it takes no part in the physics of the race world.
-    for (auto* rig : car->GetComponentsInChildren<Platform::Rigidbody>(true)) rig->SetEnabled(false);
-    for (auto* collider : car->GetComponentsInChildren<Platform::Collider>(true)) collider->SetEnabled(false);
+    MakeLookOnly(*car);
 }
 
 void GarageUIPanel::Car_T_Equip(int Car_T_ID) {
