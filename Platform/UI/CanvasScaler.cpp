@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "Platform/Scene/GameObject.h"
+#include "Platform/UI/Canvas.h"
 #include "Platform/UI/RectTransform.h"
 #include "Platform/UI/UIProperties.h"
 
@@ -60,6 +62,18 @@ bool CanvasScaler::Deserialize(const Json& properties, PrefabContext& context, s
         return false;
     }
     return true;
+}
+
+std::shared_ptr<GameObject> CreateScaledScreenCanvas(const std::string& name) {
+    std::shared_ptr<GameObject> made = GameObject::Create(name);
+    made->AddComponent<RectTransform>();
+    made->AddComponent<Canvas>();
+    auto* scaler = made->AddComponent<CanvasScaler>();
+    scaler->SetUiScaleMode(CanvasScaler::ScaleMode::ScaleWithScreenSize);
+    scaler->SetReferenceResolution({1080.f, 1920.f});
+    scaler->SetMatchWidthOrHeight(0.5f);
+    made->AddComponent<GraphicRaycaster>();
+    return made;
 }
 
 }  // namespace Platform

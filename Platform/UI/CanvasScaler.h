@@ -4,6 +4,9 @@
 // two on a log scale (matchWidthOrHeight 0 = width, 1 = height). With ConstantPixelSize
 // the factor is a fixed scaleFactor. A scaler on a nested canvas has no effect.
 
+#include <memory>
+#include <string>
+
 #include "Platform/Core/Math.h"
 #include "Platform/Scene/Component.h"
 
@@ -41,5 +44,9 @@ private:
     float m_Match = 0.f;
     float m_ScaleFactor = 1.f;
 };
+
+/// A new root object `name` made in code as a screen canvas that takes taps and scales with the
+/// screen from a 1080 x 1920 reference, halfway between width and height, as the game's screens do.
+std::shared_ptr<GameObject> CreateScaledScreenCanvas(const std::string& name);
 
 }  // namespace Platform

@@ -55,17 +55,11 @@ void GameStartFailure::Reset() {
 // A canvas of its own, built in code: the screen templates may be the damaged data. A dark
 // opaque backing covers the screen and takes every tap, the text sits in its middle band.
 void GameStartFailure::Show() {
-    std::shared_ptr<Platform::GameObject> root = Platform::GameObject::Create(kCanvasName);
-    root->SetLayer(5);
-    root->AddComponent<Platform::RectTransform>();
-    auto* canvas = root->AddComponent<Platform::Canvas>();
+    std::shared_ptr<Platform::GameObject> root = Platform::CreateScaledScreenCanvas(kCanvasName);
+    root->SetLayer(Platform::kUILayer);
+    auto* canvas = root->GetComponent<Platform::Canvas>();
     canvas->SetSortingOrder(kCanvasOrder);
     canvas->SetOverrideSorting(true);
-    auto* scaler = root->AddComponent<Platform::CanvasScaler>();
-    scaler->SetUiScaleMode(Platform::CanvasScaler::ScaleMode::ScaleWithScreenSize);
-    scaler->SetReferenceResolution({1080.f, 1920.f});
-    scaler->SetMatchWidthOrHeight(0.5f);
-    root->AddComponent<Platform::GraphicRaycaster>();
     Platform::GameObject::DontDestroyOnLoad(root.get());
 
     std::shared_ptr<Platform::GameObject> backing = MakeChild("Back", *root);

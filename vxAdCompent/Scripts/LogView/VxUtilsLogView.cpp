@@ -61,14 +61,7 @@ bool Landscape() {
 Platform::GameObject& LogCanvas() {
     Platform::GameObject* found = Platform::GameObject::Find(kLogCanvas);
     if (!found) {
-        std::shared_ptr<Platform::GameObject> made = Platform::GameObject::Create(kLogCanvas);
-        made->AddComponent<Platform::RectTransform>();
-        made->AddComponent<Platform::Canvas>();
-        auto* scaler = made->AddComponent<Platform::CanvasScaler>();
-        scaler->SetUiScaleMode(Platform::CanvasScaler::ScaleMode::ScaleWithScreenSize);
-        scaler->SetReferenceResolution({1080.f, 1920.f});
-        scaler->SetMatchWidthOrHeight(0.5f);
-        made->AddComponent<Platform::GraphicRaycaster>();
+        std::shared_ptr<Platform::GameObject> made = Platform::CreateScaledScreenCanvas(kLogCanvas);
         found = made.get();
     }
     auto* canvas = found->GetComponent<Platform::Canvas>();
