@@ -32,6 +32,8 @@ constexpr float kTranslucentEmission = 0.5f;
 constexpr float kVertexFogExtent = 30.f;
 // Meshes whose bounds would span fewer pixels than this are not drawn.
 constexpr float kMinPixels = 1.f;
+// Meshes whose bounds span fewer pixels than this are drawn from their coarse copy where they have one.
+constexpr float kCoarsePixels = 40.f;
 // World height of one text line per unit of characterSize × fontSize.
 constexpr float kLabelLineScale = 0.1f;
 // A label's backing reaches this much of the text's size past it on each side.
@@ -288,7 +290,7 @@ void SceneRenderer::SelectVisible(const View& view) {
     m_Translucent.clear();
     m_Additive.clear();
     for (uint32_t i = 0; i < m_Items.size(); ++i) {
-        const MeshItem& item = m_Items[i];
+        MeshItem& item = m_Items[i];
         bool inside = true;
         for (const glm::vec4& p : view.planes) {
             const Vector3 n(p);
@@ -302,6 +304,7 @@ void SceneRenderer::SelectVisible(const View& view) {
         // Details that would cover less than a pixel cost triangles and show nothing.
         const float pixels = 2.f * glm::length(item.extent) * view.pixelsPerUnit;
         if (view.pixelsPerUnit > 0.f && clip.w > 0.f && pixels < kMinPixels * clip.w) continue;
+        item.small = view.pixelsPerUnit > 0.f && clip.w > 0.f && pixels < kCoarsePixels * clip.w;
         const float key = clip.w > 1e-6f ? clip.z / clip.w : -1e30f;
         (item.additive ? m_Additive : item.translucent ? m_Translucent : m_Opaque).emplace_back(key, i);
     }
@@ -386,10 +389,15 @@ int SceneRenderer::DrawMeshes(const std::vector<std::pair<float, uint32_t>>& ord
         return item.texture == white && item.source->vertices.size() <= MeshBatch::kMaxMeshVertices &&
                glm::dot(item.extent, item.extent) <= kVertexFogExtent * kVertexFogExtent;
     };
+    // The batch's space has the eye at its origin in a perspective view.
+    const Vector4 viewer = view.eye.w > 0.5f ? Vector4(0.f, 0.f, 0.f, 1.f) : Vector4(Vector3(view.eye), 0.f);
     auto addToBatch = [&](const MeshItem& item) {
         glm::mat4 toEye = item.model;
         toEye[3] -= origin;
-        m_Batch.Add(*item.source, toEye, item.color);
+        const Mesh* coarse = item.small ? item.source->coarse.get() : nullptr;
+        // A coarse copy serves only while it still matches what was edited into the mesh.
+        const bool useCoarse = coarse && coarse->colors.empty() == item.source->colors.empty();
+        m_Batch.Add(useCoarse ? *coarse : *item.source, toEye, item.color, viewer, view.mirrored);
     };
     m_Batch.Clear();
     if (keepOrder) {
@@ -429,6 +437,7 @@ void SceneRenderer::FlushBatch(const View& view) {
     const glm::mat3 normals(1.f);
     glUniformMatrix3fv(p.normalToEye, 1, GL_FALSE, &normals[0][0]);
     glUniform4f(p.color, 1.f, 1.f, 1.f, 1.f);
+    m_LastTriangleCount += static_cast<int>(m_Batch.TriangleCount());
     m_Batch.Draw();
     m_Batch.Clear();
     m_BoundMesh = nullptr;
@@ -456,6 +465,7 @@ void SceneRenderer::DrawSingle(const MeshItem& item, const View& view) {
     glUniformMatrix3fv(p.normalToEye, 1, GL_FALSE, &normals[0][0]);
     glUniform4f(p.color, item.color.r, item.color.g, item.color.b, item.color.a);
     glDrawArrays(GL_TRIANGLES, 0, item.mesh->vertexCount);
+    m_LastTriangleCount += item.mesh->vertexCount / 3;
 }
 
 void SceneRenderer::DrawLabels(const View& view, float projectionScale, float aspect) {
@@ -540,6 +550,7 @@ void SceneRenderer::DrawLabels(const View& view, float projectionScale, float as
 void SceneRenderer::Draw(Scene& scene, int width, int height) {
     ++m_Frame;
     m_LastDrawCount = 0;
+    m_LastTriangleCount = 0;
     if (width <= 0 || height <= 0) return;
     if (m_Frame % kSweepFrames == 0) m_Meshes.Sweep();
 

@@ -66,6 +66,9 @@ public:
 
     /// Meshes drawn by the last Draw, summed over its cameras (after frustum culling).
     int LastDrawCount() const { return m_LastDrawCount; }
+    /// Triangles the last Draw sent to GL, summed over its cameras (batched meshes count only
+    /// the faces turned toward the eye; the sky is not counted).
+    int LastTriangleCount() const { return m_LastTriangleCount; }
 
 private:
     struct MeshItem {
@@ -79,6 +82,8 @@ private:
         bool mirrored = false;
         bool translucent = false;
         bool additive = false;
+        /// Spans so few pixels that its coarse copy (Mesh::coarse) looks the same.
+        bool small = false;
     };
     struct LabelItem {
         const TextMesh* text = nullptr;
@@ -150,6 +155,7 @@ private:
     GLuint m_LabelVbo = 0;
     long long m_Frame = 0;
     int m_LastDrawCount = 0;
+    int m_LastTriangleCount = 0;
 
     // Scratch lists, kept between frames so a frame allocates nothing once they have grown.
     std::vector<MeshItem> m_Items;
