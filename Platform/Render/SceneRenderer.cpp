@@ -34,6 +34,8 @@ constexpr float kVertexFogExtent = 30.f;
 constexpr float kMinPixels = 1.f;
 // Meshes whose bounds span fewer pixels than this are drawn from their coarse copy where they have one.
 constexpr float kCoarsePixels = 40.f;
+// How much of each child object the tree walk asks for ahead of reading it.
+constexpr size_t kPrefetchObjectLines = 8;
 // World height of one text line per unit of characterSize × fontSize.
 constexpr float kLabelLineScale = 0.1f;
 // A label's backing reaches this much of the text's size past it on each side.
@@ -195,6 +197,10 @@ void SceneRenderer::Collect(const GameObject& object, const glm::mat4& parentToW
     static const std::type_info& kText = typeid(TextMesh);
     const MeshRenderer* renderer = nullptr;
     const MeshFilter* filter = nullptr;
+    // The walk waits on memory: a track's objects lie scattered on the heap and are mostly out of
+    // the caches by the next frame. Asking for the components and the children before reading
+    // them overlaps their loads.
+    for (const auto& component : object.Components()) __builtin_prefetch(component.get());
     for (const auto& component : object.Components()) {
         const Component* c = component.get();
         const std::type_info& type = typeid(*c);
@@ -220,7 +226,13 @@ void SceneRenderer::Collect(const GameObject& object, const glm::mat4& parentToW
         }
     }
     if (renderer && filter) AddMesh(*filter, *renderer, world);
-    for (const auto& child : transform.Children()) Collect(*child, world, walk);
+    const auto& children = transform.Children();
+    for (const auto& child : children) {
+        // An object's flags, transform and component list lie in its first few cache lines.
+        const char* bytes = reinterpret_cast<const char*>(child.get());
+        for (size_t line = 0; line < kPrefetchObjectLines; ++line) __builtin_prefetch(bytes + 64 * line);
+    }
+    for (const auto& child : children) Collect(*child, world, walk);
 }
 
 void SceneRenderer::AddMesh(const MeshFilter& filter, const MeshRenderer& renderer, const glm::mat4& model) {
