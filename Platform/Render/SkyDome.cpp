@@ -38,7 +38,7 @@ constexpr float kPi = 3.14159265f;
 constexpr float kRings[] = {-90.f, -25.f, -8.f, -3.f, -1.f, 0.f, 1.5f, 4.f, 8.f, 13.f, 20.f, 29.f, 40.f, 55.f, 72.f, 90.f};
 constexpr int kHillSteps = 96;  // a whole number of them to a sector
 constexpr int kClouds = 16;
-constexpr int kPuffRim = 12;
+constexpr int kPuffRim = 8;
 
 Vector3 Direction(float azimuthDeg, float elevationDeg) {
     const float a = azimuthDeg * kPi / 180.f, e = elevationDeg * kPi / 180.f;
