@@ -397,47 +397,63 @@ int SceneRenderer::DrawMeshes(const std::vector<std::pair<float, uint32_t>>& ord
     m_FrontFace = 0;
     const GLuint white = m_Textures.White().id;
     const glm::vec4 origin = view.eye.w > 0.5f ? glm::vec4(view.eye.x, view.eye.y, view.eye.z, 0.f) : glm::vec4(0.f);
+    // Untextured meshes of up to kMaxMeshVertices are batched: small ones with their fog worked
+    // out per vertex, large ones (the ground, long road pieces) with it per pixel.
     auto batchable = [white](const MeshItem& item) {
         return item.texture == white && item.source->vertices.size() <= MeshBatch::kMaxMeshVertices &&
                glm::dot(item.extent, item.extent) <= kVertexFogExtent * kVertexFogExtent;
     };
+    auto largeBatchable = [white](const MeshItem& item) {
+        return item.texture == white && item.source->vertices.size() <= MeshBatch::kMaxMeshVertices &&
+               glm::dot(item.extent, item.extent) > kVertexFogExtent * kVertexFogExtent;
+    };
     // The batch's space has the eye at its origin in a perspective view.
     const Vector4 viewer = view.eye.w > 0.5f ? Vector4(0.f, 0.f, 0.f, 1.f) : Vector4(Vector3(view.eye), 0.f);
-    auto addToBatch = [&](const MeshItem& item) {
+    auto addToBatch = [&](const MeshItem& item, MeshBatch& batch) {
         glm::mat4 toEye = item.model;
         toEye[3] -= origin;
         const Mesh* coarse = item.small ? item.source->coarse.get() : nullptr;
         // A coarse copy serves only while it still matches what was edited into the mesh.
         const bool useCoarse = coarse && coarse->colors.empty() == item.source->colors.empty();
-        m_Batch.Add(useCoarse ? *coarse : *item.source, toEye, item.color, viewer, view.mirrored);
+        batch.Add(useCoarse ? *coarse : *item.source, toEye, item.color, viewer, view.mirrored);
     };
     m_Batch.Clear();
+    m_LargeBatch.Clear();
     if (keepOrder) {
         for (const auto& [key, index] : order) {
             const MeshItem& item = m_Items[index];
             if (batchable(item)) {
-                addToBatch(item);
+                addToBatch(item, m_Batch);
             } else {
-                FlushBatch(view);
+                FlushBatch(view, m_Batch, 0);
                 DrawSingle(item, view);
             }
         }
-        FlushBatch(view);
+        FlushBatch(view, m_Batch, 0);
     } else {
+        // Nearest first, the large ones after the small: what is hidden fails the depth test
+        // before it is shaded.
         for (const auto& [key, index] : order) {
-            if (batchable(m_Items[index])) addToBatch(m_Items[index]);
+            const MeshItem& item = m_Items[index];
+            if (batchable(item)) {
+                addToBatch(item, m_Batch);
+            } else if (largeBatchable(item)) {
+                addToBatch(item, m_LargeBatch);
+            }
         }
-        FlushBatch(view);
+        FlushBatch(view, m_Batch, 0);
+        FlushBatch(view, m_LargeBatch, 2);
         for (const auto& [key, index] : order) {
-            if (!batchable(m_Items[index])) DrawSingle(m_Items[index], view);
+            const MeshItem& item = m_Items[index];
+            if (!batchable(item) && !largeBatchable(item)) DrawSingle(item, view);
         }
     }
     return static_cast<int>(order.size());
 }
 
-void SceneRenderer::FlushBatch(const View& view) {
-    if (m_Batch.Empty()) return;
-    const LitProgram& p = UseLitVariant(0);
+void SceneRenderer::FlushBatch(const View& view, MeshBatch& batch, int variant) {
+    if (batch.Empty()) return;
+    const LitProgram& p = UseLitVariant(variant);
     // The batch holds positions relative to the eye, mirrored triangles already turned round.
     const Vector3 origin = view.eye.w > 0.5f ? Vector3(view.eye) : Vector3(0.f);
     const glm::mat4 toClip = view.worldToClip * glm::translate(glm::mat4(1.f), origin);
@@ -449,9 +465,9 @@ void SceneRenderer::FlushBatch(const View& view) {
     const glm::mat3 normals(1.f);
     glUniformMatrix3fv(p.normalToEye, 1, GL_FALSE, &normals[0][0]);
     glUniform4f(p.color, 1.f, 1.f, 1.f, 1.f);
-    m_LastTriangleCount += static_cast<int>(m_Batch.TriangleCount());
-    m_Batch.Draw();
-    m_Batch.Clear();
+    m_LastTriangleCount += static_cast<int>(batch.TriangleCount());
+    batch.Draw();
+    batch.Clear();
     m_BoundMesh = nullptr;
 }
 

@@ -133,7 +133,8 @@ private:
     /// `keepOrder` exactly in list order (blending), else batched ones first. Answers how many.
     int DrawMeshes(const std::vector<std::pair<float, uint32_t>>& order, const View& view, bool keepOrder);
     void DrawSingle(const MeshItem& item, const View& view);
-    void FlushBatch(const View& view);
+    /// Draws what `batch` holds with lit program `variant` (0: fog per vertex, 2: per pixel) and empties it.
+    void FlushBatch(const View& view, MeshBatch& batch, int variant);
     void DrawLabels(const View& view, float projectionScale, float aspect);
 
     TextureCache& m_Textures;
@@ -143,7 +144,8 @@ private:
     SceneLighting m_Lighting;
     SkyDome m_Sky;
     MeshCache m_Meshes;
-    MeshBatch m_Batch;
+    MeshBatch m_Batch;       // small untextured meshes
+    MeshBatch m_LargeBatch;  // large untextured ones
     // What the last single draw left bound, so runs of alike meshes skip the calls.
     const GpuMesh* m_BoundMesh = nullptr;
     GLuint m_BoundTexture = 0;
