@@ -34,7 +34,9 @@ constexpr float kVertexFogExtent = 30.f;
 constexpr float kMinPixels = 1.f;
 // Meshes whose bounds span fewer pixels than this are drawn from their coarse copy where they have one.
 constexpr float kCoarsePixels = 40.f;
-// How much of each child object the tree walk asks for ahead of reading it.
+// How far ahead in the scene's drawn components the pass asks for them, and how much of each one's
+// object (its flags, transform and component list lie in its first few cache lines).
+constexpr size_t kPrefetchAhead = 8;
 constexpr size_t kPrefetchObjectLines = 8;
 // World height of one text line per unit of characterSize × fontSize.
 constexpr float kLabelLineScale = 0.1f;
@@ -182,57 +184,77 @@ bool SceneRenderer::Ready() const { return m_Shaders.Ready(); }
 
 // ---------------------------------------------------------------------------- collecting
 
-void SceneRenderer::Collect(const GameObject& object, const glm::mat4& parentToWorld, Walk walk) {
+namespace {
+
+// The drawn kinds, known by their exact type (none of them is derived from): a cast per
+// component would be most of the collecting.
+const std::type_info& kRendererType = typeid(MeshRenderer);
+const std::type_info& kFilterType = typeid(MeshFilter);
+const std::type_info& kCameraType = typeid(Camera);
+const std::type_info& kTextType = typeid(TextMesh);
+
+// The mesh an object draws: its first enabled renderer with its first filter (enabled or not, as
+// GetComponent finds it); null when either is missing.
+std::pair<const MeshRenderer*, const MeshFilter*> DrawnMesh(const GameObject& object) {
+    const MeshRenderer* renderer = nullptr;
+    const MeshFilter* filter = nullptr;
+    for (const auto& component : object.Components()) {
+        const Component* c = component.get();
+        if (c->IsDestroyed()) continue;
+        const std::type_info& type = typeid(*c);
+        if (type == kFilterType && !filter) filter = static_cast<const MeshFilter*>(c);
+        if (type == kRendererType && !renderer && c->enabled()) renderer = static_cast<const MeshRenderer*>(c);
+    }
+    return {renderer, filter};
+}
+
+bool Finite(const glm::mat4& m) {
+    for (int c = 0; c < 4; ++c) {
+        for (int r = 0; r < 4; ++r) {
+            if (!std::isfinite(m[c][r])) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void SceneRenderer::CollectDrawn(const Component& drawn) {
+    if (drawn.IsDestroyed()) return;
+    const GameObject& object = drawn.gameObject();
+    // Screens and what lies under them are the UI pass's, and an object waiting to be destroyed
+    // takes what is below it along.
+    for (const Transform* t = &object.transform(); t; t = t->parent()) {
+        const GameObject& above = t->gameObject();
+        if (above.layer() == kUILayer || above.IsDestroyed()) return;
+    }
+    const glm::mat4& world = object.transform().localToWorldMatrix();
+    if (!Finite(world)) return;
+    const std::type_info& type = typeid(drawn);
+    if (type == kRendererType) {
+        const auto [renderer, filter] = DrawnMesh(object);
+        // An object draws its first renderer's mesh once, however many renderers it has.
+        if (renderer == &drawn && filter) AddMesh(*filter, *renderer, world);
+    } else if (type == kCameraType) {
+        auto& camera = static_cast<const Camera&>(drawn);
+        m_Cameras.push_back({&camera, camera.depth()});
+    } else if (type == kTextType) {
+        auto& text = static_cast<const TextMesh&>(drawn);
+        if (!text.text().empty() && text.color().a > 0.f) {
+            const Vector2 scale(glm::length(Vector3(world[0])), glm::length(Vector3(world[1])));
+            m_Labels.push_back({&text, Vector3(world[3]), scale});
+        }
+    }
+}
+
+void SceneRenderer::CollectTree(const GameObject& object, const glm::mat4& parentToWorld) {
     if (!object.activeSelf() || object.IsDestroyed()) return;
-    if (walk == Walk::Scene && object.layer() == kUILayer) return;
     const Transform& transform = object.transform();
     if (!Finite(transform)) return;  // and so is everything below it
     const glm::mat4 world = parentToWorld * LocalMatrix(transform);
-
-    // One pass over the components, knowing the drawn kinds by their exact type (none of them is
-    // derived from): a cast per component is most of the walk's cost on a track of hundreds of objects.
-    static const std::type_info& kRenderer = typeid(MeshRenderer);
-    static const std::type_info& kFilter = typeid(MeshFilter);
-    static const std::type_info& kCamera = typeid(Camera);
-    static const std::type_info& kText = typeid(TextMesh);
-    const MeshRenderer* renderer = nullptr;
-    const MeshFilter* filter = nullptr;
-    // The walk waits on memory: a track's objects lie scattered on the heap and are mostly out of
-    // the caches by the next frame. Asking for the components and the children before reading
-    // them overlaps their loads.
-    for (const auto& component : object.Components()) __builtin_prefetch(component.get());
-    for (const auto& component : object.Components()) {
-        const Component* c = component.get();
-        const std::type_info& type = typeid(*c);
-        if (type == kFilter) {
-            // A filter counts whether or not it is enabled, as GetComponent finds it.
-            if (!filter && !c->IsDestroyed()) filter = static_cast<const MeshFilter*>(c);
-            continue;
-        }
-        if (!c->enabled() || c->IsDestroyed()) continue;
-        if (type == kRenderer) {
-            if (!renderer) renderer = static_cast<const MeshRenderer*>(c);
-        } else if (walk == Walk::Scene) {
-            if (type == kCamera) {
-                auto* camera = static_cast<const Camera*>(c);
-                m_Cameras.push_back({camera, camera->depth()});
-            } else if (type == kText) {
-                auto* text = static_cast<const TextMesh*>(c);
-                if (!text->text().empty() && text->color().a > 0.f) {
-                    const Vector2 scale(glm::length(Vector3(world[0])), glm::length(Vector3(world[1])));
-                    m_Labels.push_back({text, Vector3(world[3]), scale});
-                }
-            }
-        }
-    }
+    const auto [renderer, filter] = DrawnMesh(object);
     if (renderer && filter) AddMesh(*filter, *renderer, world);
-    const auto& children = transform.Children();
-    for (const auto& child : children) {
-        // An object's flags, transform and component list lie in its first few cache lines.
-        const char* bytes = reinterpret_cast<const char*>(child.get());
-        for (size_t line = 0; line < kPrefetchObjectLines; ++line) __builtin_prefetch(bytes + 64 * line);
-    }
-    for (const auto& child : children) Collect(*child, world, walk);
+    for (const auto& child : transform.Children()) CollectTree(*child, world);
 }
 
 void SceneRenderer::AddMesh(const MeshFilter& filter, const MeshRenderer& renderer, const glm::mat4& model) {
@@ -594,8 +616,17 @@ void SceneRenderer::Draw(Scene& scene, int width, int height) {
     m_Items.clear();
     m_Labels.clear();
     m_Cameras.clear();
-    const glm::mat4 identity(1.f);
-    for (const auto& root : scene.Roots()) Collect(*root, identity, Walk::Scene);
+    // The drawn components lie scattered on the heap and mostly out of the caches by the next
+    // frame: asking for them a few ahead of reading them overlaps their loads.
+    const std::vector<Component*>& drawn = scene.DrawnComponents();
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        if (i + kPrefetchAhead < drawn.size()) __builtin_prefetch(drawn[i + kPrefetchAhead]);
+        if (i + kPrefetchAhead / 2 < drawn.size()) {
+            const char* object = reinterpret_cast<const char*>(&drawn[i + kPrefetchAhead / 2]->gameObject());
+            for (size_t line = 0; line < kPrefetchObjectLines; ++line) __builtin_prefetch(object + 64 * line);
+        }
+        CollectDrawn(*drawn[i]);
+    }
     std::stable_sort(m_Cameras.begin(), m_Cameras.end(),
                      [](const CameraItem& a, const CameraItem& b) { return a.depth < b.depth; });
 
@@ -643,7 +674,7 @@ void SceneRenderer::DrawMeshTree(const GameObject& root, const glm::mat4& rootPa
     if (!Ready()) return;
     GLStateGuard guard;
     m_Items.clear();
-    Collect(root, glm::mat4(1.f), Walk::Tree);
+    CollectTree(root, glm::mat4(1.f));
     if (m_Items.empty()) return;
     const View view = MakeView(rootParentToClip, EyeOf(rootParentToClip), 0.f, 0.f);
     SelectVisible(view);

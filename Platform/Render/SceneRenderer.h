@@ -1,15 +1,17 @@
 #pragma once
 // The 3D pass: the scene drawn through its cameras, in a flat-shaded low-poly look.
 //
-// Each frame the object tree is walked once (inactive subtrees and the screens' layer 5 left
-// out), collecting cameras, meshes with their world bounds, and 3D text labels. Then for every
+// Each frame the scene's drawn components (Scene::DrawnComponents: what is enabled on active
+// objects; the screens' layer 5 left out) give the cameras, the meshes with their world bounds,
+// and the 3D text labels, with no walk of the whole tree. Then for every
 // enabled camera on an active object, in order of Camera::depth: opaque meshes front to back,
 // the sky behind them (first camera only; later cameras only clear depth; see SkyDome),
 // translucent meshes back to front without depth writes, additive ones (unlit, adding their
 // colour), then the labels as camera-facing quads placed on screen (see LabelLayout). Meshes outside a
 // camera's frustum, or smaller than a pixel there, are skipped. Small untextured meshes (nearly
 // everything: the cars' parts, the road chunks, the scenery) go to GL merged, one draw call per
-// pass (see MeshBatch); large or textured ones from their own buffers.
+// pass (see MeshBatch), and large untextured ones in a second batch; textured ones from their
+// own buffers.
 //
 // The engine is left-handed (+z forward); the view matrix mirrors z into GL's right-handed eye
 // space, which keeps screen x and y as they are, so triangles wound clockwise seen from the
@@ -33,6 +35,7 @@
 namespace Platform {
 
 class Camera;
+class Component;
 class GameObject;
 class Material;
 class MeshFilter;
@@ -111,9 +114,10 @@ private:
         float pixelsPerUnit = 0.f;
         Vector4 planes[6];
     };
-    enum class Walk { Scene, Tree };
-
-    void Collect(const GameObject& object, const glm::mat4& parentToWorld, Walk walk);
+    /// Collects one of the scene's drawn components (Scene::DrawnComponents).
+    void CollectDrawn(const Component& drawn);
+    /// Collects the meshes of `object` and everything active below it.
+    void CollectTree(const GameObject& object, const glm::mat4& parentToWorld);
     void AddMesh(const MeshFilter& filter, const MeshRenderer& renderer, const glm::mat4& model);
     const Material* FindMaterial(const std::string& assetName);
     static View MakeView(const glm::mat4& worldToClip, const Vector4& eye, float fogDensity, float pixelsPerUnit);

@@ -1,8 +1,14 @@
 #include "Platform/Scene/Camera.h"
 
+#include "Platform/Scene/GameObject.h"
 #include "Platform/Scene/Prefab.h"
+#include "Platform/Scene/Scene.h"
 
 namespace Platform {
+
+void Camera::OnEnable() { gameObject().scene().AddDrawn(*this); }
+
+void Camera::OnDisable() { gameObject().scene().RemoveDrawn(*this); }
 
 bool Camera::Deserialize(const Json& properties, PrefabContext& context, std::string& error) {
     float fov = m_FieldOfView;

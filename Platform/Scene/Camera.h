@@ -18,6 +18,9 @@ public:
     float depth() const { return m_Depth; }
     void SetDepth(float depth) { m_Depth = depth; }
 
+    /// Lists the component in its scene's DrawnComponents while it is enabled and active.
+    void OnEnable() override;
+    void OnDisable() override;
     bool Deserialize(const Json& properties, PrefabContext& context, std::string& error) override;
 
 private:

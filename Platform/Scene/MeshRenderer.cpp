@@ -1,8 +1,14 @@
 #include "Platform/Scene/MeshRenderer.h"
 
+#include "Platform/Scene/GameObject.h"
 #include "Platform/Scene/Prefab.h"
+#include "Platform/Scene/Scene.h"
 
 namespace Platform {
+
+void MeshRenderer::OnEnable() { gameObject().scene().AddDrawn(*this); }
+
+void MeshRenderer::OnDisable() { gameObject().scene().RemoveDrawn(*this); }
 
 void MeshRenderer::SetColor(const Vector4& color) { m_Color = glm::clamp(color, Vector4(0.f), Vector4(1.f)); }
 

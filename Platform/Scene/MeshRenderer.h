@@ -27,6 +27,9 @@ public:
 
     /// Reads "color" ([r, g, b] or [r, g, b, a], each 0..1), "texture", "material" and "blend"
     /// ("alpha", the default, or "additive").
+    /// Lists the component in its scene's DrawnComponents while it is enabled and active.
+    void OnEnable() override;
+    void OnDisable() override;
     bool Deserialize(const Json& properties, PrefabContext& context, std::string& error) override;
 
 private:

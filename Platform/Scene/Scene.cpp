@@ -18,6 +18,14 @@ Scene::~Scene() { Clear(true); }
 
 void Scene::AddRoot(std::shared_ptr<GameObject> object) { m_Roots.push_back(std::move(object)); }
 
+void Scene::AddDrawn(Component& component) { m_Drawn.push_back(&component); }
+
+void Scene::RemoveDrawn(Component& component) {
+    // Most removals are of what was added last (effects coming and going), so search from the end.
+    auto it = std::find(m_Drawn.rbegin(), m_Drawn.rend(), &component);
+    if (it != m_Drawn.rend()) m_Drawn.erase(std::next(it).base());
+}
+
 std::shared_ptr<GameObject> Scene::DetachRoot(GameObject* object) {
     auto it = std::find_if(m_Roots.begin(), m_Roots.end(), [object](auto& r) { return r.get() == object; });
     if (it == m_Roots.end()) return nullptr;

@@ -34,6 +34,14 @@ public:
     /// Objects alive in the scene (for tests and statistics).
     size_t ObjectCount() const;
 
+    /// The components the 3D pass draws (mesh renderers, cameras, 3D text labels) that are
+    /// enabled on objects active in the hierarchy, in the order they became so: the pass reads
+    /// this list instead of walking the whole tree. They add and remove themselves in OnEnable
+    /// and OnDisable.
+    const std::vector<Component*>& DrawnComponents() const { return m_Drawn; }
+    void AddDrawn(Component& component);
+    void RemoveDrawn(Component& component);
+
 private:
     friend class GameObject;
     friend class Transform;
@@ -43,6 +51,7 @@ private:
     void QueueDestroy(GameObject* object);
     void QueueDestroy(Component* component);
 
+    std::vector<Component*> m_Drawn;  // before the roots: emptied by their destruction
     std::vector<std::shared_ptr<GameObject>> m_Roots;
     std::vector<std::weak_ptr<Component>> m_Updatable;
     std::vector<std::weak_ptr<Component>> m_PendingStart;

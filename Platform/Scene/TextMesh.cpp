@@ -1,8 +1,14 @@
 #include "Platform/Scene/TextMesh.h"
 
+#include "Platform/Scene/GameObject.h"
 #include "Platform/Scene/Prefab.h"
+#include "Platform/Scene/Scene.h"
 
 namespace Platform {
+
+void TextMesh::OnEnable() { gameObject().scene().AddDrawn(*this); }
+
+void TextMesh::OnDisable() { gameObject().scene().RemoveDrawn(*this); }
 
 bool TextMesh::Deserialize(const Json& properties, PrefabContext& context, std::string& error) {
     if (!PrefabJson::Read(properties, "text", m_Text, error) ||

@@ -28,6 +28,9 @@ public:
 
     /// Reads "text", "characterSize", "fontSize" (1..500), "color", "anchor", "maxScreenHeight"
     /// (0..1), "screenMargins" ([top, bottom], each 0..0.5) and "backColor".
+    /// Lists the component in its scene's DrawnComponents while it is enabled and active.
+    void OnEnable() override;
+    void OnDisable() override;
     bool Deserialize(const Json& properties, PrefabContext& context, std::string& error) override;
 
 private:

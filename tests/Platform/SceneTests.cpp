@@ -7,8 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/Scene/Camera.h"
 #include "Platform/Scene/GameObject.h"
+#include "Platform/Scene/MeshFilter.h"
+#include "Platform/Scene/MeshRenderer.h"
 #include "Platform/Scene/Scene.h"
+#include "Platform/Scene/TextMesh.h"
 
 #include "EngineWorld.h"
 
@@ -388,4 +392,36 @@ TEST(Scene, ClearKeepsObjectsMarkedToSurviveSceneChanges) {
     EXPECT_EQ(w.Objects(), engineObjects + 2);
     EXPECT_EQ(GameObject::Find("Level"), nullptr);
     EXPECT_EQ(GameObject::Find("Child"), child);
+}
+
+TEST(Scene, DrawnComponentsAreThoseEnabledOnActiveObjectsInTheOrderTheyBecameSo) {
+    SceneWorld w;
+    Scene& scene = w.engine.Scene();
+    GameObject* track = w.Make("Track");
+    GameObject* tree = w.Make("Tree", &track->transform());
+    auto* crown = tree->AddComponent<MeshRenderer>();
+    tree->AddComponent<MeshFilter>();  // data only: never listed
+    GameObject* eye = w.Make("Eye");
+    auto* camera = eye->AddComponent<Camera>();
+    GameObject* hidden = w.Make("Hidden");
+    hidden->SetActive(false);
+    auto* label = hidden->AddComponent<TextMesh>();
+    auto list = [&] { return scene.DrawnComponents(); };
+    EXPECT_EQ(list(), (std::vector<Component*>{crown, camera}));
+
+    hidden->SetActive(true);
+    crown->SetEnabled(false);
+    EXPECT_EQ(list(), (std::vector<Component*>{camera, label}));
+    crown->SetEnabled(true);
+    track->SetActive(false);  // the parent takes its child's renderer out
+    EXPECT_EQ(list(), (std::vector<Component*>{camera, label}));
+    track->SetActive(true);
+    EXPECT_EQ(list(), (std::vector<Component*>{camera, label, crown}));
+
+    GameObject::Destroy(camera);
+    GameObject::Destroy(track);
+    w.Step();
+    EXPECT_EQ(list(), (std::vector<Component*>{label}));
+    scene.Clear(true);
+    EXPECT_TRUE(list().empty());
 }
