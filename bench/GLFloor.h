@@ -26,23 +26,30 @@ inline double FloorSeconds(int width, int height, int frames) {
 }
 
 /// Runs the benchmark's iterations, each `frame` then glFinish, between two runs of as many floor
-/// frames; sets the counters "floor_ms" (the mean of both runs) and "x_floor" (the frame's time
-/// over the floor's).
+/// frames; sets the counters "floor_ms" (the mean of both runs), "x_floor" (the frame's time over
+/// the floor's), "submit_ms" (the frame's calls, the drawing thread's share: a software
+/// rasteriser shades vertices and sets up triangles there) and "finish_ms" (the wait for the
+/// rest, the pixels).
 template <typename Frame>
 void TimeAgainstFloor(benchmark::State& state, int width, int height, Frame&& frame) {
     const int count = static_cast<int>(state.max_iterations);
     ClearAndFinish(width, height);
     const double before = FloorSeconds(width, height, count);
-    double frames = 0.0;
+    double frames = 0.0, submits = 0.0;
     for (auto _ : state) {
         std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
         frame();
+        std::chrono::steady_clock::time_point submitted = std::chrono::steady_clock::now();
         glFinish();
         frames += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        submits += std::chrono::duration<double>(submitted - start).count();
     }
     const double floor = (before + FloorSeconds(width, height, count)) / 2.0;
+    const double n = static_cast<double>(state.iterations());
     state.counters["floor_ms"] = floor * 1e3;
-    state.counters["x_floor"] = frames / static_cast<double>(state.iterations()) / floor;
+    state.counters["x_floor"] = frames / n / floor;
+    state.counters["submit_ms"] = submits / n * 1e3;
+    state.counters["finish_ms"] = (frames - submits) / n * 1e3;
 }
 
 }  // namespace BenchGL
