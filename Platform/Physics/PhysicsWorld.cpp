@@ -463,15 +463,32 @@ void PhysicsWorld::Impl::RebuildBody(BodyState& b) {
     }
 }
 
+unsigned long long PhysicsWorld::Impl::LocalChangesBelow(const Transform& t, const BodyState& owner) {
+    const Transform* top = &owner.body->transform();
+    unsigned long long sum = 0;
+    for (const Transform* x = &t; x && x != top; x = x->parent()) sum += x->LocalChangeCount();
+    return sum;
+}
+
+bool PhysicsWorld::Impl::SyncedAsBefore(const ColliderState& s, bool trigger) const {
+    if (!s.attached || s.shapeDirty || trigger != s.trigger || s.syncedBodies != bodiesGeneration) return false;
+    const Collider& c = *s.collider;
+    // A static collider: its world pose and parent chain are in its transform's change count.
+    if (!s.owner) return s.syncedChange == c.transform().ChangeCount();
+    // A collider moving with a body: the body's own moves change nothing below it. The owner and
+    // the chain up to it hold while no object changed parent; the pose under the owner while
+    // no transform on the chain changed and the centre and scales are as they were.
+    return s.syncedParents == Transform::ParentChanges() && LocalChangesBelow(c.transform(), *s.owner) == s.syncedLocal &&
+           c.center() == s.syncedCenter && AbsScale(c.transform()) == s.builtScale &&
+           s.owner->body->transform().lossyScale() == s.syncedOwnerScale;
+}
+
 void PhysicsWorld::Impl::SyncStructure() {
     for (auto& cp : colliders) {
         ColliderState& s = *cp;
         Collider& c = *s.collider;
-        // A static collider whose transform, trigger flag and candidate bodies are as last time.
         bool trigger = c.isTrigger() && !s.wheel;
-        if (s.attached && !s.owner && !s.shapeDirty && trigger == s.trigger && s.syncedBodies == bodiesGeneration &&
-            s.syncedChange == c.transform().ChangeCount())
-            continue;
+        if (SyncedAsBefore(s, trigger)) continue;
         BodyState* newOwner = ResolveOwner(c.transform());
         Vector3 scale = AbsScale(c.transform());
         bool hull = newOwner != nullptr;
@@ -479,6 +496,11 @@ void PhysicsWorld::Impl::SyncStructure() {
         s.syncedChange = c.transform().ChangeCount();
         s.syncedBodies = bodiesGeneration;
         s.syncedParents = Transform::ParentChanges();
+        if (newOwner) {
+            s.syncedLocal = LocalChangesBelow(c.transform(), *newOwner);
+            s.syncedCenter = c.center();
+            s.syncedOwnerScale = newOwner->body->transform().lossyScale();
+        }
         if (s.attached && newOwner == s.owner && trigger == s.trigger && !rebuild) {
             // In place: a child or riding trigger whose local pose under the body changed.
             if (s.owner && (s.childIndex >= 0 || s.object)) {
@@ -521,7 +543,7 @@ void PhysicsWorld::Impl::Step() {
     world.stepSimulation(Time::kFixedDeltaTime, 0);
     ReadBack();
     ++stepCount;
-    std::vector<PhysicsEvent> events = GatherEvents();
+    const std::vector<PhysicsEvent>& events = GatherEvents();
     if (!events.empty()) {
         Deliver(events);
         if (Engine* engine = Engine::Current()) engine->Scene().FlushDestroyed();
