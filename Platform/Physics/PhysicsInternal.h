@@ -59,6 +59,7 @@ struct ColliderState {
     PhysicsWorld::Impl* world = nullptr;
     Collider* collider = nullptr;
     WheelCollider* wheel = nullptr;  // set for wheels, which have no shape
+    const Transform* transform = nullptr;  // the collider's, which it keeps for life
     int id = 0;
     BodyState* owner = nullptr;  // the rigidbody it moves with
     bool attached = false;       // placed in the world (own object, compound child or wheel list)

@@ -140,6 +140,7 @@ void PhysicsWorld::Impl::AddCollider(Collider& collider) {
     state->world = this;
     state->collider = &collider;
     state->wheel = dynamic_cast<WheelCollider*>(&collider);
+    state->transform = &collider.transform();
     state->id = nextId++;
     collider.m_State = state.get();
     colliderById[state->id] = state.get();
@@ -472,14 +473,13 @@ unsigned long long PhysicsWorld::Impl::LocalChangesBelow(const Transform& t, con
 
 bool PhysicsWorld::Impl::SyncedAsBefore(const ColliderState& s, bool trigger) const {
     if (!s.attached || s.shapeDirty || trigger != s.trigger || s.syncedBodies != bodiesGeneration) return false;
-    const Collider& c = *s.collider;
     // A static collider: its world pose and parent chain are in its transform's change count.
-    if (!s.owner) return s.syncedChange == c.transform().ChangeCount();
+    if (!s.owner) return s.syncedChange == s.transform->ChangeCount();
     // A collider moving with a body: the body's own moves change nothing below it. The owner and
     // the chain up to it hold while no object changed parent; the pose under the owner while
     // no transform on the chain changed and the centre and scales are as they were.
-    return s.syncedParents == Transform::ParentChanges() && LocalChangesBelow(c.transform(), *s.owner) == s.syncedLocal &&
-           c.center() == s.syncedCenter && AbsScale(c.transform()) == s.builtScale &&
+    return s.syncedParents == Transform::ParentChanges() && LocalChangesBelow(*s.transform, *s.owner) == s.syncedLocal &&
+           s.collider->center() == s.syncedCenter && AbsScale(*s.transform) == s.builtScale &&
            s.owner->body->transform().lossyScale() == s.syncedOwnerScale;
 }
 
@@ -588,7 +588,7 @@ void PhysicsWorld::Impl::PushPoses(bool applyMoves) {
     for (auto& cp : colliders) {
         ColliderState& s = *cp;
         if (!s.object || s.owner) continue;
-        const Transform& t = s.collider->transform();
+        const Transform& t = *s.transform;
         if (t.ChangeCount() == s.pushedChange && s.collider->center() == s.pushedCenter) continue;
         Pose now = WorldShapePose(*s.collider);
         s.pushedChange = t.ChangeCount();
