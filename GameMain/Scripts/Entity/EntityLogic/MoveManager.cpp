@@ -171,8 +171,8 @@ void MoveManager::CarMove(float xfloat, float Speed, float carPlace) {
             } else {
                 Car_pos.x += CarMotion::kLaneStep;
                 Vector3 angles = bodyAngles();
-                Car_Mob->SetLocalRotation(Platform::Math::Lerp(
-                    bodyRotation, Euler(angles.x, CarMotion::kTiltAngle, angles.z), CarMotion::kTiltBlend));
+                Car_Mob->SetLocalRotation(
+                    Platform::Math::Lerp(bodyRotation, Euler(angles.x, CarMotion::kTiltAngle, angles.z), CarMotion::kTiltBlend));
             }
         } else if (xfloat < 0.f) {
             if (Car_pos.x < -a || xfloat >= t) {
@@ -180,14 +180,13 @@ void MoveManager::CarMove(float xfloat, float Speed, float carPlace) {
             } else {
                 Car_pos.x -= CarMotion::kLaneStep;
                 Vector3 angles = bodyAngles();
-                Car_Mob->SetLocalRotation(Platform::Math::Lerp(
-                    bodyRotation, Euler(angles.x, -CarMotion::kTiltAngle, angles.z), CarMotion::kTiltBlend));
+                Car_Mob->SetLocalRotation(
+                    Platform::Math::Lerp(bodyRotation, Euler(angles.x, -CarMotion::kTiltAngle, angles.z), CarMotion::kTiltBlend));
             }
         } else {
             CarMpvebili = Car_pos.x;
             Vector3 angles = bodyAngles();
-            Car_Mob->SetLocalRotation(
-                Platform::Math::Lerp(bodyRotation, Euler(angles.x, 0.f, angles.z), CarMotion::kTiltBlend));
+            Car_Mob->SetLocalRotation(Platform::Math::Lerp(bodyRotation, Euler(angles.x, 0.f, angles.z), CarMotion::kTiltBlend));
         }
         Car_pos.y = Car_Mob->localPosition().y;
     }
