@@ -244,6 +244,13 @@ struct PhysicsWorld::Impl {
     std::vector<Touch> gatheredPoints, gatheredTriggers, gatheredContacts;
     std::vector<PhysicsEvent> gatheredKinds[4];  // exits, enters, stays, begins
     std::vector<PhysicsEvent> gatheredEvents;
+    /// One body's wheels in UpdateWheels: what each ray hit (in wheel order), and the forces to apply.
+    struct WheelPush {
+        btVector3 force, at;
+        ColliderState* ground;  // a dynamic body's collider, pushed back
+    };
+    std::vector<ColliderState*> wheelGrounds;
+    std::vector<WheelPush> wheelPushes;
 };
 
 }  // namespace Platform
