@@ -58,7 +58,7 @@ struct BodyState;
 struct ColliderState {
     PhysicsWorld::Impl* world = nullptr;
     Collider* collider = nullptr;
-    WheelCollider* wheel = nullptr;  // set for wheels, which have no shape
+    WheelCollider* wheel = nullptr;        // set for wheels, which have no shape
     const Transform* transform = nullptr;  // the collider's, which it keeps for life
     int id = 0;
     BodyState* owner = nullptr;  // the rigidbody it moves with
@@ -250,6 +250,8 @@ struct PhysicsWorld::Impl {
         ColliderState* ground;  // a dynamic body's collider, pushed back
     };
     std::vector<ColliderState*> wheelGrounds;
+    /// The bodies ReadBack writes back, with their depth in the object tree.
+    std::vector<std::pair<int, BodyState*>> readBackOrder;
     std::vector<WheelPush> wheelPushes;
 };
 

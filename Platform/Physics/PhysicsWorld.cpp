@@ -635,17 +635,18 @@ void PhysicsWorld::Impl::PlaceFollowers() {
 }
 
 void PhysicsWorld::Impl::ReadBack() {
-    // Parents before children, so a child's world pose is set under its parent's new pose.
-    std::vector<BodyState*> order;
-    order.reserve(bodies.size());
+    // Parents before children, so a child's world pose is set under its parent's new pose; bodies
+    // at the same depth in registration order. An insertion sort, as few bodies move at once.
+    std::vector<std::pair<int, BodyState*>>& order = readBackOrder;
+    order.clear();
     for (auto& b : bodies) {
-        if (b->moveTarget || (!b->kinematic && b->rigid->isActive())) order.push_back(b.get());
+        if (!b->moveTarget && (b->kinematic || !b->rigid->isActive())) continue;
+        std::pair<int, BodyState*> entry{Depth(b->body->transform()), b.get()};
+        auto at = order.end();
+        while (at != order.begin() && std::prev(at)->first > entry.first) --at;
+        order.insert(at, entry);
     }
-    if (order.size() > 1) {
-        std::stable_sort(order.begin(), order.end(),
-                         [](BodyState* x, BodyState* y) { return Depth(x->body->transform()) < Depth(y->body->transform()); });
-    }
-    for (BodyState* b : order) {
+    for (auto [depth, b] : order) {
         Transform& t = b->body->transform();
         Pose pose = b->moveTarget ? *b->moveTarget : b->ObjectPose();
         b->moveTarget.reset();

@@ -491,6 +491,22 @@ TEST_F(PhysicsTest, BodyUnderAMovingParentFollowsItAndStillFalls) {
     EXPECT_NEAR(child->transform().localPosition().x, 0.f, 1e-3f);
 }
 
+// Bodies are written back parents first, whatever order they joined in: a body under another,
+// registered before it, falls on its own and is not dragged along by its parent's fall.
+TEST_F(PhysicsTest, BodyUnderAFallingBodyFallsOnItsOwn) {
+    GameObject* parent = Object("Parent", {0, 10, 0});
+    GameObject* child = Object("Child", {5, 10, 0}, &parent->transform());
+    child->AddComponent<Rigidbody>();
+    child->AddComponent<BoxCollider>();
+    parent->AddComponent<Rigidbody>();
+    parent->AddComponent<BoxCollider>();
+    Frames(50, 0.02f);
+    const float fallen = 10.f - 0.5f * 9.81f * 1.f;
+    EXPECT_NEAR(parent->transform().position().y, fallen, 0.15f);
+    EXPECT_NEAR(child->transform().position().y, fallen, 0.15f);
+    EXPECT_NEAR(child->transform().position().x, 5.f, 1e-3f);
+}
+
 TEST_F(PhysicsTest, CallbacksMayDestroyWhatTheyTouch) {
     // The ball enters two zones in the same step; the first zone's callback destroys the ball,
     // so the second zone hears nothing about it.
