@@ -46,6 +46,7 @@ void BM_SceneRendererRaceFrameSixCarsHeaviestTrack(benchmark::State& state) {
     glFinish();
     BenchGL::TimeAgainstFloor(state, kWidth, kHeight, [&] { scene.Draw(world.engine->Scene(), kWidth, kHeight); });
     state.counters["meshes"] = scene.LastDrawCount();
+    state.counters["triangles"] = scene.LastTriangleCount();
 }
 BENCHMARK(BM_SceneRendererRaceFrameSixCarsHeaviestTrack)->Iterations(300)->Unit(benchmark::kMillisecond);
 

@@ -13,7 +13,7 @@ MeshBatch::~MeshBatch() {
 
 void MeshBatch::Clear() { m_VertexCount = 0; }
 
-void MeshBatch::Add(const Mesh& mesh, const glm::mat4& toSpace, const Vector4& color) {
+void MeshBatch::Add(const Mesh& mesh, const glm::mat4& toSpace, const Vector4& color, const Vector4& viewer, bool mirroredView) {
     const size_t count = mesh.vertices.size();
     if (m_Moved.size() < count) m_Moved.resize(count);
     const bool ownColors = mesh.colors.size() == count;
@@ -39,12 +39,26 @@ void MeshBatch::Add(const Mesh& mesh, const glm::mat4& toSpace, const Vector4& c
     m_VertexCount += corners;
     if (m_Vertices.size() < m_VertexCount) m_Vertices.resize(std::max(m_VertexCount, m_Vertices.size() * 2));
     MeshVertex* out = m_Vertices.data() + base;
-    for (size_t t = 0; t < corners; t += 3, out += 3) {
+    const Vector3 toward(viewer);
+    const bool fromPoint = viewer.w > 0.5f;
+    const float frontSign = mirroredView ? -1.f : 1.f;
+    for (size_t t = 0; t < corners; t += 3) {
         out[0] = m_Moved[static_cast<size_t>(mesh.triangles[t])];
         out[1] = m_Moved[static_cast<size_t>(mesh.triangles[t + (mirrored ? 2 : 1)])];
         out[2] = m_Moved[static_cast<size_t>(mesh.triangles[t + (mirrored ? 1 : 2)])];
+        // Faces turned clearly away from the viewer would be culled by GL after their vertices were
+        // shaded; dropping them here saves that work. Faces seen nearly edge on are left to GL.
+        const Vector3 a(out[0].position[0], out[0].position[1], out[0].position[2]);
+        const Vector3 b(out[1].position[0], out[1].position[1], out[1].position[2]);
+        const Vector3 c(out[2].position[0], out[2].position[1], out[2].position[2]);
+        const Vector3 normal = glm::cross(b - a, c - a);
+        const Vector3 sight = fromPoint ? toward - a : toward;
+        const float facing = frontSign * glm::dot(normal, sight);
+        if (facing < -kBackFaceCosine * glm::length(normal) * glm::length(sight)) continue;
         SetFaceNormal(out);
+        out += 3;
     }
+    m_VertexCount = static_cast<size_t>(out - m_Vertices.data());
 }
 
 void MeshBatch::Draw() {

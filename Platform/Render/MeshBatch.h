@@ -23,6 +23,9 @@ class MeshBatch {
 public:
     /// Meshes with more vertices than this are drawn from their own buffers.
     static constexpr size_t kMaxMeshVertices = 4096;
+    /// A triangle is left out when the cosine between its face and the way to the viewer is
+    /// below minus this.
+    static constexpr float kBackFaceCosine = 1e-3f;
 
     MeshBatch() = default;
     ~MeshBatch();
@@ -32,9 +35,13 @@ public:
     /// Empties the batch.
     void Clear();
     bool Empty() const { return m_VertexCount == 0; }
+    /// Triangles added since the last Clear.
+    size_t TriangleCount() const { return m_VertexCount / 3; }
     /// Adds `mesh` moved by `toSpace`, each vertex coloured `color` × its own colour. Triangles
     /// keep their facing on screen when `toSpace` mirrors (their winding is reversed then).
-    void Add(const Mesh& mesh, const glm::mat4& toSpace, const Vector4& color);
+    /// Triangles facing away from `viewer` are left out: a point of the shared space (w 1) or a
+    /// direction toward the viewer in it (w 0), seen through a view that mirrors or not.
+    void Add(const Mesh& mesh, const glm::mat4& toSpace, const Vector4& color, const Vector4& viewer, bool mirroredView);
     /// Uploads and draws what was added as triangles, with the caller's program and uniforms in
     /// place (positions are in the space given to Add); leaves the batch's vertex array bound.
     void Draw();

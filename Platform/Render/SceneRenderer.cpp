@@ -32,6 +32,10 @@ constexpr float kTranslucentEmission = 0.5f;
 constexpr float kVertexFogExtent = 30.f;
 // Meshes whose bounds would span fewer pixels than this are not drawn.
 constexpr float kMinPixels = 1.f;
+// Meshes whose bounds span fewer pixels than this are drawn from their coarse copy where they have one.
+constexpr float kCoarsePixels = 40.f;
+// How much of each child object the tree walk asks for ahead of reading it.
+constexpr size_t kPrefetchObjectLines = 8;
 // World height of one text line per unit of characterSize × fontSize.
 constexpr float kLabelLineScale = 0.1f;
 // A label's backing reaches this much of the text's size past it on each side.
@@ -193,6 +197,10 @@ void SceneRenderer::Collect(const GameObject& object, const glm::mat4& parentToW
     static const std::type_info& kText = typeid(TextMesh);
     const MeshRenderer* renderer = nullptr;
     const MeshFilter* filter = nullptr;
+    // The walk waits on memory: a track's objects lie scattered on the heap and are mostly out of
+    // the caches by the next frame. Asking for the components and the children before reading
+    // them overlaps their loads.
+    for (const auto& component : object.Components()) __builtin_prefetch(component.get());
     for (const auto& component : object.Components()) {
         const Component* c = component.get();
         const std::type_info& type = typeid(*c);
@@ -218,7 +226,13 @@ void SceneRenderer::Collect(const GameObject& object, const glm::mat4& parentToW
         }
     }
     if (renderer && filter) AddMesh(*filter, *renderer, world);
-    for (const auto& child : transform.Children()) Collect(*child, world, walk);
+    const auto& children = transform.Children();
+    for (const auto& child : children) {
+        // An object's flags, transform and component list lie in its first few cache lines.
+        const char* bytes = reinterpret_cast<const char*>(child.get());
+        for (size_t line = 0; line < kPrefetchObjectLines; ++line) __builtin_prefetch(bytes + 64 * line);
+    }
+    for (const auto& child : children) Collect(*child, world, walk);
 }
 
 void SceneRenderer::AddMesh(const MeshFilter& filter, const MeshRenderer& renderer, const glm::mat4& model) {
@@ -288,7 +302,7 @@ void SceneRenderer::SelectVisible(const View& view) {
     m_Translucent.clear();
     m_Additive.clear();
     for (uint32_t i = 0; i < m_Items.size(); ++i) {
-        const MeshItem& item = m_Items[i];
+        MeshItem& item = m_Items[i];
         bool inside = true;
         for (const glm::vec4& p : view.planes) {
             const Vector3 n(p);
@@ -302,6 +316,7 @@ void SceneRenderer::SelectVisible(const View& view) {
         // Details that would cover less than a pixel cost triangles and show nothing.
         const float pixels = 2.f * glm::length(item.extent) * view.pixelsPerUnit;
         if (view.pixelsPerUnit > 0.f && clip.w > 0.f && pixels < kMinPixels * clip.w) continue;
+        item.small = view.pixelsPerUnit > 0.f && clip.w > 0.f && pixels < kCoarsePixels * clip.w;
         const float key = clip.w > 1e-6f ? clip.z / clip.w : -1e30f;
         (item.additive ? m_Additive : item.translucent ? m_Translucent : m_Opaque).emplace_back(key, i);
     }
@@ -382,42 +397,63 @@ int SceneRenderer::DrawMeshes(const std::vector<std::pair<float, uint32_t>>& ord
     m_FrontFace = 0;
     const GLuint white = m_Textures.White().id;
     const glm::vec4 origin = view.eye.w > 0.5f ? glm::vec4(view.eye.x, view.eye.y, view.eye.z, 0.f) : glm::vec4(0.f);
+    // Untextured meshes of up to kMaxMeshVertices are batched: small ones with their fog worked
+    // out per vertex, large ones (the ground, long road pieces) with it per pixel.
     auto batchable = [white](const MeshItem& item) {
         return item.texture == white && item.source->vertices.size() <= MeshBatch::kMaxMeshVertices &&
                glm::dot(item.extent, item.extent) <= kVertexFogExtent * kVertexFogExtent;
     };
-    auto addToBatch = [&](const MeshItem& item) {
+    auto largeBatchable = [white](const MeshItem& item) {
+        return item.texture == white && item.source->vertices.size() <= MeshBatch::kMaxMeshVertices &&
+               glm::dot(item.extent, item.extent) > kVertexFogExtent * kVertexFogExtent;
+    };
+    // The batch's space has the eye at its origin in a perspective view.
+    const Vector4 viewer = view.eye.w > 0.5f ? Vector4(0.f, 0.f, 0.f, 1.f) : Vector4(Vector3(view.eye), 0.f);
+    auto addToBatch = [&](const MeshItem& item, MeshBatch& batch) {
         glm::mat4 toEye = item.model;
         toEye[3] -= origin;
-        m_Batch.Add(*item.source, toEye, item.color);
+        const Mesh* coarse = item.small ? item.source->coarse.get() : nullptr;
+        // A coarse copy serves only while it still matches what was edited into the mesh.
+        const bool useCoarse = coarse && coarse->colors.empty() == item.source->colors.empty();
+        batch.Add(useCoarse ? *coarse : *item.source, toEye, item.color, viewer, view.mirrored);
     };
     m_Batch.Clear();
+    m_LargeBatch.Clear();
     if (keepOrder) {
         for (const auto& [key, index] : order) {
             const MeshItem& item = m_Items[index];
             if (batchable(item)) {
-                addToBatch(item);
+                addToBatch(item, m_Batch);
             } else {
-                FlushBatch(view);
+                FlushBatch(view, m_Batch, 0);
                 DrawSingle(item, view);
             }
         }
-        FlushBatch(view);
+        FlushBatch(view, m_Batch, 0);
     } else {
+        // Nearest first, the large ones after the small: what is hidden fails the depth test
+        // before it is shaded.
         for (const auto& [key, index] : order) {
-            if (batchable(m_Items[index])) addToBatch(m_Items[index]);
+            const MeshItem& item = m_Items[index];
+            if (batchable(item)) {
+                addToBatch(item, m_Batch);
+            } else if (largeBatchable(item)) {
+                addToBatch(item, m_LargeBatch);
+            }
         }
-        FlushBatch(view);
+        FlushBatch(view, m_Batch, 0);
+        FlushBatch(view, m_LargeBatch, 2);
         for (const auto& [key, index] : order) {
-            if (!batchable(m_Items[index])) DrawSingle(m_Items[index], view);
+            const MeshItem& item = m_Items[index];
+            if (!batchable(item) && !largeBatchable(item)) DrawSingle(item, view);
         }
     }
     return static_cast<int>(order.size());
 }
 
-void SceneRenderer::FlushBatch(const View& view) {
-    if (m_Batch.Empty()) return;
-    const LitProgram& p = UseLitVariant(0);
+void SceneRenderer::FlushBatch(const View& view, MeshBatch& batch, int variant) {
+    if (batch.Empty()) return;
+    const LitProgram& p = UseLitVariant(variant);
     // The batch holds positions relative to the eye, mirrored triangles already turned round.
     const Vector3 origin = view.eye.w > 0.5f ? Vector3(view.eye) : Vector3(0.f);
     const glm::mat4 toClip = view.worldToClip * glm::translate(glm::mat4(1.f), origin);
@@ -429,8 +465,9 @@ void SceneRenderer::FlushBatch(const View& view) {
     const glm::mat3 normals(1.f);
     glUniformMatrix3fv(p.normalToEye, 1, GL_FALSE, &normals[0][0]);
     glUniform4f(p.color, 1.f, 1.f, 1.f, 1.f);
-    m_Batch.Draw();
-    m_Batch.Clear();
+    m_LastTriangleCount += static_cast<int>(batch.TriangleCount());
+    batch.Draw();
+    batch.Clear();
     m_BoundMesh = nullptr;
 }
 
@@ -456,6 +493,7 @@ void SceneRenderer::DrawSingle(const MeshItem& item, const View& view) {
     glUniformMatrix3fv(p.normalToEye, 1, GL_FALSE, &normals[0][0]);
     glUniform4f(p.color, item.color.r, item.color.g, item.color.b, item.color.a);
     glDrawArrays(GL_TRIANGLES, 0, item.mesh->vertexCount);
+    m_LastTriangleCount += item.mesh->vertexCount / 3;
 }
 
 void SceneRenderer::DrawLabels(const View& view, float projectionScale, float aspect) {
@@ -540,6 +578,7 @@ void SceneRenderer::DrawLabels(const View& view, float projectionScale, float as
 void SceneRenderer::Draw(Scene& scene, int width, int height) {
     ++m_Frame;
     m_LastDrawCount = 0;
+    m_LastTriangleCount = 0;
     if (width <= 0 || height <= 0) return;
     if (m_Frame % kSweepFrames == 0) m_Meshes.Sweep();
 

@@ -66,6 +66,9 @@ public:
 
     /// Meshes drawn by the last Draw, summed over its cameras (after frustum culling).
     int LastDrawCount() const { return m_LastDrawCount; }
+    /// Triangles the last Draw sent to GL, summed over its cameras (batched meshes count only
+    /// the faces turned toward the eye; the sky is not counted).
+    int LastTriangleCount() const { return m_LastTriangleCount; }
 
 private:
     struct MeshItem {
@@ -79,6 +82,8 @@ private:
         bool mirrored = false;
         bool translucent = false;
         bool additive = false;
+        /// Spans so few pixels that its coarse copy (Mesh::coarse) looks the same.
+        bool small = false;
     };
     struct LabelItem {
         const TextMesh* text = nullptr;
@@ -128,7 +133,8 @@ private:
     /// `keepOrder` exactly in list order (blending), else batched ones first. Answers how many.
     int DrawMeshes(const std::vector<std::pair<float, uint32_t>>& order, const View& view, bool keepOrder);
     void DrawSingle(const MeshItem& item, const View& view);
-    void FlushBatch(const View& view);
+    /// Draws what `batch` holds with lit program `variant` (0: fog per vertex, 2: per pixel) and empties it.
+    void FlushBatch(const View& view, MeshBatch& batch, int variant);
     void DrawLabels(const View& view, float projectionScale, float aspect);
 
     TextureCache& m_Textures;
@@ -138,7 +144,8 @@ private:
     SceneLighting m_Lighting;
     SkyDome m_Sky;
     MeshCache m_Meshes;
-    MeshBatch m_Batch;
+    MeshBatch m_Batch;       // small untextured meshes
+    MeshBatch m_LargeBatch;  // large untextured ones
     // What the last single draw left bound, so runs of alike meshes skip the calls.
     const GpuMesh* m_BoundMesh = nullptr;
     GLuint m_BoundTexture = 0;
@@ -150,6 +157,7 @@ private:
     GLuint m_LabelVbo = 0;
     long long m_Frame = 0;
     int m_LastDrawCount = 0;
+    int m_LastTriangleCount = 0;
 
     // Scratch lists, kept between frames so a frame allocates nothing once they have grown.
     std::vector<MeshItem> m_Items;

@@ -36,10 +36,9 @@ constexpr float kPi = 3.14159265f;
 // Elevations of the dome's rings, degrees: close together about the horizon, where the colour
 // changes fastest, and sparse toward the zenith.
 constexpr float kRings[] = {-90.f, -25.f, -8.f, -3.f, -1.f, 0.f, 1.5f, 4.f, 8.f, 13.f, 20.f, 29.f, 40.f, 55.f, 72.f, 90.f};
-constexpr int kAround = 32;
-constexpr int kHillSteps = 96;
+constexpr int kHillSteps = 96;  // a whole number of them to a sector
 constexpr int kClouds = 16;
-constexpr int kPuffRim = 12;
+constexpr int kPuffRim = 8;
 
 Vector3 Direction(float azimuthDeg, float elevationDeg) {
     const float a = azimuthDeg * kPi / 180.f, e = elevationDeg * kPi / 180.f;
@@ -117,31 +116,34 @@ Vector3 SkyColour(const SceneLighting& l, float e) {
 SkyGeometry MakeSkyGeometry(const SceneLighting& l) {
     SkyGeometry sky;
     std::vector<SkyVertex>& out = sky.vertices;
-    const float step = 360.f / kAround;
-    for (size_t r = 0; r + 1 < std::size(kRings); ++r) {
-        const Vector4 lo(SkyColour(l, std::sin(kRings[r] * kPi / 180.f)), 1.f);
-        const Vector4 hi(SkyColour(l, std::sin(kRings[r + 1] * kPi / 180.f)), 1.f);
-        for (int k = 0; k < kAround; ++k) {
-            const float a0 = k * step, a1 = (k + 1) * step;
-            Band(out, a0, a1, kRings[r], kRings[r], kRings[r + 1], kRings[r + 1], lo, hi, hi);
-        }
-    }
-    // Two rows of hills, the far ones paler, fading into the horizon's haze at their feet.
+    // Sector by sector around the ring, each the dome's column and then its hills, far row first:
+    // nothing of one sector reaches into another, so this draws the same picture as the whole dome
+    // followed by the whole hills, and a view draws only the sectors it faces.
     const Vector3 hill(0.42f, 0.56f, 0.6f);
     const struct { float seed, height, tint; } rows[] = {{0.7f, 3.2f, 0.3f}, {2.9f, 1.8f, 0.48f}};
     const Vector4 foot(l.horizon, 1.f);
     const float hillStep = 360.f / kHillSteps;
-    for (const auto& row : rows) {
-        const Vector3 crest = glm::mix(l.horizon, hill, row.tint);
-        for (int k = 0; k < kHillSteps; ++k) {
-            const float a0 = k * hillStep, a1 = (k + 1) * hillStep;
-            const float t0 = HillTop(a0, row.seed, row.height), t1 = HillTop(a1, row.seed, row.height);
-            const Vector4 c0(glm::mix(l.horizon, crest, std::min(t0 / row.height + 0.4f, 1.f)), 1.f);
-            const Vector4 c1(glm::mix(l.horizon, crest, std::min(t1 / row.height + 0.4f, 1.f)), 1.f);
-            Band(out, a0, a1, -1.f, -1.f, t0, t1, foot, c0, c1);
+    for (int k = 0; k < kSkySectors; ++k) {
+        sky.sectorStarts.push_back(out.size());
+        const float a0 = k * kSkySectorDegrees, a1 = (k + 1) * kSkySectorDegrees;
+        for (size_t r = 0; r + 1 < std::size(kRings); ++r) {
+            const Vector4 lo(SkyColour(l, std::sin(kRings[r] * kPi / 180.f)), 1.f);
+            const Vector4 hi(SkyColour(l, std::sin(kRings[r + 1] * kPi / 180.f)), 1.f);
+            Band(out, a0, a1, kRings[r], kRings[r], kRings[r + 1], kRings[r + 1], lo, hi, hi);
+        }
+        for (const auto& row : rows) {
+            const Vector3 crest = glm::mix(l.horizon, hill, row.tint);
+            for (int h = k * kHillSteps / kSkySectors; h < (k + 1) * kHillSteps / kSkySectors; ++h) {
+                const float h0 = h * hillStep, h1 = (h + 1) * hillStep;
+                const float t0 = HillTop(h0, row.seed, row.height), t1 = HillTop(h1, row.seed, row.height);
+                const Vector4 c0(glm::mix(l.horizon, crest, std::min(t0 / row.height + 0.4f, 1.f)), 1.f);
+                const Vector4 c1(glm::mix(l.horizon, crest, std::min(t1 / row.height + 0.4f, 1.f)), 1.f);
+                Band(out, h0, h1, -1.f, -1.f, t0, t1, foot, c0, c1);
+            }
         }
     }
     sky.opaqueCount = out.size();
+    sky.sectorStarts.push_back(out.size());
 
     Lcg rng{20261225u};
     for (int c = 0; c < kClouds; ++c) {
@@ -149,14 +151,73 @@ SkyGeometry MakeSkyGeometry(const SceneLighting& l) {
         const float elevation = rng.Range(6.f, 30.f);
         const float width = rng.Range(14.f, 30.f) * (1.f - elevation / 70.f);
         const int puffs = 3 + static_cast<int>(rng.Next() * 3.f);
+        SkyCloud cloud;
+        cloud.first = out.size();
         for (int p = 0; p < puffs; ++p) {
             const float along = puffs == 1 ? 0.f : (static_cast<float>(p) / (puffs - 1) - 0.5f);
             const float radius = width * rng.Range(0.22f, 0.34f) * (1.f - 0.6f * std::abs(along));
             // Puffs rest on one flat base; the middle ones stand highest.
             Puff(out, azimuth + along * width, elevation + radius * 0.45f, radius, rng.Range(0.75f, 0.92f));
         }
+        cloud.count = out.size() - cloud.first;
+        // The azimuths the cloud spans, measured from its middle so that it never wraps.
+        for (size_t i = cloud.first; i < out.size(); ++i) {
+            const float* d = out[i].direction;
+            float offset = std::atan2(d[0], d[2]) * 180.f / kPi - azimuth;
+            offset -= 360.f * std::round(offset / 360.f);
+            cloud.fromDegrees = std::min(cloud.fromDegrees, azimuth + offset);
+            cloud.toDegrees = std::max(cloud.toDegrees, azimuth + offset);
+        }
+        sky.clouds.push_back(cloud);
     }
     return sky;
+}
+
+SkySpan SkySpanInView(const glm::mat4& rotationToClip) {
+    SkySpan whole;
+    const glm::mat4 toDirection = glm::inverse(rotationToClip);
+    if (!std::isfinite(toDirection[0][0])) return whole;
+    // A pole in view sees every azimuth.
+    for (float y : {1.f, -1.f}) {
+        const glm::vec4 clip = rotationToClip * glm::vec4(0.f, y, 0.f, 1.f);
+        if (clip.w > 0.f && std::abs(clip.x) <= clip.w * 1.05f && std::abs(clip.y) <= clip.w * 1.05f) return whole;
+    }
+    // Elsewhere azimuth has no extreme inside the view, so the screen's rim spans them all: walk it
+    // round, unwrapping each step's turn. A walk that turns a whole circle went round a pole.
+    constexpr int kPerEdge = 16;
+    const glm::vec2 corners[] = {{-1.f, -1.f}, {1.f, -1.f}, {1.f, 1.f}, {-1.f, 1.f}};
+    float first = 0.f, unwrapped = 0.f, lo = 0.f, hi = 0.f, previous = 0.f;
+    bool started = false;
+    for (int e = 0; e < 4; ++e) {
+        for (int i = 0; i < kPerEdge; ++i) {
+            const glm::vec2 ndc = glm::mix(corners[e], corners[(e + 1) % 4], static_cast<float>(i) / kPerEdge);
+            const glm::vec4 p = toDirection * glm::vec4(ndc, 0.f, 1.f);
+            if (!(p.w > 0.f) || (p.x == 0.f && p.z == 0.f)) return whole;
+            const float azimuth = std::atan2(p.x, p.z) * 180.f / kPi;
+            if (!started) {
+                first = unwrapped = lo = hi = azimuth;
+                started = true;
+            } else {
+                float turn = azimuth - previous;
+                turn -= 360.f * std::round(turn / 360.f);
+                unwrapped += turn;
+                lo = std::min(lo, unwrapped);
+                hi = std::max(hi, unwrapped);
+            }
+            previous = azimuth;
+        }
+    }
+    float closing = first - previous;
+    closing -= 360.f * std::round(closing / 360.f);
+    if (std::abs(unwrapped + closing - first) > 180.f) return whole;
+    // Between two samples of the rim the azimuth strays a little past both.
+    constexpr float kMargin = 2.f;
+    if (hi - lo + 2.f * kMargin >= 360.f) return whole;
+    SkySpan span;
+    span.whole = false;
+    span.fromDegrees = lo - kMargin;
+    span.toDegrees = hi + kMargin;
+    return span;
 }
 
 SkyDome::~SkyDome() {
@@ -164,12 +225,20 @@ SkyDome::~SkyDome() {
     if (m_Vbo) glDeleteBuffers(1, &m_Vbo);
 }
 
+bool SkySpan::Meets(float from, float to) const {
+    if (whole) return true;
+    // Turn the interval by the fewest whole turns that bring its end to the span's start or past
+    // it; then they meet when it starts before the span ends.
+    const float shift = 360.f * std::ceil((fromDegrees - to) / 360.f);
+    return from + shift <= toDegrees;
+}
+
 bool SkyDome::Build(const SceneLighting& lighting) {
     if (!m_Program.Build("scene sky", kSkyVertex, kSkyFragment)) return false;
     m_ToClip = m_Program.Uniform("uRotationToClip");
     const SkyGeometry sky = MakeSkyGeometry(lighting);
-    m_OpaqueCount = static_cast<GLsizei>(sky.opaqueCount);
-    m_CloudCount = static_cast<GLsizei>(sky.vertices.size() - sky.opaqueCount);
+    m_SectorStarts = sky.sectorStarts;
+    m_Clouds = sky.clouds;
     glGenVertexArrays(1, &m_Vao);
     glGenBuffers(1, &m_Vbo);
     glBindVertexArray(m_Vao);
@@ -187,8 +256,25 @@ bool SkyDome::Build(const SceneLighting& lighting) {
     return true;
 }
 
-void SkyDome::Draw(const glm::mat4& rotationToClip) {
-    if (!m_Program.Valid()) return;
+namespace {
+
+// Adds vertices [first, first + count) to the ranges to draw, joined to the last one when they follow it.
+void AddRange(std::vector<GLint>& firsts, std::vector<GLsizei>& counts, size_t first, size_t count) {
+    if (count == 0) return;
+    if (!firsts.empty() && static_cast<size_t>(firsts.back()) + static_cast<size_t>(counts.back()) == first) {
+        counts.back() += static_cast<GLsizei>(count);
+        return;
+    }
+    firsts.push_back(static_cast<GLint>(first));
+    counts.push_back(static_cast<GLsizei>(count));
+}
+
+}  // namespace
+
+void SkyDome::Draw(const glm::mat4& rotationToClip, bool everything) {
+    if (!m_Program.Valid() || m_SectorStarts.empty()) return;
+    SkySpan span;
+    if (!everything) span = SkySpanInView(rotationToClip);
     glDisable(GL_CULL_FACE);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -197,10 +283,29 @@ void SkyDome::Draw(const glm::mat4& rotationToClip) {
     m_Program.Use();
     glUniformMatrix4fv(m_ToClip, 1, GL_FALSE, &rotationToClip[0][0]);
     glBindVertexArray(m_Vao);
-    glDrawArrays(GL_TRIANGLES, 0, m_OpaqueCount);
+
+    auto draw = [this] {
+        for (size_t i = 0; i < m_Firsts.size(); ++i) glDrawArrays(GL_TRIANGLES, m_Firsts[i], m_Counts[i]);
+        m_Firsts.clear();
+        m_Counts.clear();
+    };
+    // The sectors in view, in order from the one the span starts in (at most two ranges).
+    m_Firsts.clear();
+    m_Counts.clear();
+    const int sectors = static_cast<int>(m_SectorStarts.size()) - 1;
+    const int from = span.whole ? 0 : static_cast<int>(std::floor(span.fromDegrees / kSkySectorDegrees));
+    const int to = span.whole ? sectors - 1 : static_cast<int>(std::floor(span.toDegrees / kSkySectorDegrees));
+    for (int k = from; k <= std::min(to, from + sectors - 1); ++k) {
+        const int sector = ((k % sectors) + sectors) % sectors;
+        AddRange(m_Firsts, m_Counts, m_SectorStarts[sector], m_SectorStarts[sector + 1] - m_SectorStarts[sector]);
+    }
+    draw();
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDrawArrays(GL_TRIANGLES, m_OpaqueCount, m_CloudCount);
+    for (const SkyCloud& cloud : m_Clouds) {
+        if (span.Meets(cloud.fromDegrees, cloud.toDegrees)) AddRange(m_Firsts, m_Counts, cloud.first, cloud.count);
+    }
+    draw();
     glDisable(GL_BLEND);
     glDepthFunc(GL_LESS);
 }

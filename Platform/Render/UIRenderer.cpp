@@ -46,6 +46,30 @@ void main() {
 }
 )";
 
+// A text's outline: the glyphs' texture moved by the outline's width in eight directions,
+// layered in the outline colour, as eight copies blended one over another would be. The quad
+// reaches the width past the text's; what lies past the texture's edge is clear.
+constexpr const char* kOutlineFragmentShader = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+uniform vec2 uOutlineStep;
+out vec4 fragColor;
+const vec2 kDirections[8] = vec2[8](vec2(1.0, 0.0), vec2(0.70710678, 0.70710678), vec2(0.0, 1.0),
+    vec2(-0.70710678, 0.70710678), vec2(-1.0, 0.0), vec2(-0.70710678, -0.70710678), vec2(0.0, -1.0),
+    vec2(0.70710678, -0.70710678));
+void main() {
+    float clear = 1.0;
+    for (int k = 0; k < 8; ++k) {
+        vec2 uv = vUv - kDirections[k] * uOutlineStep;
+        bool inside = all(greaterThanEqual(uv, vec2(0.0))) && all(lessThanEqual(uv, vec2(1.0)));
+        float coverage = inside ? texture(uTexture, uv).a : 0.0;
+        clear *= 1.0 - coverage * vColor.a;
+    }
+    fragColor = vec4(vColor.rgb, 1.0 - clear);
+}
+)";
+
 bool Finite(Vector2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
 bool Finite(const Rect& r) {
@@ -101,11 +125,20 @@ Vector2 WorldPivot(const RectTransform& rect, Vector2 worldScale) {
 }  // namespace
 
 UIRenderer::UIRenderer(TextureCache& textures, TextRasterizer& text, SceneRenderer& meshes)
-    : m_Textures(textures), m_Text(text), m_Meshes(meshes), m_Program(std::make_unique<GLProgram>()) {
+    : m_Textures(textures),
+      m_Text(text),
+      m_Meshes(meshes),
+      m_Program(std::make_unique<GLProgram>()),
+      m_OutlineProgram(std::make_unique<GLProgram>()) {
     if (!m_Program->Build("ui", kVertexShader, kFragmentShader)) return;
+    if (!m_OutlineProgram->Build("ui text outline", kVertexShader, kOutlineFragmentShader)) return;
     m_ScreenUniform = m_Program->Uniform("uScreen");
     m_Program->Use();
     glUniform1i(m_Program->Uniform("uTexture"), 0);
+    m_OutlineScreenUniform = m_OutlineProgram->Uniform("uScreen");
+    m_OutlineStepUniform = m_OutlineProgram->Uniform("uOutlineStep");
+    m_OutlineProgram->Use();
+    glUniform1i(m_OutlineProgram->Uniform("uTexture"), 0);
     glUseProgram(0);
 
     glGenVertexArrays(1, &m_Vao);
@@ -127,7 +160,7 @@ UIRenderer::~UIRenderer() {
     if (m_Vao) glDeleteVertexArrays(1, &m_Vao);
 }
 
-bool UIRenderer::Ready() const { return m_Program->Valid() && m_Vao != 0; }
+bool UIRenderer::Ready() const { return m_Program->Valid() && m_OutlineProgram->Valid() && m_Vao != 0; }
 
 void UIRenderer::Draw(Scene& scene, int width, int height) {
     m_DrawCalls = 0;
@@ -322,25 +355,26 @@ void UIRenderer::BuildText(const Item& item, const Text& text) {
     m_Shape.clear();
     UIGeometry::AppendQuad(m_Shape);
     // The outline is the glyphs' texture in the outline colour, shifted by its width in eight
-    // directions beneath the text; all nine quads share the texture, so they batch as one.
+    // directions beneath the text, drawn as one quad reaching that width past the text's.
     Vector4 outline = text.outlineColor();
     outline.a *= item.groupAlpha;
-    if (text.outlineWidth() > 0.f && outline.a > 0.f) {
-        for (int step = 0; step < 8; ++step) {
-            float angle = static_cast<float>(step) * 0.25f * 3.14159265f;
-            Vector2 offset = scale * Vector2(std::cos(angle), std::sin(angle)) * text.outlineWidth();
-            std::array<Vector2, 4> shifted = corners;
-            for (Vector2& c : shifted) c += offset;
-            Emit(shifted, Vector4(0.f, 0.f, 1.f, 1.f), outline, texture->id, item.clip, m_Shape);
-        }
+    const float width = text.outlineWidth();
+    if (width > 0.f && outline.a > 0.f) {
+        const Vector2 step = Vector2(width) / block;
+        std::array<Vector2, 4> around{pivot + scale * (lo - width), pivot + scale * Vector2(lo.x - width, hi.y + width),
+                                      pivot + scale * (hi + width), pivot + scale * Vector2(hi.x + width, lo.y - width)};
+        for (Vector2& c : around) c += shift;
+        Emit(around, Vector4(-step.x, -step.y, 1.f + 2.f * step.x, 1.f + 2.f * step.y), outline, texture->id, item.clip, m_Shape,
+             nullptr, step);
     }
     Emit(corners, Vector4(0.f, 0.f, 1.f, 1.f), color, texture->id, item.clip, m_Shape);
 }
 
 void UIRenderer::Emit(const std::array<Vector2, 4>& corners, const Vector4& uv, const Vector4& color, GLuint texture,
-                      const Clip& clip, const std::vector<Vector2>& unitTriangles, const std::vector<Vector2>* unitUvs) {
+                      const Clip& clip, const std::vector<Vector2>& unitTriangles, const std::vector<Vector2>* unitUvs,
+                      Vector2 outlineStep) {
     if (unitTriangles.empty()) return;
-    AppendBatch(texture, clip);
+    AppendBatch(texture, clip, outlineStep);
     Vector2 origin = corners[0];
     Vector2 across = corners[3] - corners[0];
     Vector2 up = corners[1] - corners[0];
@@ -355,13 +389,13 @@ void UIRenderer::Emit(const std::array<Vector2, 4>& corners, const Vector4& uv, 
     m_Batches.back().count += static_cast<int>(unitTriangles.size());
 }
 
-void UIRenderer::AppendBatch(GLuint texture, const Clip& clip) {
+void UIRenderer::AppendBatch(GLuint texture, const Clip& clip, Vector2 outlineStep) {
     if (!m_Batches.empty()) {
         const Batch& last = m_Batches.back();
         bool sameClip = last.clip.active == clip.active && (!clip.active || last.clip.rect == clip.rect);
-        if (!last.model && last.texture == texture && sameClip) return;
+        if (!last.model && last.texture == texture && sameClip && last.outlineStep == outlineStep) return;
     }
-    m_Batches.push_back({texture, clip, static_cast<int>(m_Vertices.size()), 0, nullptr});
+    m_Batches.push_back({texture, clip, static_cast<int>(m_Vertices.size()), 0, nullptr, outlineStep});
 }
 
 void UIRenderer::Submit() {
@@ -385,9 +419,16 @@ void UIRenderer::Submit() {
             continue;
         }
         if (batch.count == 0) continue;
+        const bool outline = batch.outlineStep != Vector2(0.f);
+        if (outline) {
+            m_OutlineProgram->Use();
+            glUniform2f(m_OutlineScreenUniform, m_Screen.x, m_Screen.y);
+            glUniform2f(m_OutlineStepUniform, batch.outlineStep.x, batch.outlineStep.y);
+        }
         glBindTexture(GL_TEXTURE_2D, batch.texture);
         glDrawArrays(GL_TRIANGLES, batch.first, batch.count);
         ++m_DrawCalls;
+        if (outline) m_Program->Use();
     }
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);

@@ -98,6 +98,8 @@ private:
         int first = 0;
         int count = 0;
         GameObject* model = nullptr;
+        /// Non-zero for a text's outline: its width in texture coordinates, across and up.
+        Vector2 outlineStep{0.f};
     };
     struct Vertex {
         Vector2 position;
@@ -116,8 +118,9 @@ private:
     // bottom right) and onto the texture rectangle `uv` (x, y, width, height, y up); each
     // triangle point takes its texture point from `unitUvs` when given, else its own.
     void Emit(const std::array<Vector2, 4>& corners, const Vector4& uv, const Vector4& color, GLuint texture, const Clip& clip,
-              const std::vector<Vector2>& unitTriangles, const std::vector<Vector2>* unitUvs = nullptr);
-    void AppendBatch(GLuint texture, const Clip& clip);
+              const std::vector<Vector2>& unitTriangles, const std::vector<Vector2>* unitUvs = nullptr,
+              Vector2 outlineStep = Vector2(0.f));
+    void AppendBatch(GLuint texture, const Clip& clip, Vector2 outlineStep = Vector2(0.f));
     void Submit();
     void ApplyState();
     void ApplyClip(const Clip& clip);
@@ -128,6 +131,11 @@ private:
     SceneRenderer& m_Meshes;
     std::unique_ptr<GLProgram> m_Program;
     GLint m_ScreenUniform = -1;
+    // Draws a text's outline in one pass: the glyphs' coverage around each pixel, in the
+    // outline colour.
+    std::unique_ptr<GLProgram> m_OutlineProgram;
+    GLint m_OutlineScreenUniform = -1;
+    GLint m_OutlineStepUniform = -1;
     GLuint m_Vao = 0;
     GLuint m_Vbo = 0;
     size_t m_VboCapacity = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "Platform/Scene/Prefab.h"
 
@@ -169,7 +170,29 @@ Mesh Mesh::Box(const Vector3& size) {
     return m;
 }
 
+namespace {
+
+// The fewest segments a primitive keeps a coarser copy for, and how much coarser it is.
+constexpr int kCoarseFromSegments = 12;
+constexpr int kCoarseDivisor = 2;
+
+}  // namespace
+
 Mesh Mesh::Sphere(float radius, int segments) {
+    Mesh m = SphereOnly(radius, segments);
+    if (segments >= kCoarseFromSegments) m.coarse = std::make_shared<const Mesh>(SphereOnly(radius, segments / kCoarseDivisor));
+    return m;
+}
+
+Mesh Mesh::Cylinder(float radius, float height, int segments) {
+    Mesh m = CylinderOnly(radius, height, segments);
+    if (segments >= kCoarseFromSegments) {
+        m.coarse = std::make_shared<const Mesh>(CylinderOnly(radius, height, segments / kCoarseDivisor));
+    }
+    return m;
+}
+
+Mesh Mesh::SphereOnly(float radius, int segments) {
     Mesh m;
     segments = std::max(segments, 3);
     int rings = std::max(segments / 2, 2);
@@ -192,7 +215,7 @@ Mesh Mesh::Sphere(float radius, int segments) {
     return m;
 }
 
-Mesh Mesh::Cylinder(float radius, float height, int segments) {
+Mesh Mesh::CylinderOnly(float radius, float height, int segments) {
     Mesh m;
     segments = std::max(segments, 3);
     float h = height * 0.5f;

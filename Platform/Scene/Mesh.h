@@ -3,6 +3,7 @@
 // will draw. Vertices are in the object's local space; triangles are index triples into them,
 // wound clockwise seen from the front (the left-handed convention of the engine).
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,10 @@ struct Mesh {
     std::vector<Vector2> uv;
     /// One per vertex (r, g, b, a in 0..1), or empty.
     std::vector<Vector4> colors;
+    /// The same shape with fewer triangles, for drawing it small on screen, or null. Spheres and
+    /// cylinders of 12 segments or more keep one of half their segments; code that edits a
+    /// mesh's vertices after building it drops it.
+    std::shared_ptr<const Mesh> coarse;
 
     bool empty() const { return triangles.empty(); }
     int triangleCount() const { return static_cast<int>(triangles.size() / 3); }
@@ -41,6 +46,10 @@ struct Mesh {
     /// A flat square in the xz plane facing +y, centred on the origin, split into
     /// `subdivisions` × `subdivisions` cells (at least 1).
     static Mesh Plane(const Vector2& size, int subdivisions = 1);
+
+private:
+    static Mesh SphereOnly(float radius, int segments);
+    static Mesh CylinderOnly(float radius, float height, int segments);
 };
 
 namespace PrefabJson {

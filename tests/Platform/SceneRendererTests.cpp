@@ -196,6 +196,54 @@ TEST(SceneRenderer, CullsWhatTheCameraCannotSee) {
     }
 }
 
+TEST(SceneRenderer, BatchedMeshesSendOnlyTheFacesTurnedTowardTheEyeAndSmallOnesTheirCoarseCopy) {
+    REQUIRE_GL();
+    // A box straight ahead shows one face (two triangles), mirrored or not; drawn on its own
+    // (textured) it sends all twelve and GL culls them.
+    for (float mirror : {1.f, -1.f}) {
+        SceneFixture f;
+        f.MakeCamera({0.f, 0.f, 0.f});
+        MeshRenderer* box = f.MakeBox("Box", {0.f, 0.f, 4.f}, {0.9f, 0.1f, 0.1f, 1.f});
+        box->transform().SetLocalScale({mirror, 1.f, 1.f});
+        f.Render();
+        EXPECT_EQ(f.renderer.LastTriangleCount(), 2) << mirror;
+        EXPECT_TRUE(Reddish(f.Centre())) << mirror;
+        box->SetTexture("Assets/Images/Green.png");
+        f.Render();
+        EXPECT_EQ(f.renderer.LastTriangleCount(), 12) << mirror;
+    }
+
+    const Mesh sphere = Mesh::Sphere(0.5f, 16);
+    ASSERT_TRUE(sphere.coarse);
+    EXPECT_EQ(sphere.coarse->triangleCount(), Mesh::Sphere(0.5f, 8).triangleCount());
+    EXPECT_FALSE(Mesh::Sphere(0.5f, 8).coarse);
+    Mesh edited = sphere;  // vertex colours edited in: the coarse copy no longer matches
+    edited.colors.assign(edited.vertices.size(), Vector4(1.f));
+    struct Case {
+        const Mesh* mesh;
+        float distance;
+        bool coarse;
+    };
+    const Case cases[] = {{&sphere, 2.f, false}, {&sphere, 12.f, true}, {&edited, 12.f, false}};
+    for (const Case& c : cases) {
+        SceneFixture f;
+        f.MakeCamera({0.f, 0.f, 0.f});
+        MeshRenderer* ball = f.MakeBox("Ball", {0.f, 0.f, c.distance}, {0.9f, 0.1f, 0.1f, 1.f});
+        ball->gameObject().GetComponent<MeshFilter>()->SetMesh(std::make_shared<const Mesh>(*c.mesh));
+        f.Render();
+        // Less than half of either copy faces the eye, and more than a third of the full one
+        // (a third is more than the coarse copy holds).
+        const int coarse = sphere.coarse->triangleCount();
+        ASSERT_GT(sphere.triangleCount() / 3, coarse);
+        if (c.coarse) {
+            EXPECT_LE(f.renderer.LastTriangleCount(), coarse / 2) << c.distance;
+        } else {
+            EXPECT_GT(f.renderer.LastTriangleCount(), coarse) << c.distance;
+        }
+        EXPECT_GT(f.Centre().r, 3 * f.Centre().b) << c.distance;  // drawn, in its shade of red
+    }
+}
+
 TEST(SceneRenderer, BackFacesAreCulledEvenForMirroredObjects) {
     REQUIRE_GL();
     // Untextured meshes go through the batch, textured ones are drawn one by one.
