@@ -102,8 +102,9 @@ void PhysicsWorld::Impl::BeforeSolve() {
     }
 }
 
-std::vector<PhysicsEvent> PhysicsWorld::Impl::GatherEvents() {
-    std::vector<Touch> found;
+const std::vector<PhysicsEvent>& PhysicsWorld::Impl::GatherEvents() {
+    std::vector<Touch>& found = gatheredPoints;
+    found.clear();
     int count = dispatcher.getNumManifolds();
     for (int i = 0; i < count; ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -125,11 +126,18 @@ std::vector<PhysicsEvent> PhysicsWorld::Impl::GatherEvents() {
             // Bullet's normal points from body 1 toward body 0.
             t.normalBA = FromBullet(swap ? -p.m_normalWorldOnB : p.m_normalWorldOnB);
             t.count = 1;
+            t.order = static_cast<int>(found.size());
             found.push_back(t);
         }
     }
-    std::stable_sort(found.begin(), found.end());
-    std::vector<Touch> nowTriggers, nowContacts;
+    // By pair, and by report order within a pair, so each pair's points are summed in Bullet's order.
+    std::sort(found.begin(), found.end(), [](const Touch& x, const Touch& y) {
+        return x.a != y.a ? x.a < y.a : x.b != y.b ? x.b < y.b : x.order < y.order;
+    });
+    std::vector<Touch>& nowTriggers = gatheredTriggers;
+    std::vector<Touch>& nowContacts = gatheredContacts;
+    nowTriggers.clear();
+    nowContacts.clear();
     for (size_t i = 0; i < found.size();) {
         Touch merged = found[i];
         Vector3 normal = merged.normalBA;
@@ -146,7 +154,8 @@ std::vector<PhysicsEvent> PhysicsWorld::Impl::GatherEvents() {
         i = k;
     }
 
-    std::vector<PhysicsEvent> exits, enters, stays, begins;
+    for (auto& list : gatheredKinds) list.clear();
+    auto& [exits, enters, stays, begins] = gatheredKinds;
     auto key = [](const Touch& t) { return std::make_pair(t.a, t.b); };
     size_t i = 0, k = 0;
     while (i < triggers.size() || k < nowTriggers.size()) {
@@ -171,12 +180,12 @@ std::vector<PhysicsEvent> PhysicsWorld::Impl::GatherEvents() {
         e.relativeVelocityBA = vb - va;
         begins.push_back(e);
     }
-    triggers = std::move(nowTriggers);
-    contacts = std::move(nowContacts);
+    triggers.swap(nowTriggers);
+    contacts.swap(nowContacts);
 
-    std::vector<PhysicsEvent> events;
-    events.reserve(exits.size() + enters.size() + stays.size() + begins.size());
-    for (auto* list : {&exits, &enters, &stays, &begins}) events.insert(events.end(), list->begin(), list->end());
+    std::vector<PhysicsEvent>& events = gatheredEvents;
+    events.clear();
+    for (const auto& list : gatheredKinds) events.insert(events.end(), list.begin(), list.end());
     return events;
 }
 

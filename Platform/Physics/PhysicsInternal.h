@@ -58,7 +58,8 @@ struct BodyState;
 struct ColliderState {
     PhysicsWorld::Impl* world = nullptr;
     Collider* collider = nullptr;
-    WheelCollider* wheel = nullptr;  // set for wheels, which have no shape
+    WheelCollider* wheel = nullptr;        // set for wheels, which have no shape
+    const Transform* transform = nullptr;  // the collider's, which it keeps for life
     int id = 0;
     BodyState* owner = nullptr;  // the rigidbody it moves with
     bool attached = false;       // placed in the world (own object, compound child or wheel list)
@@ -88,6 +89,12 @@ struct ColliderState {
     unsigned long long syncedChange = ~0ull, pushedChange = ~0ull;
     unsigned long long syncedBodies = ~0ull, syncedParents = ~0ull;
     Vector3 pushedCenter{0.f};
+    // With an owner, what its pose under the owner was synced from: the local change counts of the
+    // transforms from the collider's up to the owner's (summed), its centre and the owner's scale.
+    // While these and the generations hold, the structure check has nothing to do for it.
+    unsigned long long syncedLocal = ~0ull;
+    Vector3 syncedCenter{0.f};
+    Vector3 syncedOwnerScale{0.f};
 };
 
 struct BodyState {
@@ -138,6 +145,7 @@ struct Touch {
     Vector3 point{0.f};     // sum of the contact points while gathering, then their middle
     Vector3 normalBA{0.f};  // from b toward a
     int count = 0;
+    int order = 0;  // where Bullet reported it among the step's contact points
     bool operator<(const Touch& o) const { return a != o.a ? a < o.a : b < o.b; }
 };
 
@@ -167,7 +175,8 @@ struct PhysicsWorld::Impl {
     void UpdateWheels();
     void PlaceFollowers();
     void ReadBack();
-    std::vector<PhysicsEvent> GatherEvents();
+    /// The step's trigger and contact events, in delivery order; valid until the next step gathers.
+    const std::vector<PhysicsEvent>& GatherEvents();
     void Deliver(const std::vector<PhysicsEvent>& events);
     /// The physics listeners among `object`'s components, kept until any object's components change.
     const std::vector<std::pair<std::weak_ptr<Component>, PhysicsListener*>>& ListenersOf(const GameObject& object);
@@ -186,6 +195,10 @@ struct PhysicsWorld::Impl {
     Pose RelativePose(const ColliderState& s) const;
     /// The collider's shape pose in the world, from its transform.
     Pose WorldShapePose(const Collider& c) const;
+    /// The local change counts of the transforms from `t` up to `owner`'s, `owner`'s excluded, summed.
+    static unsigned long long LocalChangesBelow(const Transform& t, const BodyState& owner);
+    /// Whether nothing the structure check reads for an attached collider has changed since its last sync.
+    bool SyncedAsBefore(const ColliderState& s, bool trigger) const;
 
     // Lookups and filters.
     ColliderState* ColliderAt(const btCollisionObject* object, int childIndex) const;
@@ -227,6 +240,19 @@ struct PhysicsWorld::Impl {
 
     std::vector<Touch> triggers;  // overlapping after the last step, sorted
     std::vector<Touch> contacts;  // touching after the last step, sorted
+    // Kept between steps so that gathering allocates nothing once they have grown.
+    std::vector<Touch> gatheredPoints, gatheredTriggers, gatheredContacts;
+    std::vector<PhysicsEvent> gatheredKinds[4];  // exits, enters, stays, begins
+    std::vector<PhysicsEvent> gatheredEvents;
+    /// One body's wheels in UpdateWheels: what each ray hit (in wheel order), and the forces to apply.
+    struct WheelPush {
+        btVector3 force, at;
+        ColliderState* ground;  // a dynamic body's collider, pushed back
+    };
+    std::vector<ColliderState*> wheelGrounds;
+    /// The bodies ReadBack writes back, with their depth in the object tree.
+    std::vector<std::pair<int, BodyState*>> readBackOrder;
+    std::vector<WheelPush> wheelPushes;
 };
 
 }  // namespace Platform

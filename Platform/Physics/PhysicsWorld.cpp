@@ -140,6 +140,7 @@ void PhysicsWorld::Impl::AddCollider(Collider& collider) {
     state->world = this;
     state->collider = &collider;
     state->wheel = dynamic_cast<WheelCollider*>(&collider);
+    state->transform = &collider.transform();
     state->id = nextId++;
     collider.m_State = state.get();
     colliderById[state->id] = state.get();
@@ -463,15 +464,31 @@ void PhysicsWorld::Impl::RebuildBody(BodyState& b) {
     }
 }
 
+unsigned long long PhysicsWorld::Impl::LocalChangesBelow(const Transform& t, const BodyState& owner) {
+    const Transform* top = &owner.body->transform();
+    unsigned long long sum = 0;
+    for (const Transform* x = &t; x && x != top; x = x->parent()) sum += x->LocalChangeCount();
+    return sum;
+}
+
+bool PhysicsWorld::Impl::SyncedAsBefore(const ColliderState& s, bool trigger) const {
+    if (!s.attached || s.shapeDirty || trigger != s.trigger || s.syncedBodies != bodiesGeneration) return false;
+    // A static collider: its world pose and parent chain are in its transform's change count.
+    if (!s.owner) return s.syncedChange == s.transform->ChangeCount();
+    // A collider moving with a body: the body's own moves change nothing below it. The owner and
+    // the chain up to it hold while no object changed parent; the pose under the owner while
+    // no transform on the chain changed and the centre and scales are as they were.
+    return s.syncedParents == Transform::ParentChanges() && LocalChangesBelow(*s.transform, *s.owner) == s.syncedLocal &&
+           s.collider->center() == s.syncedCenter && AbsScale(*s.transform) == s.builtScale &&
+           s.owner->body->transform().lossyScale() == s.syncedOwnerScale;
+}
+
 void PhysicsWorld::Impl::SyncStructure() {
     for (auto& cp : colliders) {
         ColliderState& s = *cp;
         Collider& c = *s.collider;
-        // A static collider whose transform, trigger flag and candidate bodies are as last time.
         bool trigger = c.isTrigger() && !s.wheel;
-        if (s.attached && !s.owner && !s.shapeDirty && trigger == s.trigger && s.syncedBodies == bodiesGeneration &&
-            s.syncedChange == c.transform().ChangeCount())
-            continue;
+        if (SyncedAsBefore(s, trigger)) continue;
         BodyState* newOwner = ResolveOwner(c.transform());
         Vector3 scale = AbsScale(c.transform());
         bool hull = newOwner != nullptr;
@@ -479,6 +496,11 @@ void PhysicsWorld::Impl::SyncStructure() {
         s.syncedChange = c.transform().ChangeCount();
         s.syncedBodies = bodiesGeneration;
         s.syncedParents = Transform::ParentChanges();
+        if (newOwner) {
+            s.syncedLocal = LocalChangesBelow(c.transform(), *newOwner);
+            s.syncedCenter = c.center();
+            s.syncedOwnerScale = newOwner->body->transform().lossyScale();
+        }
         if (s.attached && newOwner == s.owner && trigger == s.trigger && !rebuild) {
             // In place: a child or riding trigger whose local pose under the body changed.
             if (s.owner && (s.childIndex >= 0 || s.object)) {
@@ -521,7 +543,7 @@ void PhysicsWorld::Impl::Step() {
     world.stepSimulation(Time::kFixedDeltaTime, 0);
     ReadBack();
     ++stepCount;
-    std::vector<PhysicsEvent> events = GatherEvents();
+    const std::vector<PhysicsEvent>& events = GatherEvents();
     if (!events.empty()) {
         Deliver(events);
         if (Engine* engine = Engine::Current()) engine->Scene().FlushDestroyed();
@@ -566,7 +588,7 @@ void PhysicsWorld::Impl::PushPoses(bool applyMoves) {
     for (auto& cp : colliders) {
         ColliderState& s = *cp;
         if (!s.object || s.owner) continue;
-        const Transform& t = s.collider->transform();
+        const Transform& t = *s.transform;
         if (t.ChangeCount() == s.pushedChange && s.collider->center() == s.pushedCenter) continue;
         Pose now = WorldShapePose(*s.collider);
         s.pushedChange = t.ChangeCount();
@@ -613,17 +635,18 @@ void PhysicsWorld::Impl::PlaceFollowers() {
 }
 
 void PhysicsWorld::Impl::ReadBack() {
-    // Parents before children, so a child's world pose is set under its parent's new pose.
-    std::vector<BodyState*> order;
-    order.reserve(bodies.size());
+    // Parents before children, so a child's world pose is set under its parent's new pose; bodies
+    // at the same depth in registration order. An insertion sort, as few bodies move at once.
+    std::vector<std::pair<int, BodyState*>>& order = readBackOrder;
+    order.clear();
     for (auto& b : bodies) {
-        if (b->moveTarget || (!b->kinematic && b->rigid->isActive())) order.push_back(b.get());
+        if (!b->moveTarget && (b->kinematic || !b->rigid->isActive())) continue;
+        std::pair<int, BodyState*> entry{Depth(b->body->transform()), b.get()};
+        auto at = order.end();
+        while (at != order.begin() && std::prev(at)->first > entry.first) --at;
+        order.insert(at, entry);
     }
-    if (order.size() > 1) {
-        std::stable_sort(order.begin(), order.end(),
-                         [](BodyState* x, BodyState* y) { return Depth(x->body->transform()) < Depth(y->body->transform()); });
-    }
-    for (BodyState* b : order) {
+    for (auto [depth, b] : order) {
         Transform& t = b->body->transform();
         Pose pose = b->moveTarget ? *b->moveTarget : b->ObjectPose();
         b->moveTarget.reset();

@@ -86,6 +86,7 @@ void PhysicsWorld::Impl::UpdateWheels() {
         Quaternion bodyRotation = FromBullet(r.getWorldTransform().getRotation());
         Vector3 up = bodyRotation * Math::kUp;
         int grounded = 0;
+        wheelGrounds.clear();
         for (ColliderState* ws : b.wheels) {
             WheelCollider& w = *ws->wheel;
             Vector3 top = w.transform().TransformPoint(w.center());
@@ -93,6 +94,7 @@ void PhysicsWorld::Impl::UpdateWheels() {
             RaycastHit hit;
             int layer = std::clamp(w.gameObject().layer(), 0, kLayerCount - 1);
             ColliderState* ground = CastRay(top, -up, reach, hit, static_cast<int>(layerMasks[layer]), false, &r);
+            wheelGrounds.push_back(ground);
             w.m_Grounded = ground != nullptr;
             w.m_Force = 0.f;
             if (!ground) {
@@ -109,15 +111,12 @@ void PhysicsWorld::Impl::UpdateWheels() {
         }
         if (grounded == 0 || b.kinematic) continue;
 
-        struct Push {
-            btVector3 force, at;
-            ColliderState* ground;
-        };
-        std::vector<Push> pushes;
-        for (ColliderState* ws : b.wheels) {
-            WheelCollider& w = *ws->wheel;
+        std::vector<WheelPush>& pushes = wheelPushes;
+        pushes.clear();
+        for (size_t i = 0; i < b.wheels.size(); ++i) {
+            WheelCollider& w = *b.wheels[i]->wheel;
             if (!w.m_Grounded) continue;
-            ColliderState* ground = FindCollider(w.m_HitColliderId);
+            ColliderState* ground = wheelGrounds[i];
             btVector3 at = ToBullet(w.m_HitPoint);
             btVector3 rel = at - r.getCenterOfMassPosition();
             Vector3 v = FromBullet(r.getVelocityInLocalPoint(rel));
@@ -162,7 +161,7 @@ void PhysicsWorld::Impl::UpdateWheels() {
             }
             pushes.push_back({ToBullet(total / dt), at, other ? ground : nullptr});
         }
-        for (const Push& p : pushes) {
+        for (const WheelPush& p : pushes) {
             r.applyForce(p.force, p.at - r.getCenterOfMassPosition());
             if (p.ground) {
                 btRigidBody& o = *p.ground->owner->rigid;

@@ -12,13 +12,13 @@ namespace Platform {
 void Transform::SetLocalRotation(const Quaternion& q) {
     float len = glm::length(q);
     m_LocalRotation = len < 1e-9f ? Math::Identity() : q / len;
-    Changed();
+    LocalChanged();
 }
 
 Vector3 Transform::localEulerAngles() const { return Math::EulerAngles(m_LocalRotation); }
 void Transform::SetLocalEulerAngles(const Vector3& degrees) {
     m_LocalRotation = Math::Euler(degrees);
-    Changed();
+    LocalChanged();
 }
 
 void Transform::Changed() {
@@ -77,13 +77,13 @@ Vector3 Transform::lossyScale() const {
 
 void Transform::SetPosition(const Vector3& world) {
     m_LocalPosition = m_Parent ? m_Parent->InverseTransformPoint(world) : world;
-    Changed();
+    LocalChanged();
 }
 
 void Transform::SetRotation(const Quaternion& world) {
     Quaternion w = glm::normalize(world);
     m_LocalRotation = m_Parent ? glm::normalize(glm::inverse(m_Parent->rotation()) * w) : w;
-    Changed();
+    LocalChanged();
 }
 
 void Transform::SetEulerAngles(const Vector3& degrees) { SetRotation(Math::Euler(degrees)); }
@@ -135,7 +135,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (!self) return;
     m_Parent = parent;
     ++s_ParentChanges;
-    Changed();
+    LocalChanged();
     if (parent) {
         parent->m_Children.push_back(self);
         self->m_DontDestroyOnLoad = false;
@@ -148,7 +148,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         SetRotation(worldRot);
         Vector3 parentScale = parent ? parent->lossyScale() : Vector3(1.f);
         for (int i = 0; i < 3; ++i) m_LocalScale[i] = parentScale[i] != 0.f ? worldScale[i] / parentScale[i] : worldScale[i];
-        Changed();
+        LocalChanged();
     }
     m_GameObject.UpdateActiveInHierarchy(parent ? parent->m_GameObject.activeInHierarchy() : true);
 }

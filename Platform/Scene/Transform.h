@@ -30,12 +30,12 @@ public:
     const Vector3& localScale() const { return m_LocalScale; }
     void SetLocalPosition(const Vector3& p) {
         m_LocalPosition = p;
-        Changed();
+        LocalChanged();
     }
     void SetLocalRotation(const Quaternion& q);
     void SetLocalScale(const Vector3& s) {
         m_LocalScale = s;
-        Changed();
+        LocalChanged();
     }
     Vector3 localEulerAngles() const;
     void SetLocalEulerAngles(const Vector3& degrees);
@@ -64,6 +64,9 @@ public:
         localToWorldMatrix();  // a change is counted when it finds the matrix fresh
         return m_ChangeCount;
     }
+    /// Counts the changes of this transform's own local pose and parent (not its ancestors'); equal
+    /// counts mean the same local position, rotation, scale and parent.
+    unsigned long long LocalChangeCount() const { return m_LocalChangeCount; }
     Vector3 TransformPoint(const Vector3& local) const;
     Vector3 InverseTransformPoint(const Vector3& world) const;
     Vector3 TransformDirection(const Vector3& local) const;
@@ -100,6 +103,11 @@ private:
     friend class Scene;
     /// Marks the world matrices of this transform and its descendants stale.
     void Changed();
+    /// Counts a change of the local pose or parent, then marks the world matrices stale.
+    void LocalChanged() {
+        ++m_LocalChangeCount;
+        Changed();
+    }
     GameObject& m_GameObject;
     Transform* m_Parent = nullptr;
     std::vector<std::shared_ptr<GameObject>> m_Children;
@@ -113,6 +121,7 @@ private:
     mutable bool m_InverseStale = true;
     mutable bool m_RotationStale = true;
     unsigned long long m_ChangeCount = 0;
+    unsigned long long m_LocalChangeCount = 0;
     static inline unsigned long long s_ParentChanges = 0;
 };
 

@@ -365,6 +365,78 @@ TEST_F(PhysicsTest, StaticCollidersFollowEveryChangeOfTheirPoseAndOwner) {
     }
 }
 
+// A body moves every step, and the colliders riding on it are not checked again for that: every
+// change below the body (the collider, an object between, the centre, a scale, the parent) and
+// the body's own scale, mirrored too, still reach its compound.
+TEST_F(PhysicsTest, CollidersOnAMovingBodyFollowEveryChangeBelowIt) {
+    GameObject* cart = Object("Cart", {0, 0, 0});
+    cart->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    GameObject* frame = Object("Frame", {0, 1, 0}, &cart->transform());
+    GameObject* crate = Object("Crate", {0, 1, 2}, &frame->transform());
+    auto* box = crate->AddComponent<BoxCollider>();
+    box->SetSize({1, 1, 1});
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+        Vector3 centre;  // the box's world centre, the cart at the origin
+        float half;      // the box's half size
+    };
+    const Change changes[] = {
+        {"only the body moved", [] {}, {0, 1, 2}, 0.5f},
+        {"the collider moved under the body",
+         [&] {
+             crate->transform().SetLocalPosition({0, 0, 3});
+         },
+         {0, 1, 3},
+         0.5f},
+        {"its centre moved",
+         [&] {
+             box->SetCenter({1, 0, 0});
+         },
+         {1, 1, 3},
+         0.5f},
+        {"the object between moved",
+         [&] {
+             frame->transform().SetLocalPosition({0, 2, 0});
+         },
+         {1, 2, 3},
+         0.5f},
+        {"the object between grew",
+         [&] {
+             frame->transform().SetLocalScale({2, 2, 2});
+         },
+         {2, 2, 6},
+         1.f},
+        {"moved straight under the body", [&] { crate->transform().SetParent(&cart->transform(), false); }, {1, 0, 3}, 0.5f},
+        {"the body grew",
+         [&] {
+             cart->transform().SetLocalScale({3, 3, 3});
+         },
+         {3, 0, 9},
+         1.5f},
+        {"the body mirrored",
+         [&] {
+             cart->transform().SetLocalScale({-3, 3, 3});
+         },
+         {-3, 0, 9},
+         1.5f},
+    };
+    float x = 0.f;
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        change.apply();
+        for (int step = 0; step < 3; ++step) {
+            x += 1.f;
+            cart->transform().SetPosition({x, 0, 0});
+            Frames(1, 0.02f);
+        }
+        Bounds b = box->bounds();
+        EXPECT_NEAR(glm::distance(b.center, change.centre + Vector3(x, 0, 0)), 0.f, 1e-4f);
+        EXPECT_NEAR(b.extents.x, change.half, 0.05f);
+        EXPECT_EQ(box->attachedRigidbody(), cart->GetComponent<Rigidbody>());
+    }
+}
+
 TEST_F(PhysicsTest, IgnoredPairsAndLayersPassThrough) {
     enum class Ignore { None, Pair, Layers };
     for (Ignore ignore : {Ignore::None, Ignore::Pair, Ignore::Layers}) {
@@ -417,6 +489,22 @@ TEST_F(PhysicsTest, BodyUnderAMovingParentFollowsItAndStillFalls) {
     EXPECT_NEAR(world.x, 5.f, 1e-3f) << "carried by the parent";
     EXPECT_NEAR(world.y, 10.f - 0.5f * 9.81f * 1.f, 0.15f) << "falling on its own";
     EXPECT_NEAR(child->transform().localPosition().x, 0.f, 1e-3f);
+}
+
+// Bodies are written back parents first, whatever order they joined in: a body under another,
+// registered before it, falls on its own and is not dragged along by its parent's fall.
+TEST_F(PhysicsTest, BodyUnderAFallingBodyFallsOnItsOwn) {
+    GameObject* parent = Object("Parent", {0, 10, 0});
+    GameObject* child = Object("Child", {5, 10, 0}, &parent->transform());
+    child->AddComponent<Rigidbody>();
+    child->AddComponent<BoxCollider>();
+    parent->AddComponent<Rigidbody>();
+    parent->AddComponent<BoxCollider>();
+    Frames(50, 0.02f);
+    const float fallen = 10.f - 0.5f * 9.81f * 1.f;
+    EXPECT_NEAR(parent->transform().position().y, fallen, 0.15f);
+    EXPECT_NEAR(child->transform().position().y, fallen, 0.15f);
+    EXPECT_NEAR(child->transform().position().x, 5.f, 1e-3f);
 }
 
 TEST_F(PhysicsTest, CallbacksMayDestroyWhatTheyTouch) {

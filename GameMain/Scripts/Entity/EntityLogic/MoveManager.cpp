@@ -147,7 +147,8 @@ void MoveManager::CarMove(float xfloat, float Speed, float carPlace) {
     Map_breadth = a;
 
     Platform::Quaternion bodyRotation = Car_Mob->localRotation();
-    Vector3 bodyAngles = Car_Mob->localEulerAngles();
+    // The body's Euler angles, worked out only on the branches that read them.
+    auto bodyAngles = [&] { return Car_Mob->localEulerAngles(); };
     if (IsAI) {
         if (AI_leftOrright != carPlace) AI_leftOrright = carPlace;
         if (std::abs(Car_pos.x - AI_leftOrright) > CarMotion::kRivalLaneReached) {
@@ -158,7 +159,7 @@ void MoveManager::CarMove(float xfloat, float Speed, float carPlace) {
             Car_Mob->SetLocalRotation(Platform::Math::Lerp(bodyRotation, Euler(bodyRotation.x, SpinCoefficient, bodyRotation.z),
                                                            CarMotion::kRivalTiltBlend));
         } else {
-            Car_Mob->SetLocalRotation(Platform::Math::Lerp(bodyRotation, Euler(0.f, 0.f, bodyAngles.z), CarMotion::kTiltBlend));
+            Car_Mob->SetLocalRotation(Platform::Math::Lerp(bodyRotation, Euler(0.f, 0.f, bodyAngles().z), CarMotion::kTiltBlend));
         }
         Car_pos.x += xfloat;
         Car_pos.y = Car_Mob->localPosition().y;
@@ -169,21 +170,23 @@ void MoveManager::CarMove(float xfloat, float Speed, float carPlace) {
                 IsUpdatePos = true;
             } else {
                 Car_pos.x += CarMotion::kLaneStep;
-                Car_Mob->SetLocalRotation(Platform::Math::Lerp(
-                    bodyRotation, Euler(bodyAngles.x, CarMotion::kTiltAngle, bodyAngles.z), CarMotion::kTiltBlend));
+                Vector3 angles = bodyAngles();
+                Car_Mob->SetLocalRotation(
+                    Platform::Math::Lerp(bodyRotation, Euler(angles.x, CarMotion::kTiltAngle, angles.z), CarMotion::kTiltBlend));
             }
         } else if (xfloat < 0.f) {
             if (Car_pos.x < -a || xfloat >= t) {
                 IsUpdatePos = true;
             } else {
                 Car_pos.x -= CarMotion::kLaneStep;
-                Car_Mob->SetLocalRotation(Platform::Math::Lerp(
-                    bodyRotation, Euler(bodyAngles.x, -CarMotion::kTiltAngle, bodyAngles.z), CarMotion::kTiltBlend));
+                Vector3 angles = bodyAngles();
+                Car_Mob->SetLocalRotation(
+                    Platform::Math::Lerp(bodyRotation, Euler(angles.x, -CarMotion::kTiltAngle, angles.z), CarMotion::kTiltBlend));
             }
         } else {
             CarMpvebili = Car_pos.x;
-            Car_Mob->SetLocalRotation(
-                Platform::Math::Lerp(bodyRotation, Euler(bodyAngles.x, 0.f, bodyAngles.z), CarMotion::kTiltBlend));
+            Vector3 angles = bodyAngles();
+            Car_Mob->SetLocalRotation(Platform::Math::Lerp(bodyRotation, Euler(angles.x, 0.f, angles.z), CarMotion::kTiltBlend));
         }
         Car_pos.y = Car_Mob->localPosition().y;
     }
