@@ -421,14 +421,12 @@ int SceneRenderer::DrawMeshes(const std::vector<std::pair<float, uint32_t>>& ord
     const glm::vec4 origin = view.eye.w > 0.5f ? glm::vec4(view.eye.x, view.eye.y, view.eye.z, 0.f) : glm::vec4(0.f);
     // Untextured meshes of up to kMaxMeshVertices are batched: small ones with their fog worked
     // out per vertex, large ones (the ground, long road pieces) with it per pixel.
-    auto batchable = [white](const MeshItem& item) {
-        return item.texture == white && item.source->vertices.size() <= MeshBatch::kMaxMeshVertices &&
-               glm::dot(item.extent, item.extent) <= kVertexFogExtent * kVertexFogExtent;
+    auto untextured = [white](const MeshItem& item) {
+        return item.texture == white && item.source->vertices.size() <= MeshBatch::kMaxMeshVertices;
     };
-    auto largeBatchable = [white](const MeshItem& item) {
-        return item.texture == white && item.source->vertices.size() <= MeshBatch::kMaxMeshVertices &&
-               glm::dot(item.extent, item.extent) > kVertexFogExtent * kVertexFogExtent;
-    };
+    auto large = [](const MeshItem& item) { return glm::dot(item.extent, item.extent) > kVertexFogExtent * kVertexFogExtent; };
+    auto batchable = [&](const MeshItem& item) { return untextured(item) && !large(item); };
+    auto largeBatchable = [&](const MeshItem& item) { return untextured(item) && large(item); };
     // The batch's space has the eye at its origin in a perspective view.
     const Vector4 viewer = view.eye.w > 0.5f ? Vector4(0.f, 0.f, 0.f, 1.f) : Vector4(Vector3(view.eye), 0.f);
     auto addToBatch = [&](const MeshItem& item, MeshBatch& batch) {
