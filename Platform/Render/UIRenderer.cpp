@@ -46,27 +46,32 @@ void main() {
 }
 )";
 
-// A text's outline: the glyphs' texture moved by the outline's width in eight directions,
-// layered in the outline colour, as eight copies blended one over another would be. The quad
-// reaches the width past the text's; what lies past the texture's edge is clear.
+// A text with its outline: the glyphs' texture moved by the outline's width in eight directions,
+// layered in the outline colour (the vertices'), as eight copies blended one over another would
+// be, and the text in its colour over that, as if drawn after. The quad reaches the width past
+// the text's; what lies past the texture's edge is clear.
 constexpr const char* kOutlineFragmentShader = R"(
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
 uniform vec2 uOutlineStep;
+uniform vec4 uTextColor;
 out vec4 fragColor;
+float Coverage(vec2 uv) {
+    bool inside = all(greaterThanEqual(uv, vec2(0.0))) && all(lessThanEqual(uv, vec2(1.0)));
+    return inside ? texture(uTexture, uv).a : 0.0;
+}
 const vec2 kDirections[8] = vec2[8](vec2(1.0, 0.0), vec2(0.70710678, 0.70710678), vec2(0.0, 1.0),
     vec2(-0.70710678, 0.70710678), vec2(-1.0, 0.0), vec2(-0.70710678, -0.70710678), vec2(0.0, -1.0),
     vec2(0.70710678, -0.70710678));
 void main() {
     float clear = 1.0;
-    for (int k = 0; k < 8; ++k) {
-        vec2 uv = vUv - kDirections[k] * uOutlineStep;
-        bool inside = all(greaterThanEqual(uv, vec2(0.0))) && all(lessThanEqual(uv, vec2(1.0)));
-        float coverage = inside ? texture(uTexture, uv).a : 0.0;
-        clear *= 1.0 - coverage * vColor.a;
-    }
-    fragColor = vec4(vColor.rgb, 1.0 - clear);
+    for (int k = 0; k < 8; ++k) clear *= 1.0 - Coverage(vUv - kDirections[k] * uOutlineStep) * vColor.a;
+    float outline = 1.0 - clear;
+    float text = Coverage(vUv) * uTextColor.a;
+    float alpha = text + outline * (1.0 - text);
+    vec3 rgb = alpha > 0.0 ? (uTextColor.rgb * text + vColor.rgb * outline * (1.0 - text)) / alpha : vColor.rgb;
+    fragColor = vec4(rgb, alpha);
 }
 )";
 
@@ -137,6 +142,7 @@ UIRenderer::UIRenderer(TextureCache& textures, TextRasterizer& text, SceneRender
     glUniform1i(m_Program->Uniform("uTexture"), 0);
     m_OutlineScreenUniform = m_OutlineProgram->Uniform("uScreen");
     m_OutlineStepUniform = m_OutlineProgram->Uniform("uOutlineStep");
+    m_OutlineTextColorUniform = m_OutlineProgram->Uniform("uTextColor");
     m_OutlineProgram->Use();
     glUniform1i(m_OutlineProgram->Uniform("uTexture"), 0);
     glUseProgram(0);
@@ -355,7 +361,8 @@ void UIRenderer::BuildText(const Item& item, const Text& text) {
     m_Shape.clear();
     UIGeometry::AppendQuad(m_Shape);
     // The outline is the glyphs' texture in the outline colour, shifted by its width in eight
-    // directions beneath the text, drawn as one quad reaching that width past the text's.
+    // directions beneath the text: the text and its outline are one quad reaching that width
+    // past the text's.
     Vector4 outline = text.outlineColor();
     outline.a *= item.groupAlpha;
     const float width = text.outlineWidth();
@@ -365,16 +372,17 @@ void UIRenderer::BuildText(const Item& item, const Text& text) {
                                       pivot + scale * (hi + width), pivot + scale * Vector2(hi.x + width, lo.y - width)};
         for (Vector2& c : around) c += shift;
         Emit(around, Vector4(-step.x, -step.y, 1.f + 2.f * step.x, 1.f + 2.f * step.y), outline, texture->id, item.clip, m_Shape,
-             nullptr, step);
+             nullptr, UIOutlinedText{step, color});
+        return;
     }
     Emit(corners, Vector4(0.f, 0.f, 1.f, 1.f), color, texture->id, item.clip, m_Shape);
 }
 
 void UIRenderer::Emit(const std::array<Vector2, 4>& corners, const Vector4& uv, const Vector4& color, GLuint texture,
                       const Clip& clip, const std::vector<Vector2>& unitTriangles, const std::vector<Vector2>* unitUvs,
-                      Vector2 outlineStep) {
+                      const UIOutlinedText& outlined) {
     if (unitTriangles.empty()) return;
-    AppendBatch(texture, clip, outlineStep);
+    AppendBatch(texture, clip, outlined);
     Vector2 origin = corners[0];
     Vector2 across = corners[3] - corners[0];
     Vector2 up = corners[1] - corners[0];
@@ -389,13 +397,13 @@ void UIRenderer::Emit(const std::array<Vector2, 4>& corners, const Vector4& uv, 
     m_Batches.back().count += static_cast<int>(unitTriangles.size());
 }
 
-void UIRenderer::AppendBatch(GLuint texture, const Clip& clip, Vector2 outlineStep) {
+void UIRenderer::AppendBatch(GLuint texture, const Clip& clip, const UIOutlinedText& outlined) {
     if (!m_Batches.empty()) {
         const Batch& last = m_Batches.back();
         bool sameClip = last.clip.active == clip.active && (!clip.active || last.clip.rect == clip.rect);
-        if (!last.model && last.texture == texture && sameClip && last.outlineStep == outlineStep) return;
+        if (!last.model && last.texture == texture && sameClip && last.outlined == outlined) return;
     }
-    m_Batches.push_back({texture, clip, static_cast<int>(m_Vertices.size()), 0, nullptr, outlineStep});
+    m_Batches.push_back({texture, clip, static_cast<int>(m_Vertices.size()), 0, nullptr, outlined});
 }
 
 void UIRenderer::Submit() {
@@ -419,11 +427,13 @@ void UIRenderer::Submit() {
             continue;
         }
         if (batch.count == 0) continue;
-        const bool outline = batch.outlineStep != Vector2(0.f);
+        const bool outline = batch.outlined.step != Vector2(0.f);
         if (outline) {
             m_OutlineProgram->Use();
             glUniform2f(m_OutlineScreenUniform, m_Screen.x, m_Screen.y);
-            glUniform2f(m_OutlineStepUniform, batch.outlineStep.x, batch.outlineStep.y);
+            glUniform2f(m_OutlineStepUniform, batch.outlined.step.x, batch.outlined.step.y);
+            const Vector4& text = batch.outlined.textColor;
+            glUniform4f(m_OutlineTextColorUniform, text.r, text.g, text.b, text.a);
         }
         glBindTexture(GL_TEXTURE_2D, batch.texture);
         glDrawArrays(GL_TRIANGLES, batch.first, batch.count);

@@ -49,6 +49,14 @@ class Text;
 class TextureCache;
 class TextRasterizer;
 
+/// A text the UI pass draws with its outline in one pass.
+struct UIOutlinedText {
+    /// The outline's width in texture coordinates, across and up; zero for no outline.
+    Vector2 step{0.f};
+    Vector4 textColor{0.f};
+    bool operator==(const UIOutlinedText&) const = default;
+};
+
 class UIRenderer {
 public:
     /// Half the depth range, in pixels, of models shown on a screen.
@@ -98,8 +106,8 @@ private:
         int first = 0;
         int count = 0;
         GameObject* model = nullptr;
-        /// Non-zero for a text's outline: its width in texture coordinates, across and up.
-        Vector2 outlineStep{0.f};
+        /// An outlined text, drawn with its outline in one pass; a zero step for everything else.
+        UIOutlinedText outlined;
     };
     struct Vertex {
         Vector2 position;
@@ -119,8 +127,8 @@ private:
     // triangle point takes its texture point from `unitUvs` when given, else its own.
     void Emit(const std::array<Vector2, 4>& corners, const Vector4& uv, const Vector4& color, GLuint texture, const Clip& clip,
               const std::vector<Vector2>& unitTriangles, const std::vector<Vector2>* unitUvs = nullptr,
-              Vector2 outlineStep = Vector2(0.f));
-    void AppendBatch(GLuint texture, const Clip& clip, Vector2 outlineStep = Vector2(0.f));
+              const UIOutlinedText& outlined = {});
+    void AppendBatch(GLuint texture, const Clip& clip, const UIOutlinedText& outlined = {});
     void Submit();
     void ApplyState();
     void ApplyClip(const Clip& clip);
@@ -131,11 +139,12 @@ private:
     SceneRenderer& m_Meshes;
     std::unique_ptr<GLProgram> m_Program;
     GLint m_ScreenUniform = -1;
-    // Draws a text's outline in one pass: the glyphs' coverage around each pixel, in the
-    // outline colour.
+    // Draws a text and its outline in one pass: the glyphs' coverage around each pixel in the
+    // outline colour, the text over it.
     std::unique_ptr<GLProgram> m_OutlineProgram;
     GLint m_OutlineScreenUniform = -1;
     GLint m_OutlineStepUniform = -1;
+    GLint m_OutlineTextColorUniform = -1;
     GLuint m_Vao = 0;
     GLuint m_Vbo = 0;
     size_t m_VboCapacity = 0;
