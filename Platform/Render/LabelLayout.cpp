@@ -22,19 +22,10 @@ LabelRect PlaceLabel(const LabelPlacement& label, const glm::mat4& worldToClip, 
     // The bands are in NDC from the top (y = 1) and the bottom (y = -1).
     const float top = 1.f - 2.f * std::clamp(label.topMargin, 0.f, 1.f);
     const float bottom = -1.f + 2.f * std::clamp(label.bottomMargin, 0.f, 1.f);
-    if (rect.max.y > top) {
-        rect.min.y -= rect.max.y - top;
-        rect.max.y = top;
-    }
-    if (rect.min.y < bottom) {
-        rect.max.y += bottom - rect.min.y;
-        rect.min.y = bottom;
-    }
-    // A label taller than the room between the bands sits on the top band's edge.
-    if (rect.max.y > top) {
-        rect.min.y -= rect.max.y - top;
-        rect.max.y = top;
-    }
+    // Moved out of the bands; a label taller than the room between them sits on the top band's edge.
+    const float height = rect.max.y - rect.min.y;
+    rect.min.y = std::min(std::max(rect.min.y, bottom), top - height);
+    rect.max.y = rect.min.y + height;
     rect.depth = clip.z / clip.w;
     rect.visible = true;
     return rect;

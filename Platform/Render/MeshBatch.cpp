@@ -48,14 +48,11 @@ void MeshBatch::Add(const Mesh& mesh, const glm::mat4& toSpace, const Vector4& c
         out[2] = m_Moved[static_cast<size_t>(mesh.triangles[t + (mirrored ? 1 : 2)])];
         // Faces turned clearly away from the viewer would be culled by GL after their vertices were
         // shaded; dropping them here saves that work. Faces seen nearly edge on are left to GL.
-        const Vector3 a(out[0].position[0], out[0].position[1], out[0].position[2]);
-        const Vector3 b(out[1].position[0], out[1].position[1], out[1].position[2]);
-        const Vector3 c(out[2].position[0], out[2].position[1], out[2].position[2]);
-        const Vector3 normal = glm::cross(b - a, c - a);
-        const Vector3 sight = fromPoint ? toward - a : toward;
+        const Vector3 normal = FaceCross(out);
+        const Vector3 sight = fromPoint ? toward - Vector3(out[0].position[0], out[0].position[1], out[0].position[2]) : toward;
         const float facing = frontSign * glm::dot(normal, sight);
         if (facing < -kBackFaceCosine * glm::length(normal) * glm::length(sight)) continue;
-        SetFaceNormal(out);
+        SetFaceNormal(out, normal);
         out += 3;
     }
     m_VertexCount = static_cast<size_t>(out - m_Vertices.data());

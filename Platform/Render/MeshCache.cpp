@@ -24,11 +24,16 @@ void SetMeshVertexLayout() {
                           reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
 }
 
-void SetFaceNormal(MeshVertex* v) {
+Vector3 FaceCross(const MeshVertex* v) {
     const Vector3 a(v[0].position[0], v[0].position[1], v[0].position[2]);
     const Vector3 b(v[1].position[0], v[1].position[1], v[1].position[2]);
     const Vector3 c(v[2].position[0], v[2].position[1], v[2].position[2]);
-    Vector3 n = glm::cross(b - a, c - a);
+    return glm::cross(b - a, c - a);
+}
+
+void SetFaceNormal(MeshVertex* v) { SetFaceNormal(v, FaceCross(v)); }
+
+void SetFaceNormal(MeshVertex* v, Vector3 n) {
     const float len = glm::length(n);
     n = len > 0.f && std::isfinite(len) ? n / len : Vector3(0.f);
     int8_t bytes[3];

@@ -33,6 +33,11 @@ uint8_t ColorByte(float v);
 /// Sets the normal of the three vertices `v[0..2]` to their triangle's (unit, as signed bytes;
 /// zero for a triangle without area).
 void SetFaceNormal(MeshVertex* v);
+/// The same, given the triangle's FaceCross.
+void SetFaceNormal(MeshVertex* v, Vector3 cross);
+/// The cross product of the edges from `v[0]` to `v[1]` and to `v[2]`: the triangle's normal times
+/// twice its area.
+Vector3 FaceCross(const MeshVertex* v);
 
 /// A known mesh: its local bounds and, once Upload made them, one vertex array of MeshVertex
 /// records (three a triangle) drawn in order.

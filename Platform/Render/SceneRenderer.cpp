@@ -27,8 +27,8 @@ constexpr long long kSweepFrames = 120;
 constexpr float kFogAtFar = 1.8f;
 // How far translucent meshes light themselves (0: lit like the rest, 1: their plain colour).
 constexpr float kTranslucentEmission = 0.5f;
-// Meshes whose bounds reach further than this from their centre are fogged per pixel and drawn
-// on their own; the rest go into the batch, fogged per vertex.
+// Meshes whose bounds reach further than this from their centre are fogged per pixel (in the
+// large batch, or on their own when textured); the rest are fogged per vertex.
 constexpr float kVertexFogExtent = 30.f;
 // Meshes whose bounds would span fewer pixels than this are not drawn.
 constexpr float kMinPixels = 1.f;
@@ -557,7 +557,7 @@ void SceneRenderer::DrawLabels(const View& view, float projectionScale, float as
         place.bottomMargin = text.screenMargins().y;
         const Vector4& back = text.backColor();
         if (back.a > 0.f) {
-            // The backing reaches a third of the text's height past it on every side.
+            // The backing reaches kLabelBackingPad of the text's size past it on every side.
             const float grow = 1.f + 2.f * kLabelBackingPad;
             place.worldSize *= grow;
         }

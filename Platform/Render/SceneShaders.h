@@ -3,7 +3,8 @@
 //
 //   Lit meshes: flat shaded (each triangle's vertices carry its face normal, so every triangle
 //   reads as one facet), lit per vertex by a directional sun plus a hemisphere ambient, with
-//   distance fog per pixel toward the horizon colour (or toward nothing, for additive meshes).
+//   distance fog toward the horizon colour (or toward nothing, for additive meshes), per vertex
+//   for small meshes and per pixel for large or textured ones.
 //   Labels: textured quads in normalised device coordinates tinted by a colour (text textures
 //   are white with coverage alpha).
 //   The sky is geometry of its own (SkyDome).
