@@ -17,9 +17,15 @@ Collider::~Collider() {
     if (m_State) m_State->world->RemoveCollider(*this);
 }
 
-void Collider::SetIsTrigger(bool trigger) { m_IsTrigger = trigger; }
+void Collider::SetIsTrigger(bool trigger) {
+    m_IsTrigger = trigger;
+    if (m_State) ++m_State->world->colliderChanges;
+}
 
-void Collider::SetCenter(const Vector3& center) { m_Center = center; }
+void Collider::SetCenter(const Vector3& center) {
+    m_Center = center;
+    if (m_State) ++m_State->world->colliderChanges;
+}
 
 Rigidbody* Collider::attachedRigidbody() const {
     // In the world, the body physics resolved at the last step, unless a body joined or left or an
@@ -60,7 +66,9 @@ bool Collider::Deserialize(const Json& properties, PrefabContext& context, std::
 }
 
 void Collider::ShapeChanged() {
-    if (m_State) m_State->shapeDirty = true;
+    if (!m_State) return;
+    m_State->shapeDirty = true;
+    ++m_State->world->colliderChanges;
 }
 
 std::string Collider::Describe(const char* type) const {

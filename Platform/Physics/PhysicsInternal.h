@@ -24,12 +24,12 @@
 #include "Platform/Physics/Collider.h"
 #include "Platform/Physics/PhysicsListener.h"
 #include "Platform/Physics/PhysicsWorld.h"
+#include "Platform/Scene/Transform.h"
 
 namespace Platform {
 
 class GameObject;
 class Rigidbody;
-class Transform;
 class WheelCollider;
 
 inline btVector3 ToBullet(const Vector3& v) { return btVector3(v.x, v.y, v.z); }
@@ -169,7 +169,9 @@ struct PhysicsWorld::Impl {
 
     // The step, in order.
     void Step();
+    /// Brings every collider's Bullet side up to date, unless StructureEpoch() is as at the last pass.
     void SyncStructure();
+    void SyncColliders();
     void PushPoses(bool applyMoves);
     void ApplyForces();
     void UpdateWheels();
@@ -199,6 +201,16 @@ struct PhysicsWorld::Impl {
     static unsigned long long LocalChangesBelow(const Transform& t, const BodyState& owner);
     /// Whether nothing the structure check reads for an attached collider has changed since its last sync.
     bool SyncedAsBefore(const ColliderState& s, bool trigger) const;
+    /// Asks the transforms the structure check and the push read for `s` to count their changes
+    /// in Transform::WatchedChanges: its world pose (no owner), the local poses up to `owner`'s
+    /// transform, and the scales up to the root.
+    static void WatchTransforms(const ColliderState& s, const BodyState* owner);
+    /// Moves whenever anything the structure check or the static push reads may have changed: a
+    /// watched transform, a parent, a body joining or leaving, a collider joining, leaving or
+    /// changing its centre, trigger flag or shape.
+    unsigned long long StructureEpoch() const {
+        return Transform::WatchedChanges() + Transform::ParentChanges() + bodiesGeneration + colliderChanges;
+    }
 
     // Lookups and filters.
     ColliderState* ColliderAt(const btCollisionObject* object, int childIndex) const;
@@ -226,6 +238,11 @@ struct PhysicsWorld::Impl {
     bool stepping = false;
     /// Counts rigidbodies joining and leaving, which can change any collider's owner.
     unsigned long long bodiesGeneration = 0;
+    /// Counts colliders joining and leaving and changes of their centre, trigger flag and shape.
+    unsigned long long colliderChanges = 0;
+    /// StructureEpoch() when the structure check and the static push last went over every collider:
+    /// while it holds, both have nothing to do for any collider.
+    unsigned long long syncedEpoch = ~0ull, pushedEpoch = ~0ull;
 
     std::vector<std::unique_ptr<ColliderState>> colliders;  // in registration (id) order
     std::vector<std::unique_ptr<BodyState>> bodies;         // in registration order

@@ -143,6 +143,7 @@ void PhysicsWorld::Impl::AddCollider(Collider& collider) {
     state->transform = &collider.transform();
     state->id = nextId++;
     collider.m_State = state.get();
+    ++colliderChanges;
     colliderById[state->id] = state.get();
     colliders.push_back(std::move(state));
 }
@@ -151,6 +152,7 @@ void PhysicsWorld::Impl::RemoveCollider(Collider& collider) {
     ColliderState* s = collider.m_State;
     if (!s) return;
     Detach(*s);
+    ++colliderChanges;
     int id = s->id;
     for (auto it = ignoredPairs.begin(); it != ignoredPairs.end();) {
         it = (it->first == id || it->second == id) ? ignoredPairs.erase(it) : std::next(it);
@@ -483,7 +485,27 @@ bool PhysicsWorld::Impl::SyncedAsBefore(const ColliderState& s, bool trigger) co
            s.owner->body->transform().lossyScale() == s.syncedOwnerScale;
 }
 
+void PhysicsWorld::Impl::WatchTransforms(const ColliderState& s, const BodyState* owner) {
+    for (const Transform* x = s.transform; x; x = x->parent()) x->WatchChanges(Transform::kWatchScale);
+    if (!owner) {
+        s.transform->WatchChanges(Transform::kWatchWorld);
+        return;
+    }
+    const Transform* top = &owner->body->transform();
+    for (const Transform* x = s.transform; x && x != top; x = x->parent()) x->WatchChanges(Transform::kWatchLocal);
+}
+
 void PhysicsWorld::Impl::SyncStructure() {
+    // The epoch before the pass: a change made while it runs is seen by the next one.
+    unsigned long long epoch = StructureEpoch();
+    if (epoch != syncedEpoch) SyncColliders();
+    syncedEpoch = epoch;
+    for (auto& b : bodies) {
+        if (b->dirty) RebuildBody(*b);
+    }
+}
+
+void PhysicsWorld::Impl::SyncColliders() {
     for (auto& cp : colliders) {
         ColliderState& s = *cp;
         Collider& c = *s.collider;
@@ -496,6 +518,7 @@ void PhysicsWorld::Impl::SyncStructure() {
         s.syncedChange = c.transform().ChangeCount();
         s.syncedBodies = bodiesGeneration;
         s.syncedParents = Transform::ParentChanges();
+        WatchTransforms(s, newOwner);
         if (newOwner) {
             s.syncedLocal = LocalChangesBelow(c.transform(), *newOwner);
             s.syncedCenter = c.center();
@@ -519,9 +542,6 @@ void PhysicsWorld::Impl::SyncStructure() {
         s.owner = newOwner;
         s.trigger = trigger;
         Attach(s);
-    }
-    for (auto& b : bodies) {
-        if (b->dirty) RebuildBody(*b);
     }
 }
 
@@ -585,6 +605,9 @@ void PhysicsWorld::Impl::PushPoses(bool applyMoves) {
         }
         if (moved && b.inWorld) world.updateSingleAabb(&r);
     }
+    unsigned long long epoch = StructureEpoch();
+    if (epoch == pushedEpoch) return;
+    pushedEpoch = epoch;
     for (auto& cp : colliders) {
         ColliderState& s = *cp;
         if (!s.object || s.owner) continue;

@@ -27,6 +27,8 @@ void Transform::Changed() {
     m_InverseStale = true;
     m_RotationStale = true;
     ++m_ChangeCount;
+    // A fresh matrix has fresh ancestors, so every change above a watched transform reaches it here.
+    if (m_Watch & kWatchWorld) ++s_WatchedChanges;
     for (auto& child : m_Children) child->m_Transform.Changed();
 }
 

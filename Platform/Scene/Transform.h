@@ -35,6 +35,7 @@ public:
     void SetLocalRotation(const Quaternion& q);
     void SetLocalScale(const Vector3& s) {
         m_LocalScale = s;
+        if (m_Watch & kWatchScale) ++s_WatchedChanges;
         LocalChanged();
     }
     Vector3 localEulerAngles() const;
@@ -74,6 +75,18 @@ public:
     /// Counts the moves of any transform to another parent, process-wide.
     static unsigned long long ParentChanges() { return s_ParentChanges; }
 
+    /// What a watcher of this transform wants counted in WatchedChanges.
+    enum Watch : unsigned char {
+        kWatchWorld = 1,  // each change of its world matrix (its own or an ancestor's)
+        kWatchLocal = 2,  // each change of its own local pose or parent
+        kWatchScale = 4,  // each change of its own local scale
+    };
+    /// Adds `what` to the changes of this transform counted in WatchedChanges; never removed.
+    void WatchChanges(Watch what) const { m_Watch |= what; }
+    /// Counts the watched changes of every watched transform, process-wide: while it holds, no
+    /// transform changed in a way a watcher asked for.
+    static unsigned long long WatchedChanges() { return s_WatchedChanges; }
+
     Transform* parent() const { return m_Parent; }
     /// The top of this transform's tree.
     Transform* root();
@@ -106,6 +119,7 @@ private:
     /// Counts a change of the local pose or parent, then marks the world matrices stale.
     void LocalChanged() {
         ++m_LocalChangeCount;
+        if (m_Watch & kWatchLocal) ++s_WatchedChanges;
         Changed();
     }
     GameObject& m_GameObject;
@@ -122,7 +136,9 @@ private:
     mutable bool m_RotationStale = true;
     unsigned long long m_ChangeCount = 0;
     unsigned long long m_LocalChangeCount = 0;
+    mutable unsigned char m_Watch = 0;
     static inline unsigned long long s_ParentChanges = 0;
+    static inline unsigned long long s_WatchedChanges = 0;
 };
 
 }  // namespace Platform

@@ -437,6 +437,50 @@ TEST_F(PhysicsTest, CollidersOnAMovingBodyFollowEveryChangeBelowIt) {
     }
 }
 
+// While nothing a collider's Bullet side is built from changes, the step does not look at the
+// colliders at all; each of these changes still reaches Bullet by the next step.
+TEST_F(PhysicsTest, TriggerFlagsEnablingAndScalesAboveABodyReachTheNextStep) {
+    GameObject* wall = Box("Wall", {10, 0, 0}, {1, 1, 1});
+    auto* wallBox = wall->GetComponent<BoxCollider>();
+    GameObject* yard = Object("Yard", {0, 0, 0});
+    GameObject* cart = Object("Cart", {0, 0, 0}, &yard->transform());
+    cart->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    GameObject* crate = Object("Crate", {0, 1, 2}, &cart->transform());
+    auto* crateBox = crate->AddComponent<BoxCollider>();
+    crateBox->SetSize({1, 1, 1});
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+        Vector3 probe;  // a ray straight down from here
+        Collider* hit;  // what it meets (null: nothing)
+        float top;      // where
+    };
+    const Change changes[] = {
+        {"nothing", [] {}, {10, 10, 0}, wallBox, 0.5f},
+        {"the wall became a trigger", [&] { wallBox->SetIsTrigger(true); }, {10, 10, 0}, nullptr, 0.f},
+        {"and solid again", [&] { wallBox->SetIsTrigger(false); }, {10, 10, 0}, wallBox, 0.5f},
+        {"the wall was switched off", [&] { wallBox->SetEnabled(false); }, {10, 10, 0}, nullptr, 0.f},
+        {"and on again", [&] { wallBox->SetEnabled(true); }, {10, 10, 0}, wallBox, 0.5f},
+        {"the crate on the cart", [] {}, {0, 10, 2}, crateBox, 1.5f},
+        {"the yard above the cart grew",
+         [&] {
+             yard->transform().SetLocalScale({2, 2, 2});
+         },
+         {0, 10, 4},
+         crateBox,
+         3.f},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        change.apply();
+        Frames(1, 0.02f);
+        RaycastHit hit;
+        bool any = physics().Raycast(change.probe, {0, -1, 0}, 20.f, hit);
+        EXPECT_EQ(any ? hit.collider : nullptr, change.hit);
+        if (any) EXPECT_NEAR(hit.point.y, change.top, 1e-4f);
+    }
+}
+
 TEST_F(PhysicsTest, IgnoredPairsAndLayersPassThrough) {
     enum class Ignore { None, Pair, Layers };
     for (Ignore ignore : {Ignore::None, Ignore::Pair, Ignore::Layers}) {
