@@ -27,25 +27,30 @@ class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
-    Ref(const std::shared_ptr<T>& p) : m_Ptr(p) {}
+    Ref(const std::shared_ptr<T>& p) : m_Ptr(p), m_Raw(p.get()) {}
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-    Ref(const Ref<U>& other) : m_Ptr(other.Lock()) {}
+    Ref(const Ref<U>& other) : Ref(std::shared_ptr<T>(other.Lock())) {}
 
     /// The thing, or null when it is gone.
     T* Get() const {
-        auto p = m_Ptr.lock();
-        return p.get();  // the owner keeps it alive; the frame is single-threaded
+        // The owner keeps it alive and the frame is single-threaded, so a check of the count is
+        // enough: no reference is taken and dropped.
+        return m_Ptr.expired() ? nullptr : m_Raw;
     }
     std::shared_ptr<T> Lock() const { return m_Ptr.lock(); }
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }
     explicit operator bool() const { return !m_Ptr.expired(); }
-    void Reset() { m_Ptr.reset(); }
+    void Reset() {
+        m_Ptr.reset();
+        m_Raw = nullptr;
+    }
     bool operator==(const Ref& other) const { return Get() == other.Get(); }
     bool operator==(const T* other) const { return Get() == other; }
 
 private:
     std::weak_ptr<T> m_Ptr;
+    T* m_Raw = nullptr;  // what m_Ptr points at, read while it has not expired
 };
 
 }  // namespace Platform
