@@ -55,16 +55,29 @@ BENCHMARK(BM_RacingFrameSixCarsHeaviestTrack)->Iterations(1200)->Unit(benchmark:
 /// The racing frame timed against its floor in the same run: the race is played first, each frame
 /// timed and the bodies' poses and the steps it ran recorded; then a bare Bullet world of the same
 /// shapes replays those poses, steps and wheel rays. "ratio" is the race's time over the floor's.
+/// The race's time splits into "physics_us" (the physics phase: the engine's physics world around
+/// Bullet's work) and "rest_us" (the game's scripts, screens, sounds, events and tweens, which the
+/// floor has no part of); "rest_x_floor" is the latter over the floor.
 void BM_RacingFrameAgainstBareWorld(benchmark::State& state) {
     HeaviestRace race;
     BareRaceWorld floor(*race.world.engine);
     std::vector<BareRaceWorld::Frame> frames;
     frames.reserve(state.max_iterations);
-    double raceSeconds = 0.0;
+    double raceSeconds = 0.0, physicsSeconds = 0.0;
+    bool timing = false;
+    std::chrono::steady_clock::time_point physicsStart;
+    // The hooks on either side of the physics phase.
+    race.world.engine->AddFrameHook(Platform::FramePhase::HostMessages,
+                                    [&](float) { physicsStart = std::chrono::steady_clock::now(); });
+    race.world.engine->AddFrameHook(Platform::FramePhase::Physics, [&](float) {
+        if (timing) physicsSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - physicsStart).count();
+    });
     for (auto _ : state) {
         long long before = race.world.engine->Physics().StepCount();
         auto start = std::chrono::steady_clock::now();
+        timing = true;
         race.world.Step();
+        timing = false;
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
         raceSeconds += seconds;
@@ -76,6 +89,9 @@ void BM_RacingFrameAgainstBareWorld(benchmark::State& state) {
     state.counters["race_us"] = 1e6 * raceSeconds / n;
     state.counters["floor_us"] = 1e6 * floorSeconds / n;
     state.counters["ratio"] = floorSeconds > 0.0 ? raceSeconds / floorSeconds : 0.0;
+    state.counters["physics_us"] = 1e6 * physicsSeconds / n;
+    state.counters["rest_us"] = 1e6 * (raceSeconds - physicsSeconds) / n;
+    state.counters["rest_x_floor"] = floorSeconds > 0.0 ? (raceSeconds - physicsSeconds) / floorSeconds : 0.0;
     state.counters["bodies"] = floor.BodyCount();
     state.counters["objects"] = floor.ObjectCount();
     state.counters["rays"] = floor.RayCount();
