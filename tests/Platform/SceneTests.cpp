@@ -198,6 +198,9 @@ TEST(Scene, DestroyingAParentDestroysItsChildrenAndEmptiesTheirRefs) {
     w.AddProbe(parent, "p");
     Ref<Probe> deep = w.AddProbe(grandchild, "g")->SelfRef<Probe>();
     Ref<GameObject> childRef = child->SelfRef();
+    Ref<Component> deepComponent = deep;
+    EXPECT_EQ(childRef.Get(), child);
+    EXPECT_EQ(deepComponent.Get(), deep.Get());
     size_t before = w.Objects();
     w.Step();
     Take(w.journal);
@@ -213,6 +216,8 @@ TEST(Scene, DestroyingAParentDestroysItsChildrenAndEmptiesTheirRefs) {
     EXPECT_FALSE(childRef);
     EXPECT_EQ(childRef.Get(), nullptr);
     EXPECT_FALSE(deep);
+    EXPECT_EQ(deep.Get(), nullptr);
+    EXPECT_EQ(deepComponent.Get(), nullptr);
 }
 
 TEST(Scene, DestroyingOneComponentKeepsTheObject) {
