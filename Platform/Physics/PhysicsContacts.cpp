@@ -130,10 +130,7 @@ const std::vector<PhysicsEvent>& PhysicsWorld::Impl::GatherEvents() {
             found.push_back(t);
         }
     }
-    // By pair, and by report order within a pair, so each pair's points are summed in Bullet's order.
-    std::sort(found.begin(), found.end(), [](const Touch& x, const Touch& y) {
-        return x.a != y.a ? x.a < y.a : x.b != y.b ? x.b < y.b : x.order < y.order;
-    });
+    std::sort(found.begin(), found.end());
     std::vector<Touch>& nowTriggers = gatheredTriggers;
     std::vector<Touch>& nowContacts = gatheredContacts;
     nowTriggers.clear();

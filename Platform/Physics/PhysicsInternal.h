@@ -146,7 +146,8 @@ struct Touch {
     Vector3 normalBA{0.f};  // from b toward a
     int count = 0;
     int order = 0;  // where Bullet reported it among the step's contact points
-    bool operator<(const Touch& o) const { return a != o.a ? a < o.a : b < o.b; }
+    /// By pair, then by report order, so each pair's points are summed in Bullet's order.
+    bool operator<(const Touch& o) const { return a != o.a ? a < o.a : b != o.b ? b < o.b : order < o.order; }
 };
 
 struct PhysicsEvent {

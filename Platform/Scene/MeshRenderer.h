@@ -25,11 +25,11 @@ public:
     /// sparks, flashes: they only brighten, and need no order among themselves).
     bool additive() const { return m_Additive; }
 
-    /// Reads "color" ([r, g, b] or [r, g, b, a], each 0..1), "texture", "material" and "blend"
-    /// ("alpha", the default, or "additive").
     /// Lists the component in its scene's DrawnComponents while it is enabled and active.
     void OnEnable() override;
     void OnDisable() override;
+    /// Reads "color" ([r, g, b] or [r, g, b, a], each 0..1), "texture", "material" and "blend"
+    /// ("alpha", the default, or "additive").
     bool Deserialize(const Json& properties, PrefabContext& context, std::string& error) override;
 
 private:

@@ -26,11 +26,11 @@ public:
     /// A plate drawn behind the text, a little larger than it (alpha 0: none).
     const Vector4& backColor() const { return m_BackColor; }
 
-    /// Reads "text", "characterSize", "fontSize" (1..500), "color", "anchor", "maxScreenHeight"
-    /// (0..1), "screenMargins" ([top, bottom], each 0..0.5) and "backColor".
     /// Lists the component in its scene's DrawnComponents while it is enabled and active.
     void OnEnable() override;
     void OnDisable() override;
+    /// Reads "text", "characterSize", "fontSize" (1..500), "color", "anchor", "maxScreenHeight"
+    /// (0..1), "screenMargins" ([top, bottom], each 0..0.5) and "backColor".
     bool Deserialize(const Json& properties, PrefabContext& context, std::string& error) override;
 
 private:

@@ -477,7 +477,9 @@ TEST_F(PhysicsTest, TriggerFlagsEnablingAndScalesAboveABodyReachTheNextStep) {
         RaycastHit hit;
         bool any = physics().Raycast(change.probe, {0, -1, 0}, 20.f, hit);
         EXPECT_EQ(any ? hit.collider : nullptr, change.hit);
-        if (any) EXPECT_NEAR(hit.point.y, change.top, 1e-4f);
+        if (any) {
+            EXPECT_NEAR(hit.point.y, change.top, 1e-4f);
+        }
     }
 }
 
