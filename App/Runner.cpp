@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -179,6 +180,36 @@ std::unique_ptr<Display> OpenDisplay(Platform::Engine& engine, const Options& op
     return display;
 }
 
+/// SIGINT and SIGTERM end the run as the window's close button does: the frame in hand finishes,
+/// the progress is saved and the trace closed. The handlers are the default ones again after the
+/// run, so a second signal during the shutdown itself still ends the process.
+class StopSignals {
+public:
+    StopSignals() {
+        struct sigaction action = {};
+        action.sa_handler = OnSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART | SA_RESETHAND;
+        s_Received = 0;
+        sigaction(SIGINT, &action, &m_OldInt);
+        sigaction(SIGTERM, &action, &m_OldTerm);
+    }
+    ~StopSignals() {
+        sigaction(SIGINT, &m_OldInt, nullptr);
+        sigaction(SIGTERM, &m_OldTerm, nullptr);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+    /// The signal that asked the run to stop, or 0.
+    static int Received() { return s_Received; }
+
+private:
+    static void OnSignal(int signal) { s_Received = signal; }
+    static inline volatile std::sig_atomic_t s_Received = 0;
+    struct sigaction m_OldInt = {}, m_OldTerm = {};
+};
+
 /// Takes the window's events into the input phase of every frame; `closed` turns true once the window is closed.
 void PumpWindowEvents(Platform::Engine& engine, Display* display, bool& closed) {
     if (!display) return;
@@ -324,7 +355,10 @@ bool RacesDone(const AutoPlay* bot, int races, const ProgressPrinter& progress) 
 /// Prints how the run ended (races left unfinished, frames, game time, level, entities); false when races were left.
 bool Report(Platform::Engine& engine, const AutoPlay* bot, int races) {
     bool finished = !(bot && races > 0 && bot->RacesCompleted() < races);
-    if (!finished) {
+    if (int signal = StopSignals::Received(); signal != 0) {
+        std::printf("zolvex: stopped by %s\n", signal == SIGINT ? "SIGINT" : "SIGTERM");
+        if (!finished) std::printf("zolvex: the autoplay run was stopped after %d of %d races\n", bot->RacesCompleted(), races);
+    } else if (!finished) {
         std::printf("zolvex: the autoplay run stopped after %d of %d races: a race did not finish in time\n",
                     bot->RacesCompleted(), races);
     }
@@ -388,7 +422,10 @@ int Run(const Options& options) {
         // Windowed runs and runs with real sound keep to the wall clock.
         FramePacer pacer(options.dt, mode.windowed, mode.windowed || def.audioDevice != nullptr, display.get());
         ProgressPrinter progress;
-        for (long long i = 0; (length.frames < 0 || i < length.frames) && !engine.QuitRequested() && !closed; ++i) {
+        StopSignals stopSignals;
+        for (long long i = 0; (length.frames < 0 || i < length.frames) && !engine.QuitRequested() && !closed &&
+                              StopSignals::Received() == 0;
+             ++i) {
             float dt = pacer.Begin();
             shots.Advance(dt);
             TimedFrame(engine, dt, options.slowFrameSeconds);
@@ -399,6 +436,7 @@ int Run(const Options& options) {
             if (!mode.windowed && Zolvex::GameStartFailure::Failed() && !shots.TimedPending()) break;
             // A trace that can no longer be written stops the run: what it was asked to record is lost.
             if (Platform::Trace::WriteFailed()) break;
+            Platform::Trace::Flush();
             pacer.End();
         }
         shots.Finish();

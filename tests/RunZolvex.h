@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -51,3 +52,69 @@ inline pid_t SpawnZolvexQuietly(std::vector<std::string> args) {
     posix_spawn_file_actions_destroy(&quiet);
     return pid;
 }
+
+/// A zolvex started in the background, its standard output and error into a file; stopped by
+/// SIGTERM (a clean exit: the progress saved, the trace closed) or SIGKILL. A run still going
+/// when this goes is killed.
+///
+///     ZolvexProcess game({"--headless", "--frames", "10000000", "--trace", trace});
+///     ... follow the trace ...
+///     ZolvexRun run = game.Stop();      // SIGTERM, then the exit status and the output
+class ZolvexProcess {
+public:
+    ZolvexProcess(std::vector<std::string> args, const std::string& outputPath) : m_OutputPath(outputPath) {
+        args.insert(args.begin(), ZOLVEX_BINARY);
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        if (posix_spawn(&m_Pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) m_Pid = 0;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~ZolvexProcess() { End(SIGKILL); }
+    ZolvexProcess(const ZolvexProcess&) = delete;
+    ZolvexProcess& operator=(const ZolvexProcess&) = delete;
+
+    bool Started() const { return m_Pid > 0; }
+    pid_t Pid() const { return m_Pid; }
+    /// Whether the process is still running (it has not exited, nor been waited for).
+    bool Running() {
+        if (m_Pid <= 0) return false;
+        int raw = 0;
+        if (waitpid(m_Pid, &raw, WNOHANG) != m_Pid) return true;
+        m_Pid = 0;
+        m_Result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        return false;
+    }
+    /// SIGTERM, then waits for the exit: its status and output.
+    ZolvexRun Stop() { return End(SIGTERM); }
+    /// Waits for the process to end by itself: its status and output.
+    ZolvexRun Wait() { return End(0); }
+    /// SIGKILL, as a crash would end it; the output so far (status -1).
+    ZolvexRun Kill() { return End(SIGKILL); }
+
+private:
+    ZolvexRun End(int signal) {
+        if (m_Pid > 0) {
+            if (signal != 0) kill(m_Pid, signal);
+            int raw = 0;
+            waitpid(m_Pid, &raw, 0);
+            m_Pid = 0;
+            m_Result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        }
+        m_Result.output.clear();
+        if (FILE* f = std::fopen(m_OutputPath.c_str(), "rb")) {
+            char buffer[4096];
+            for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) m_Result.output.append(buffer, n);
+            std::fclose(f);
+        }
+        return m_Result;
+    }
+
+    std::string m_OutputPath;
+    pid_t m_Pid = 0;
+    ZolvexRun m_Result;
+};

@@ -10,8 +10,12 @@
 //     TraceFile trace(dir.File("t.jsonl"));
 //     for (const TraceEvent& e : trace.Named("race.finish")) EXPECT_GE(e.value("rank", 0), 1);
 
+#include <chrono>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -87,4 +91,52 @@ public:
             pos = end + 1;
         }
     }
+};
+
+/// The events of a trace file that a running program is still writing (the runner hands its
+/// trace to the file every frame): Read takes the lines completed since the last call. A test
+/// that must act at a moment of the run (a fault to begin, a kill to aim) waits here for the
+/// event that marks it, in game time, never for a span of wall time.
+///
+///     TraceFollower trace(dir.File("t.jsonl"));
+///     ASSERT_TRUE(trace.WaitFor([&] { return !trace.Named("analytics.batch").empty(); }, [&] { return game.Running(); }));
+class TraceFollower : public TraceLog {
+public:
+    explicit TraceFollower(std::string path) : m_Path(std::move(path)) {}
+
+    /// Adds the lines completed since the last read; true when there were any.
+    bool Read() {
+        std::ifstream in(m_Path, std::ios::binary);
+        if (!in) return false;
+        in.seekg(static_cast<std::streamoff>(m_Offset));
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        size_t pos = 0, added = 0;
+        for (size_t end; (end = text.find('\n', pos)) != std::string::npos; pos = end + 1, ++added) {
+            if (end > pos) Add(std::string_view(text).substr(pos, end - pos), m_Path);
+        }
+        m_Offset += pos;
+        return added > 0;
+    }
+
+    /// Reads until `done()` holds (true) or `running()` turns false with `done()` still false
+    /// (false): the program ended, or its run's game-time length, without the awaited moment.
+    template <class Done, class Running>
+    bool WaitFor(Done done, Running running) {
+        for (;;) {
+            Read();
+            if (done()) return true;
+            if (!running()) {
+                Read();
+                return done();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+
+    /// The frame of the newest event read, or -1.
+    long long LastFrame() const { return Events().empty() ? -1 : Events().back().value("frame", -1LL); }
+
+private:
+    std::string m_Path;
+    size_t m_Offset = 0;
 };

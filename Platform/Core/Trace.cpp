@@ -69,6 +69,12 @@ void Trace::Emit(std::string_view event, const Fields& fields) {
     if (g_Listener) g_Listener(text);
 }
 
+void Trace::Flush() {
+    if (!g_File || !g_WriteError.empty()) return;
+    errno = 0;
+    if (std::fflush(g_File) != 0) NoteWriteFailure();
+}
+
 void Trace::SetClock(long long frame, double time) {
     g_Frame = frame;
     g_Time = time;

@@ -27,6 +27,9 @@ public:
 
     /// Writes one event; `fields` must be an object (or null for none). Does nothing when closed.
     static void Emit(std::string_view event, const Fields& fields = nullptr);
+    /// Hands what was written so far to the file, so a reader following it while the program
+    /// runs sees every event up to now; the runner calls it once a frame.
+    static void Flush();
 
     /// The frame number and game time stamped on every event; the engine sets them each frame.
     static void SetClock(long long frame, double time);
