@@ -47,6 +47,10 @@ std::string Usage() {
            "  --trace FILE        write the trace (JSON lines) to FILE\n"
            "  --script FILE       play timed input from FILE (see docs/DESIGN.md)\n"
            "  --audio null|openal sound device (default null: silent); openal plays through OpenAL\n"
+           "                      in real time (headless too: the run keeps to the wall clock)\n"
+           "  --record-sound FILE with --headless: record what the game plays into FILE (16-bit\n"
+           "                      stereo WAV, 44100 Hz), mixed frame by frame in game time, as\n"
+           "                      fast as the machine runs; instead of --audio openal\n"
            "  --host editor|other|android\n"
            "                      host of the services (default editor); android runs the Java\n"
            "                      stand-in of the host in a JVM (needs a Java runtime)\n"
@@ -173,6 +177,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 o.audio = AudioBackend::OpenAL;
             else
                 result.error = "--audio needs 'null' or 'openal', not '" + v + "'";
+        } else if (arg == "--record-sound") {
+            if (!value(v)) return result;
+            if (v.empty()) result.error = "--record-sound needs a file name";
+            o.recordSoundPath = v;
         } else if (arg == "--ads") {
             if (!value(v)) return result;
             if (v == "on" || v == "off")
@@ -229,6 +237,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     if (o.races > 0 && !o.autoplay) result.error = "--races needs --autoplay";
     if (!o.reportPath.empty() && !o.autoplay) result.error = "--report needs --autoplay";
     if (o.driving != BotDriving::Plan && !o.autoplay) result.error = "--bot needs --autoplay";
+    if (!o.recordSoundPath.empty() && !o.headless)
+        result.error = "--record-sound needs --headless (a window plays its sound in real time)";
+    if (!o.recordSoundPath.empty() && o.audio == AudioBackend::OpenAL)
+        result.error = "--record-sound mixes the sound itself; leave out --audio openal";
     if (screenshotTimes.size() > o.screenshots.size()) result.error = "--screenshot-at needs a --screenshot FILE to go with it";
     for (size_t i = 0; i < screenshotTimes.size() && i < o.screenshots.size(); ++i) o.screenshots[i].at = screenshotTimes[i];
     return result;

@@ -50,6 +50,9 @@ struct Options {
     /// Timed input file; empty: none.
     std::string scriptPath;
     AudioBackend audio = AudioBackend::Null;
+    /// With --headless: the WAV file that records what the game plays, mixed in game time through
+    /// an OpenAL loopback device (the run is not paced to the wall clock); empty: no recording.
+    std::string recordSoundPath;
     HostKind host = HostKind::Editor;
     /// Ads-off mode of the services: no ad is requested of any host, rewarded videos pay at once.
     bool adsOff = false;

@@ -28,6 +28,7 @@
 #include "GameMain/Scripts/UI/UIExtension.h"
 #include "GameMain/Scripts/Utility/GameClock.h"
 #include "Platform/Audio/OpenALAudioDevice.h"
+#include "Platform/Audio/SoundRecorder.h"
 #include "Platform/Core/Engine.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Core/Trace.h"
@@ -98,13 +99,47 @@ void PrepareWaveRecording(const std::string& dataDir) {
     std::printf("zolvex: recording the sound into %s\n", wavPath.string().c_str());
 }
 
-std::shared_ptr<Platform::AudioDevice> OpenAudio(AudioBackend backend, const std::string& dataDir) {
-    if (backend != AudioBackend::OpenAL) return nullptr;
-    PrepareWaveRecording(dataDir);
+// The run's sound: the device the engine plays on (null: silent) and, asked for, the recording
+// of it in game time.
+struct Sound {
+    std::shared_ptr<Platform::AudioDevice> device;
+    std::unique_ptr<Platform::SoundRecorder> recorder;
+};
+
+/// Opens the sound the options ask for. A recording mixes on a loopback device; false, said on
+/// stderr, when it cannot start. A real-time device that does not open leaves the run silent.
+bool OpenAudio(const Options& options, const std::string& dataDir, Sound& sound) {
     std::string error;
+    if (!options.recordSoundPath.empty()) {
+        auto device = Platform::OpenALAudioDevice::OpenLoopback(error);
+        if (!device) {
+            std::fprintf(stderr, "zolvex: cannot record the sound into '%s': %s\n", options.recordSoundPath.c_str(),
+                         error.c_str());
+            return false;
+        }
+        sound.recorder = Platform::SoundRecorder::Open(device, options.recordSoundPath, error);
+        if (!sound.recorder) {
+            std::fprintf(stderr, "zolvex: %s\n", error.c_str());
+            return false;
+        }
+        sound.device = std::move(device);
+        std::printf("zolvex: recording the sound into %s in game time\n", options.recordSoundPath.c_str());
+        return true;
+    }
+    if (options.audio != AudioBackend::OpenAL) return true;
+    PrepareWaveRecording(dataDir);
     auto device = Platform::OpenALAudioDevice::Open(error);
     if (!device) std::fprintf(stderr, "zolvex: no sound (%s); playing silently\n", error.c_str());
-    return device;
+    sound.device = std::move(device);
+    return true;
+}
+
+/// Records each frame's time of sound as the frame begins, so a sound started at a frame's time
+/// sits at that time in the recording.
+void RecordEachFrame(Platform::Engine& engine, Platform::SoundRecorder* recorder) {
+    if (!recorder) return;
+    engine.AddFrameHook(Platform::FramePhase::Input,
+                        [&engine, recorder](float) { recorder->Advance(engine.Time().UnscaledDeltaTime()); });
 }
 
 // Prints what a person watching the console wants to know: procedures, race start and end.
@@ -392,7 +427,12 @@ int Run(const Options& options) {
     def.seed = options.seed;
     def.assetRoot = options.assetRoot;
     def.settingsPath = (std::filesystem::path(dataDir) / "zolvex.db").string();
-    def.audioDevice = OpenAudio(options.audio, dataDir);
+    Sound sound;
+    if (!OpenAudio(options, dataDir, sound)) {
+        Platform::Trace::Close();
+        return 1;
+    }
+    def.audioDevice = sound.device;
     int status = 0;
     {
         Platform::Engine engine(def);
@@ -418,9 +458,11 @@ int Run(const Options& options) {
         bool closed = false;
         PumpWindowEvents(engine, display.get(), closed);
         ScreenshotSchedule shots(engine, display.get(), options.screenshots, mode.windowed);
+        RecordEachFrame(engine, sound.recorder.get());
 
-        // Windowed runs and runs with real sound keep to the wall clock.
-        FramePacer pacer(options.dt, mode.windowed, mode.windowed || def.audioDevice != nullptr, display.get());
+        // Windowed runs and runs with real-time sound keep to the wall clock; a recording keeps game time.
+        FramePacer pacer(options.dt, mode.windowed, mode.windowed || (def.audioDevice != nullptr && !sound.recorder),
+                         display.get());
         ProgressPrinter progress;
         StopSignals stopSignals;
         for (long long i = 0; (length.frames < 0 || i < length.frames) && !engine.QuitRequested() && !closed &&
@@ -434,13 +476,18 @@ int Run(const Options& options) {
             // A game that cannot start ends a headless run once its timed screenshots are taken;
             // a window keeps the message until the player closes it.
             if (!mode.windowed && Zolvex::GameStartFailure::Failed() && !shots.TimedPending()) break;
-            // A trace that can no longer be written stops the run: what it was asked to record is lost.
+            // A trace or sound recording that can no longer be written stops the run: what it was asked to record is lost.
             if (Platform::Trace::WriteFailed()) break;
+            if (sound.recorder && !sound.recorder->Error().empty()) break;
             Platform::Trace::Flush();
             pacer.End();
         }
         shots.Finish();
         if (!shots.Ok()) status = 1;
+        if (std::string error; sound.recorder && !sound.recorder->Finish(error)) {
+            std::fprintf(stderr, "zolvex: %s\n", error.c_str());
+            status = 1;
+        }
         if (Zolvex::GameStartFailure::Failed()) {
             std::fprintf(stderr, "zolvex: %s\n", Zolvex::GameStartFailure::Message().c_str());
             status = 1;

@@ -1,10 +1,12 @@
 #include "Platform/Audio/OpenALAudioDevice.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include "Platform/Audio/AudioClip.h"
 #include "Platform/Audio/AudioDecode.h"
@@ -21,7 +23,25 @@ float MaxPlayOffset(float seconds, int frequency) { return std::max(0.f, seconds
 struct OpenALAudioDevice::Context {
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
+    /// Set on a loopback device only.
+    LPALCRENDERSAMPLESSOFT renderSamples = nullptr;
 };
+
+namespace {
+/// A current context on `device` with `attributes` (null: the defaults); null, with the device
+/// closed and `error` saying why, when none can be made.
+ALCcontext* MakeContext(ALCdevice* device, const ALCint* attributes, const char* what, std::string& error) {
+    ALCcontext* context = alcCreateContext(device, attributes);
+    if (context && alcMakeContextCurrent(context)) {
+        alDistanceModel(AL_LINEAR_DISTANCE_CLAMPED);
+        return context;
+    }
+    error = std::string("OpenAL cannot make a context on its ") + what + " (ALC error " + std::to_string(alcGetError(device)) + ")";
+    if (context) alcDestroyContext(context);
+    alcCloseDevice(device);
+    return nullptr;
+}
+}  // namespace
 
 std::shared_ptr<OpenALAudioDevice> OpenALAudioDevice::Open(std::string& error) {
     if (g_DeviceOpen) {
@@ -34,17 +54,55 @@ std::shared_ptr<OpenALAudioDevice> OpenALAudioDevice::Open(std::string& error) {
         error = "no OpenAL output device opens (without a sound card, ALSOFT_DRIVERS=null plays silently)";
         return nullptr;
     }
-    context->context = alcCreateContext(context->device, nullptr);
-    if (!context->context || !alcMakeContextCurrent(context->context)) {
-        error =
-            "OpenAL cannot make a context on its output device (ALC error " + std::to_string(alcGetError(context->device)) + ")";
-        if (context->context) alcDestroyContext(context->context);
+    context->context = MakeContext(context->device, nullptr, "output device", error);
+    if (!context->context) return nullptr;
+    g_DeviceOpen = true;
+    return std::shared_ptr<OpenALAudioDevice>(new OpenALAudioDevice(std::move(context)));
+}
+
+std::shared_ptr<OpenALAudioDevice> OpenALAudioDevice::OpenLoopback(std::string& error) {
+    if (g_DeviceOpen) {
+        error = "an OpenAL audio device is open already";
+        return nullptr;
+    }
+    if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
+        error = "the OpenAL library has no loopback device (ALC_SOFT_loopback)";
+        return nullptr;
+    }
+    auto openLoopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    auto formatSupported =
+        reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
+    auto renderSamples = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    if (!openLoopback || !formatSupported || !renderSamples) {
+        error = "the OpenAL library names ALC_SOFT_loopback but lacks its functions";
+        return nullptr;
+    }
+    auto context = std::make_unique<Context>();
+    context->renderSamples = renderSamples;
+    context->device = openLoopback(nullptr);
+    if (!context->device) {
+        error = "OpenAL cannot open a loopback device (ALC error " + std::to_string(alcGetError(nullptr)) + ")";
+        return nullptr;
+    }
+    if (!formatSupported(context->device, kLoopbackFrequency, ALC_STEREO_SOFT, ALC_SHORT_SOFT)) {
+        error = "the OpenAL loopback device cannot render 16-bit stereo at " + std::to_string(kLoopbackFrequency) + " Hz";
         alcCloseDevice(context->device);
         return nullptr;
     }
-    alDistanceModel(AL_LINEAR_DISTANCE_CLAMPED);
+    // Plain stereo panning: a recording is read and compared, not worn on headphones.
+    const ALCint attributes[] = {ALC_FREQUENCY,  kLoopbackFrequency, ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT,
+                                 ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT, ALC_HRTF_SOFT, ALC_FALSE, 0};
+    context->context = MakeContext(context->device, attributes, "loopback device", error);
+    if (!context->context) return nullptr;
     g_DeviceOpen = true;
     return std::shared_ptr<OpenALAudioDevice>(new OpenALAudioDevice(std::move(context)));
+}
+
+bool OpenALAudioDevice::IsLoopback() const { return m_Context->renderSamples != nullptr; }
+
+void OpenALAudioDevice::Render(int16_t* out, int frames) {
+    assert(IsLoopback() && "Render mixes a loopback device only; an output device mixes on its own");
+    if (frames > 0) m_Context->renderSamples(m_Context->device, out, frames);
 }
 
 OpenALAudioDevice::OpenALAudioDevice(std::unique_ptr<Context> context) : m_Context(std::move(context)) {}

@@ -1,7 +1,8 @@
 #pragma once
-// The audible audio back-end, on the system's default OpenAL device. OpenAL mixes on its own
-// thread in real time: a voice that plays runs out after its clip's length in wall-clock time,
-// whatever the game's clock does, and Update only tidies up voices that have ended.
+// The audible audio back-end, on the system's default OpenAL device or a loopback one. An
+// output device mixes on its own thread in real time: a voice that plays runs out after its
+// clip's length in wall-clock time, whatever the game's clock does, and Update only tidies up
+// voices that have ended.
 //
 // Voices own an OpenAL source only while they play or are paused; a stopped voice holds none, so
 // any number of voices may exist while the mixer's limit (256 by default) bounds only the ones
@@ -21,8 +22,15 @@
 // Stereo clips are not placed in space by OpenAL: pan, position and distance leave them as they
 // are, at their volume.
 //
+// Loopback: OpenLoopback opens a device that plays nowhere and mixes only when Render asks it
+// to, so its voices run out after their clip's length in rendered samples instead of wall time.
+// A headless run renders each frame's time of samples into a file (SoundRecorder) and the
+// recording keeps the game's time however fast or busy the machine is. Everything else about
+// voices is the same on both kinds of device.
+//
 // One device may be open per process (OpenAL has one current context).
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -42,6 +50,11 @@ public:
     /// Opens the default output device (OpenAL Soft honours ALSOFT_DRIVERS and ALSOFT_CONF) with
     /// a context of its own; null with `error` saying why when none opens or one is open already.
     static std::shared_ptr<OpenALAudioDevice> Open(std::string& error);
+    /// Sample rate of a loopback device, frames a second.
+    static constexpr int kLoopbackFrequency = 44100;
+    /// Opens a loopback device rendering 16-bit stereo at kLoopbackFrequency without HRTF; null
+    /// with `error` saying why when the library lacks loopback or that format, or a device is open.
+    static std::shared_ptr<OpenALAudioDevice> OpenLoopback(std::string& error);
     /// Stops every voice, frees every source and buffer and closes the device.
     ~OpenALAudioDevice() override;
 
@@ -69,6 +82,13 @@ public:
     /// Decodes `clip` now instead of at its first play; false (with the clip's warning) when it
     /// cannot be played.
     bool Preload(const std::shared_ptr<const AudioClip>& clip);
+
+    /// Whether this device mixes only when Render asks.
+    bool IsLoopback() const;
+    /// Mixes the next `frames` sample frames of a loopback device into `out` (interleaved left and
+    /// right, `2 * frames` values); voices move on by exactly that much. Asserts on a device that
+    /// mixes in real time.
+    void Render(int16_t* out, int frames);
 
     /// OpenAL sources held by voices now (at most the voices playing or paused).
     size_t SourceCount() const;

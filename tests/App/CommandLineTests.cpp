@@ -1,8 +1,11 @@
 // The executable's command line and its headless run.
 
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <set>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -21,7 +24,7 @@ TEST(CommandLine, BadFlagsAreRefusedWithTheUsage) {
           "--screenshot-at 2", "--screenshot a.png --screenshot-at -1", "--script", "--car 7", "--car -1", "--car",
           "--autoplay --bot fast", "--bot hold", "--report r.json", "--autoplay --report", "--analytics-url",
           "--analytics-url 127.0.0.1:8717/", "--analytics-url http://127.0.0.1:8717", "--analytics-url ftp://h/",
-          "--analytics-url http:///"}) {
+          "--analytics-url http:///", "--record-sound", "--record-sound s.wav", "--headless --record-sound s.wav --audio openal"}) {
         App::ParseResult parsed = App::ParseCommandLine([&] {
             std::vector<std::string> v;
             std::string s(args);
@@ -100,6 +103,55 @@ TEST(CommandLine, TraceThatCannotBeWrittenFailsTheRunWithTheReason) {
         << run.output;
     // The run stops once the trace fails instead of playing on unrecorded.
     EXPECT_EQ(run.output.find("ran 600 frames"), std::string::npos) << run.output;
+}
+
+TEST(CommandLine, SoundRecordingThatCannotBeWrittenFailsTheRunWithTheReason) {
+    TempDir dir;
+    for (const auto& [file, reason] : std::vector<std::pair<std::string, std::string>>{
+             {"/dev/full", "No space left on device"}, {dir.File("missing/s.wav"), "No such file or directory"}}) {
+        ZolvexRun run = RunZolvex("--headless --frames 600 --data-dir " + dir.File("data") + " --record-sound " + file);
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_NE(run.output.find("cannot write the sound recording '" + file + "': " + reason), std::string::npos)
+            << run.output;
+        EXPECT_EQ(run.output.find("ran 600 frames"), std::string::npos) << "played on unrecorded:\n" << run.output;
+    }
+}
+
+TEST(CommandLine, SoundRecordingIsWrittenAsItGoesAndFinishedWhenTheRunIsStopped) {
+    TempDir dir;
+    const std::string wav = dir.File("s.wav");
+    ZolvexProcess game({"--headless", "--frames", "100000000", "--data-dir", dir.File("data"), "--record-sound", wav},
+                       dir.File("out.txt"));
+    ASSERT_TRUE(game.Started());
+    // Past a megabyte (six seconds of game time) the file is being written as the frames go.
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    auto written = [&] {
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(wav, ec);
+        return !ec && size >= (1u << 20);
+    };
+    while (game.Running() && !written() && std::chrono::steady_clock::now() < guard)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(written()) << "no megabyte of sound recorded";
+    ZolvexRun run = game.Stop();
+    ASSERT_EQ(run.status, 0) << run.output;
+    long long frames = 0;
+    const size_t ran = run.output.find("ran ");
+    ASSERT_NE(ran, std::string::npos) << run.output;
+    ASSERT_EQ(std::sscanf(run.output.c_str() + ran, "ran %lld frames", &frames), 1) << run.output;
+    ASSERT_GE(frames, 360) << "stopped before a megabyte was written";
+
+    // The header's sizes are filled in, and the samples are the frames' game time.
+    const std::string bytes = ReadFileBytes(wav);
+    ASSERT_GE(bytes.size(), 44u);
+    auto u32 = [&](size_t at) {
+        uint32_t v = 0;
+        for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(bytes[at + i]);
+        return v;
+    };
+    EXPECT_EQ(u32(4), bytes.size() - 8);
+    EXPECT_EQ(u32(40), bytes.size() - 44);
+    EXPECT_EQ(static_cast<long long>(u32(40) / 4), std::llround(static_cast<double>(frames) * (1.f / 60.f) * 44100.0));
 }
 
 TEST(CommandLine, ScreenshotsThatCannotBeWrittenFailTheRunWithTheReason) {

@@ -1,10 +1,9 @@
-// What a player hears when the settings screen's music switch goes off and on again: a run of
-// the executable with OpenAL Soft's wave driver records the sound, and the recording is read
-// against the music file itself. Switched off, the music's level falls linearly to silence over
+// What a player hears when the settings screen's music switch goes off and on again: a headless
+// run records the sound in game time (--record-sound), and the recording is read against the
+// music file itself; a moment of the trace is the same moment of the recording. Switched off, the music's level falls linearly to silence over
 // one second; switched on, music 10000 sounds again from its first sample, fading in.
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <string>
 
@@ -71,32 +70,15 @@ struct Listening {
 
 TEST(SettingsMusicWave, MusicOffFadesToSilenceOverASecondAndOnPlaysMusic10000AgainFromItsStart) {
     TempDir dir;
-    WriteFileBytes(dir.File("wave.conf"),
-                   "[general]\ndrivers=wave\nchannels=stereo\nsample-type=int16\nfrequency=44100\nhrtf=false\n"
-                   "[wave]\nfile=" +
-                       dir.File("sound.wav") + "\n");
     WriteFileBytes(dir.File("s.txt"),
                    "3.0 click SettingButton\n"
                    "4.0 click Music_\n"    // off
                    "6.5 click Music_\n");  // on
-    // The recording is of real time, the fades of the game's time: the two agree only while the
-    // game keeps up with the wall clock, which a machine busy with much else may not let it do.
-    // Such a run is tried again, at most twice.
     constexpr int kFrames = 660;
-    constexpr double kGameSeconds = kFrames / 60.0;
-    double pace = 0;
-    for (int attempt = 0; attempt < 3 && !(pace > 0 && pace < 1.25); ++attempt) {
-        auto begun = std::chrono::steady_clock::now();
-        ZolvexRun run = RunZolvex("--headless --audio openal --frames " + std::to_string(kFrames) + " --data-dir " +
-                                      dir.File("data" + std::to_string(attempt)) + " --script " + dir.File("s.txt") +
-                                      " --trace " + dir.File("t.jsonl"),
-                                  "ALSOFT_DRIVERS=wave ALSOFT_CONF=" + dir.File("wave.conf"));
-        ASSERT_EQ(run.status, 0) << run.output;
-        pace = std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count() / kGameSeconds;
-    }
-    if (pace >= 1.25)
-        GTEST_SKIP() << "the game ran " << pace << " times slower than the wall clock on this busy machine, so its "
-                     << "one-second fades last longer in a recording of real time";
+    ZolvexRun run = RunZolvex("--headless --record-sound " + dir.File("sound.wav") + " --frames " + std::to_string(kFrames) +
+                              " --data-dir " + dir.File("data") + " --script " + dir.File("s.txt") + " --trace " +
+                              dir.File("t.jsonl"));
+    ASSERT_EQ(run.status, 0) << run.output;
 
     // The trace: the music stopped at the first click and started anew at the second.
     std::vector<TraceEvent> events = TraceFile(dir.File("t.jsonl")).Events();
@@ -120,7 +102,7 @@ TEST(SettingsMusicWave, MusicOffFadesToSilenceOverASecondAndOnPlaysMusic10000Aga
     ASSERT_EQ(l.recorded.channels, 2);
     ASSERT_EQ(l.music.channels, 2);
     ASSERT_EQ(l.recorded.frequency, l.music.frequency);
-    ASSERT_GE(l.recorded.Frames(), l.Frames(9.5)) << "the recording lasts the run";
+    ASSERT_EQ(l.recorded.Frames(), l.Frames(kFrames / 60.0)) << "the recording lasts the run's game time";
 
     // Where each music starts in the recording: its second 1.5 (past the fade-in) found a second
     // and a half after the sound sets in. (Its first hundredth of a second, quiet and fading in
@@ -140,9 +122,8 @@ TEST(SettingsMusicWave, MusicOffFadesToSilenceOverASecondAndOnPlaysMusic10000Aga
     EXPECT_GT(match, 0.99) << "the recording is the music";
     ASSERT_GT(fullGain, 0.5);
 
-    // The recording follows the wall clock and the game's second may take longer than one on
-    // a busy machine (never less), so the switch's moments are found in the sound itself: the
-    // fade starts where the music's gain first drops, and ends at the first 20 ms without it.
+    // The switch's moments found in the sound itself: the fade starts where the music's gain
+    // first drops, and ends at the first 20 ms without it.
     auto seconds = [&](int64_t frame) { return static_cast<double>(frame) / l.Rate(); };
     auto gain = [&](int64_t start, double at) { return l.Gain(start, start + l.Frames(at)) / fullGain; };
     double fadeStart = 0, fadeEnd = 0;
@@ -153,8 +134,9 @@ TEST(SettingsMusicWave, MusicOffFadesToSilenceOverASecondAndOnPlaysMusic10000Aga
     ASSERT_GT(fadeStart, 0.0) << "the music never fades";
     ASSERT_GT(fadeEnd, 0.0) << "the music never falls silent";
     EXPECT_GT(seconds(firstAt) + fadeStart, stops[0]) << "full until switched off";
-    EXPECT_GE(fadeEnd - fadeStart, 0.9) << "over about a second";
-    EXPECT_LE(fadeEnd - fadeStart, 1.5) << "over about a second";
+    EXPECT_NEAR(seconds(firstAt) + fadeStart, stops[0], 0.06) << "fades from the click on";
+    EXPECT_GE(fadeEnd - fadeStart, 0.9) << "over a second";
+    EXPECT_LE(fadeEnd - fadeStart, 1.05) << "over a second";
     // Linear: a quarter, half and three quarters of the way through, that much of the level is gone.
     for (double part : {0.25, 0.5, 0.75})
         EXPECT_NEAR(gain(firstAt, fadeStart + part * (fadeEnd - fadeStart)), 1.0 - part, 0.1) << part << " of the fade";
@@ -164,6 +146,7 @@ TEST(SettingsMusicWave, MusicOffFadesToSilenceOverASecondAndOnPlaysMusic10000Aga
     ASSERT_GT(onset, 0) << "the music never comes back";
     EXPECT_GT(seconds(onset) - seconds(firstAt) - fadeEnd, 1.0) << "silent while the switch is off";
     const int64_t secondAt = startNear(onset);
+    EXPECT_NEAR(seconds(secondAt), plays[1], 0.05) << "sounds again from the click on";
     EXPECT_LE(seconds(onset - secondAt), 0.05) << "music 10000 from its first sample";
     EXPECT_GE(seconds(onset - secondAt), -0.01) << "music 10000 from its first sample";
     auto [againGain, again] = l.Fit(secondAt + l.Frames(1.6), l.Frames(1.6), l.Frames(1.0));

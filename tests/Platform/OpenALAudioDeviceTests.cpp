@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -28,7 +29,6 @@ namespace Platform {
 namespace {
 
 using namespace AudioTestFiles;
-using Clock = std::chrono::steady_clock;
 
 /// A 16-bit WAV clip of a sine tone (amplitude 0 gives silence) at 22050 Hz.
 std::shared_ptr<AudioClip> ToneClip(const std::string& name, float seconds, float amplitude = 0.5f, uint16_t channels = 1) {
@@ -47,24 +47,51 @@ std::shared_ptr<AudioClip> ToneClip(const std::string& name, float seconds, floa
     return clip;
 }
 
-/// Polls `done` until it holds or `seconds` of real time pass.
-bool WaitFor(const std::function<bool()>& done, double seconds = 5.0) {
-    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+/// Polls `done` until it holds; false after a minute, which only turns a hang into a message.
+bool WaitFor(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (!done()) {
-        if (Clock::now() > end) return false;
+        if (std::chrono::steady_clock::now() > end) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return true;
 }
 
-// A device on the mixer's null output, which mixes in real time and plays nowhere.
+constexpr int kRate = OpenALAudioDevice::kLoopbackFrequency;
+
+int Frames(double seconds) { return static_cast<int>(std::lround(seconds * kRate)); }
+
+/// Interleaved stereo samples and where in them sound is heard.
+struct Rendered {
+    std::vector<int16_t> samples;
+
+    int64_t FrameCount() const { return static_cast<int64_t>(samples.size() / 2); }
+    int Peak(int64_t from, int64_t to) const {
+        int peak = 0;
+        for (int64_t i = from * 2; i < std::min<int64_t>(to, FrameCount()) * 2; ++i)
+            peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
+        return peak;
+    }
+    /// Seconds from the start to just after the last frame louder than `level`; 0 for silence.
+    double SoundEnd(int level = 300) const {
+        for (int64_t i = FrameCount() - 1; i >= 0; --i)
+            if (Peak(i, i + 1) > level) return static_cast<double>(i + 1) / kRate;
+        return 0.0;
+    }
+    void Append(const Rendered& more) { samples.insert(samples.end(), more.samples.begin(), more.samples.end()); }
+};
+
+// A loopback device: nothing moves until the test renders samples, so every position below is
+// an exact count of frames mixed. (The mixer dithers its 16-bit output: silence reads as at most
+// a step or two either side of 0.)
 class OpenALAudioDeviceTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The mixer reads its drivers once per process: an output device opened here plays nowhere.
         setenv("ALSOFT_DRIVERS", "null", 1);
         std::string error;
-        device = OpenALAudioDevice::Open(error);
-        if (!device) GTEST_SKIP() << "no OpenAL device: " << error;
+        device = OpenALAudioDevice::OpenLoopback(error);
+        ASSERT_TRUE(device) << error;
     }
 
     VoiceId VoiceWith(const std::shared_ptr<AudioClip>& clip) {
@@ -72,22 +99,41 @@ protected:
         device->SetClip(voice, clip);
         return voice;
     }
+    /// Mixes the next `seconds` of sound.
+    Rendered Render(double seconds) {
+        Rendered out;
+        out.samples.resize(static_cast<size_t>(Frames(seconds)) * 2);
+        device->Render(out.samples.data(), Frames(seconds));
+        return out;
+    }
 
     std::shared_ptr<OpenALAudioDevice> device;
 };
 
-TEST_F(OpenALAudioDeviceTest, AVoicePlaysItsClipToTheEndInRealTime) {
+// Positions are read back through the mixer's offsets, good to a few of its frames.
+constexpr float kSlack = 0.002f;
+// A voice stopped or paused fades out over the mixer's next few frames (under a millisecond).
+const int kFadeFrames = Frames(0.001);
+
+TEST_F(OpenALAudioDeviceTest, AVoicePlaysItsClipForItsLengthOfRenderedSamples) {
     auto clip = ToneClip("tone.wav", 0.15f);
     VoiceId voice = VoiceWith(clip);
-    const auto start = Clock::now();
     device->Play(voice, 0.f);
     EXPECT_TRUE(device->IsPlaying(voice));
     EXPECT_EQ(device->SourceCount(), 1u);
-    ASSERT_TRUE(WaitFor([&] { return device->GetTime(voice) > 0.f; })) << "the play position never moves";
-    EXPECT_LT(device->GetTime(voice), 0.15f);
-    ASSERT_TRUE(WaitFor([&] { return !device->IsPlaying(voice); })) << "a non-looping clip never ends";
-    EXPECT_GE(std::chrono::duration<double>(Clock::now() - start).count(), 0.1) << "ended before its length";
+    device->Update(1.f);
+    EXPECT_EQ(device->GetTime(voice), 0.f) << "moved on without mixing";
+
+    Rendered heard = Render(0.1);
+    EXPECT_TRUE(device->IsPlaying(voice));
+    EXPECT_NEAR(device->GetTime(voice), 0.1f, kSlack);
+    heard.Append(Render(0.045));
+    EXPECT_TRUE(device->IsPlaying(voice)) << "ended before its length";
+    heard.Append(Render(0.1));
+    EXPECT_FALSE(device->IsPlaying(voice)) << "a non-looping clip never ends";
     EXPECT_EQ(device->GetTime(voice), 0.f);
+    EXPECT_GT(heard.Peak(0, Frames(0.002)), 300) << "sounds from the first frames";
+    EXPECT_NEAR(heard.SoundEnd(), clip->length(), kSlack) << "sounds for its length, then silence";
     device->Update(0.016f);
     EXPECT_EQ(device->SourceCount(), 0u) << "an ended voice keeps its source";
     EXPECT_EQ(device->BufferCount(), 1u);
@@ -101,46 +147,47 @@ TEST_F(OpenALAudioDeviceTest, AVoicePlaysItsClipToTheEndInRealTime) {
 }
 
 TEST_F(OpenALAudioDeviceTest, LoopingVoiceWrapsUntilStopped) {
-    VoiceId voice = VoiceWith(ToneClip("loop.wav", 0.05f));
+    auto clip = ToneClip("loop.wav", 0.05f);
+    VoiceId voice = VoiceWith(clip);
     device->SetLoop(voice, true);
     device->Play(voice, 0.f);
-    float last = 0.f;
-    bool wrapped = false;
-    ASSERT_TRUE(WaitFor([&] {
-        const float now = device->GetTime(voice);
-        wrapped = wrapped || now < last;
-        last = now;
-        return wrapped;
-    })) << "a looping clip never starts over";
+    Rendered heard = Render(0.12);
     device->Update(0.016f);
     EXPECT_TRUE(device->IsPlaying(voice));
-    EXPECT_LT(device->GetTime(voice), 0.05f);
+    EXPECT_NEAR(device->GetTime(voice), 0.12f - 2 * clip->length(), kSlack) << "twice round and on";
+    EXPECT_NEAR(heard.SoundEnd(), 0.12, kSlack) << "sounds throughout";
     device->Stop(voice);
     EXPECT_FALSE(device->IsPlaying(voice));
     EXPECT_EQ(device->GetTime(voice), 0.f);
     EXPECT_EQ(device->SourceCount(), 0u);
+    EXPECT_LE(Render(0.05).Peak(kFadeFrames, Frames(0.05)), 2) << "sounds after it stopped";
 }
 
 TEST_F(OpenALAudioDeviceTest, OffsetPauseResumeAndSeek) {
     VoiceId voice = VoiceWith(ToneClip("long.wav", 2.f));
     device->Play(voice, 0.5f);
-    EXPECT_GE(device->GetTime(voice), 0.5f);
+    EXPECT_NEAR(device->GetTime(voice), 0.5f, kSlack);
+    Render(0.1);
+    EXPECT_NEAR(device->GetTime(voice), 0.6f, kSlack);
     device->Pause(voice);
     EXPECT_FALSE(device->IsPlaying(voice));
     const float held = device->GetTime(voice);
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    Rendered paused = Render(0.1);
     EXPECT_EQ(device->GetTime(voice), held) << "a paused voice moves on";
+    EXPECT_LE(paused.Peak(kFadeFrames, Frames(0.1)), 2) << "a paused voice sounds";
     device->Resume(voice);
     EXPECT_TRUE(device->IsPlaying(voice));
-    EXPECT_TRUE(WaitFor([&] { return device->GetTime(voice) > held; }));
+    Render(0.1);
+    EXPECT_NEAR(device->GetTime(voice), held + 0.1f, kSlack);
     device->SetTime(voice, 0.1f);
-    EXPECT_GE(device->GetTime(voice), 0.1f);
-    EXPECT_LT(device->GetTime(voice), 0.5f);
+    EXPECT_NEAR(device->GetTime(voice), 0.1f, kSlack);
     // Playing again restarts from the new offset; an offset past the end plays the last frame.
     device->Play(voice, 1.5f);
-    EXPECT_GE(device->GetTime(voice), 1.5f);
+    EXPECT_NEAR(device->GetTime(voice), 1.5f, kSlack);
     device->Play(voice, 5.f);
-    EXPECT_TRUE(WaitFor([&] { return !device->IsPlaying(voice); }));
+    EXPECT_TRUE(device->IsPlaying(voice));
+    Render(0.01);
+    EXPECT_FALSE(device->IsPlaying(voice));
 }
 
 TEST_F(OpenALAudioDeviceTest, OnlySoundingVoicesHoldSources) {
@@ -214,64 +261,27 @@ TEST_F(OpenALAudioDeviceTest, OneDeviceAtATime) {
     std::string error;
     EXPECT_FALSE(OpenALAudioDevice::Open(error));
     EXPECT_NE(error.find("open already"), std::string::npos) << error;
+    error.clear();
+    EXPECT_FALSE(OpenALAudioDevice::OpenLoopback(error));
+    EXPECT_NE(error.find("open already"), std::string::npos) << error;
     device.reset();
-    EXPECT_TRUE(OpenALAudioDevice::Open(error)) << error;
-}
-
-// The mixer reads its configuration once per process, so the recording runs in a child process
-// of its own: this test binary again, filtered to this test, with the marker variable set.
-constexpr const char* kWaveChild = "ZOLVEX_TEST_WAVE_CHILD";
-
-// In the child: sounds placed right, left (the listener turned round), left (the listener
-// facing +x, the sound at +z), right (flat, panned) and out of reach, each followed by silence. Every step waits for the mixer to
-// finish it, so the file shows the sequence however fast the machine runs.
-void PlayWaveScript() {
-    std::string error;
-    auto device = OpenALAudioDevice::Open(error);
-    ASSERT_TRUE(device) << error;
-    auto tone = ToneClip("tone.wav", 0.25f);
-    auto gap = ToneClip("gap.wav", 0.15f, 0.f);
-    VoiceId voice = device->CreateVoice(), silence = device->CreateVoice();
-    device->SetClip(voice, tone);
-    device->SetClip(silence, gap);
-    auto playToEnd = [&](VoiceId v) {
-        device->Play(v, 0.f);
-        EXPECT_TRUE(WaitFor([&] { return !device->IsPlaying(v); }));
-    };
-    device->SetListener({0.f, 0.f, 0.f}, {0.f, 0.f, 1.f}, {0.f, 1.f, 0.f});
-    device->SetSpatialBlend(voice, 1.f);
-    device->SetPosition(voice, {3.f, 0.f, 0.f});
-    playToEnd(silence);
-    playToEnd(voice);
-    playToEnd(silence);
-    device->SetListener({0.f, 0.f, 0.f}, {0.f, 0.f, -1.f}, {0.f, 1.f, 0.f});
-    playToEnd(voice);
-    playToEnd(silence);
-    device->SetListener({0.f, 0.f, 0.f}, {1.f, 0.f, 0.f}, {0.f, 1.f, 0.f});  // facing +x, +z is on the left
-    device->SetPosition(voice, {0.f, 0.f, 3.f});
-    playToEnd(voice);
-    playToEnd(silence);
-    device->SetSpatialBlend(voice, 0.f);
-    device->SetPanStereo(voice, 1.f);
-    playToEnd(voice);
-    playToEnd(silence);
-    device->SetSpatialBlend(voice, 1.f);
-    device->SetMaxDistance(voice, 2.5f);
-    playToEnd(voice);
-    playToEnd(silence);
+    auto output = OpenALAudioDevice::Open(error);
+    ASSERT_TRUE(output) << error;
+    EXPECT_FALSE(output->IsLoopback());
 }
 
 // Which side each stretch of sound is on: 'L', 'R' or '?' per run of loud 10 ms blocks.
-std::string LoudStretches(const DecodedAudio& pcm) {
-    const int block = pcm.frequency / 100;
+std::string LoudStretches(const std::vector<int16_t>& samples, int frequency) {
+    const int block = frequency / 100;
+    const auto frames = static_cast<int64_t>(samples.size() / 2);
     std::string sides;
     double left = 0, right = 0;
     bool inSound = false;
-    for (int64_t start = 0; start + block <= pcm.Frames(); start += block) {
+    for (int64_t start = 0; start + block <= frames; start += block) {
         double l = 0, r = 0;
         for (int64_t i = start; i < start + block; ++i) {
-            l += std::pow(pcm.samples[i * 2], 2.0);
-            r += std::pow(pcm.samples[i * 2 + 1], 2.0);
+            l += std::pow(samples[i * 2], 2.0);
+            r += std::pow(samples[i * 2 + 1], 2.0);
         }
         const bool loud = std::sqrt(std::max(l, r) / block) > 1000.0;
         if (loud) left += l, right += r;
@@ -279,11 +289,64 @@ std::string LoudStretches(const DecodedAudio& pcm) {
         if (!loud) left = right = 0;
         inSound = loud;
     }
-    if (inSound) sides += '+';  // still sounding at the end of the file
+    if (inSound) sides += '+';  // still sounding at the end
     return sides;
 }
 
-TEST(OpenALAudioDeviceWave, RecordsPlacedSoundToAFile) {
+TEST_F(OpenALAudioDeviceTest, PlacesSoundAroundTheListener) {
+    auto tone = ToneClip("tone.wav", 0.25f);
+    VoiceId voice = VoiceWith(tone);
+    Rendered heard;
+    auto playThenSilence = [&] {
+        device->Play(voice, 0.f);
+        heard.Append(Render(0.4));
+        EXPECT_FALSE(device->IsPlaying(voice));
+    };
+    device->SetListener({0.f, 0.f, 0.f}, {0.f, 0.f, 1.f}, {0.f, 1.f, 0.f});
+    device->SetSpatialBlend(voice, 1.f);
+    device->SetPosition(voice, {3.f, 0.f, 0.f});
+    playThenSilence();
+    device->SetListener({0.f, 0.f, 0.f}, {0.f, 0.f, -1.f}, {0.f, 1.f, 0.f});
+    playThenSilence();
+    device->SetListener({0.f, 0.f, 0.f}, {1.f, 0.f, 0.f}, {0.f, 1.f, 0.f});  // facing +x, +z is on the left
+    device->SetPosition(voice, {0.f, 0.f, 3.f});
+    playThenSilence();
+    device->SetSpatialBlend(voice, 0.f);
+    device->SetPanStereo(voice, 1.f);
+    playThenSilence();
+    device->SetSpatialBlend(voice, 1.f);
+    device->SetMaxDistance(voice, 2.5f);
+    playThenSilence();
+    EXPECT_EQ(LoudStretches(heard.samples, kRate), "RLLR")
+        << "placed right, listener turned round, sound at +z, flat panned right, out of reach";
+}
+
+// The mixer reads its configuration once per process, so the real-time recording runs in a child
+// process of its own: this test binary again, filtered to this test, with the marker variable set.
+constexpr const char* kWaveChild = "ZOLVEX_TEST_WAVE_CHILD";
+
+// In the child, on an output device mixing in real time: a tone placed right plays to its end by
+// the mixer's own clock and gives its source back, then silence.
+void PlayWaveScript() {
+    std::string error;
+    auto device = OpenALAudioDevice::Open(error);
+    ASSERT_TRUE(device) << error;
+    ASSERT_FALSE(device->IsLoopback());
+    VoiceId voice = device->CreateVoice(), silence = device->CreateVoice();
+    device->SetClip(voice, ToneClip("tone.wav", 0.25f));
+    device->SetClip(silence, ToneClip("gap.wav", 0.15f, 0.f));
+    device->SetSpatialBlend(voice, 1.f);
+    device->SetPosition(voice, {3.f, 0.f, 0.f});
+    device->Play(voice, 0.f);
+    EXPECT_TRUE(WaitFor([&] { return device->GetTime(voice) > 0.f; })) << "the play position never moves";
+    EXPECT_TRUE(WaitFor([&] { return !device->IsPlaying(voice); })) << "a non-looping clip never ends";
+    device->Update(0.016f);
+    EXPECT_EQ(device->SourceCount(), 0u) << "an ended voice keeps its source";
+    device->Play(silence, 0.f);
+    EXPECT_TRUE(WaitFor([&] { return !device->IsPlaying(silence); }));
+}
+
+TEST(OpenALAudioDeviceWave, AnOutputDevicePlaysInRealTimeAndTheWaveDriverRecordsIt) {
     if (getenv(kWaveChild)) {
         PlayWaveScript();
         return;
@@ -303,27 +366,26 @@ TEST(OpenALAudioDeviceWave, RecordsPlacedSoundToAFile) {
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::string self = "/proc/self/exe", filter = "--gtest_filter=OpenALAudioDeviceWave.RecordsPlacedSoundToAFile";
+    std::string self = "/proc/self/exe",
+                filter = "--gtest_filter=OpenALAudioDeviceWave.AnOutputDevicePlaysInRealTimeAndTheWaveDriverRecordsIt";
     char* argv[] = {self.data(), filter.data(), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     pid_t child = 0;
-    const auto start = Clock::now();
     const int spawned = posix_spawn(&child, self.c_str(), &actions, nullptr, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
     ASSERT_EQ(spawned, 0) << "cannot start the recording process";
     int status = 0;
-    const bool finished = WaitFor([&] { return waitpid(child, &status, WNOHANG) == child; }, 60.0);
+    const bool finished = WaitFor([&] { return waitpid(child, &status, WNOHANG) == child; });
     if (!finished) {
         kill(child, SIGKILL);
         waitpid(child, &status, 0);
     }
-    const double childSeconds = std::chrono::duration<double>(Clock::now() - start).count();
     ASSERT_TRUE(finished) << "the recording process hangs:\n" << ReadFileBytes(log);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFileBytes(log);
     const std::string childLog = ReadFileBytes(log);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << childLog;
     if (childLog.find("[  SKIPPED ]") != std::string::npos) GTEST_SKIP() << childLog;
 
     std::string error;
@@ -332,10 +394,7 @@ TEST(OpenALAudioDeviceWave, RecordsPlacedSoundToAFile) {
     DecodedAudio pcm;
     ASSERT_TRUE(DecodeAudioClip(*clip, pcm, error)) << error;
     ASSERT_EQ(pcm.channels, 2);
-    EXPECT_EQ(LoudStretches(pcm), "RLLR") << "placed right, listener turned round, sound at +z, flat panned right, out of reach";
-    // The mixer writes in real time: the file lasts about as long as the device was open.
-    EXPECT_LE(clip->length(), childSeconds + 0.5);
-    EXPECT_GE(clip->length(), 1.2f);
+    EXPECT_EQ(LoudStretches(pcm.samples, pcm.frequency), "R") << "the tone placed right, then silence";
 }
 
 }  // namespace
