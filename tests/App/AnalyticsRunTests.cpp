@@ -118,9 +118,9 @@ TEST(AnalyticsRun, ThreeRacesAreReportedAndTheServedConfigurationRulesTheAds) {
 // stuck run, and the test moving the story on by what the game's live trace shows (the log-in
 // answered, a batch failed or held, batches leaving again), never by seconds of the wall clock.
 
-// Game time no story needs (about 83 minutes; a story takes about a minute of it): it only ends
+// Game time no story needs (about 42 minutes; a story takes about a minute of it): it only ends
 // a stuck run.
-constexpr int kRunFrames = 300000;
+constexpr int kRunFrames = 150000;
 // Game time a held batch must leave the game running (30 s): far longer than any frame may take,
 // and reached long before the HTTP client's own time-outs (10 s to connect, 30 s in all).
 constexpr long long kFramesWhileHeld = 1800;
