@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -26,6 +27,12 @@ constexpr const char* kStaticPrefix = "/static/";
 // A silent request is let go after this long even when the fault lasts the whole run.
 constexpr double kLongestHoldSeconds = 300.0;
 constexpr size_t kThreads = 64;
+
+using Clock = std::chrono::steady_clock;
+
+Clock::duration Seconds(double seconds) {
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+}
 
 int64_t NowMilliseconds() {
     using namespace std::chrono;
@@ -173,27 +180,48 @@ struct AnalyticsService::State {
     ServiceDef def;
     AnalyticsStore store;
     httplib::Server http;
-    std::chrono::steady_clock::time_point started;
     int port = -1;
+    // Guards stopping and the fault's span, and wakes held silent requests when either changes.
     std::mutex holdMutex;
     std::condition_variable holdWake;
     bool stopping = false;
+    // The fault is on from faultBegin (none: not begun) to faultEnd (none: no end).
+    std::optional<Clock::time_point> faultBegin, faultEnd;
+    // Requests the silent fault holds now, by endpoint.
+    std::map<std::string, int> held;
     std::atomic<bool> serving = false;
 
-    // Seconds the current fault still lasts (0 when there is none now).
-    double FaultRemaining() const {
-        if (def.fault == Fault::None) return 0.0;
-        double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        if (elapsed < def.faultAfterSeconds) return 0.0;
-        if (!def.faultSeconds) return kLongestHoldSeconds;
-        double end = def.faultAfterSeconds + *def.faultSeconds;
-        return elapsed < end ? end - elapsed : 0.0;
+    // Sets the fault's span to begin at `begin` and last faultSeconds; holdMutex held.
+    void ScheduleFaultLocked(Clock::time_point begin) {
+        faultBegin = begin;
+        faultEnd.reset();
+        if (def.faultSeconds) faultEnd = begin + Seconds(*def.faultSeconds);
     }
 
-    // Answers by the current fault; false when there is none.
-    bool ApplyFault(httplib::Response& res) {
-        double remaining = FaultRemaining();
-        if (remaining <= 0.0) return false;
+    // Seconds the fault still lasts at `now` (0 when none is on; kLongestHoldSeconds when it has
+    // no end); holdMutex held.
+    double FaultRemainingLocked(Clock::time_point now) const {
+        if (def.fault == Fault::None || !faultBegin || now < *faultBegin) return 0.0;
+        if (!faultEnd) return kLongestHoldSeconds;
+        return now < *faultEnd ? std::chrono::duration<double>(*faultEnd - now).count() : 0.0;
+    }
+
+    // Holds a silent request until the fault ends, the service stops or kLongestHoldSeconds pass.
+    void Hold(std::unique_lock<std::mutex>& lock, Clock::time_point arrived) {
+        const Clock::time_point limit = arrived + Seconds(kLongestHoldSeconds);
+        for (;;) {
+            const Clock::time_point now = Clock::now();
+            const double remaining = FaultRemainingLocked(now);
+            if (stopping || remaining <= 0.0 || now >= limit) return;
+            holdWake.wait_until(lock, std::min(limit, now + Seconds(remaining)));
+        }
+    }
+
+    // Answers a request to `endpoint` by the current fault; false when there is none.
+    bool ApplyFault(const std::string& endpoint, httplib::Response& res) {
+        std::unique_lock lock(holdMutex);
+        const Clock::time_point arrived = Clock::now();
+        if (FaultRemainingLocked(arrived) <= 0.0) return false;
         switch (def.fault) {
             case Fault::Error:
                 Answer(res, def.faultStatus, {{"code", def.faultStatus}, {"msg", "fault injected"}});
@@ -202,13 +230,12 @@ struct AnalyticsService::State {
                 res.status = 200;
                 res.set_content("<html>\x01\x02 not json", "text/html");
                 break;
-            case Fault::Silent: {
-                std::unique_lock lock(holdMutex);
-                holdWake.wait_for(lock, std::chrono::duration<double>(std::min(remaining, kLongestHoldSeconds)),
-                                  [this] { return stopping; });
+            case Fault::Silent:
+                ++held[endpoint];
+                Hold(lock, arrived);
+                --held[endpoint];
                 res.status = 503;
                 break;
-            }
             case Fault::None:
                 break;
         }
@@ -224,7 +251,7 @@ struct AnalyticsService::State {
     // fields, then `fields` of the endpoint; `answer` fills the reply of an accepted request.
     void Post(const std::string& endpoint, const httplib::Request& req, const std::string& body, httplib::Response& res,
               const std::function<bool(const Json&, Report&, Rejection&)>& fields, const std::function<Json(Report&)>& answer) {
-        if (ApplyFault(res)) return;
+        if (ApplyFault(endpoint, res)) return;
         Rejection rejection;
         const std::string type = req.get_header_value("Content-Type");
         if (type.rfind("application/x-www-form-urlencoded", 0) != 0) {
@@ -331,7 +358,14 @@ struct AnalyticsService::State {
         PostRoute("/ae/ad", [this, ok](const httplib::Request& req, const std::string& body, httplib::Response& res) {
             Post("ad", req, body, res, AdFields, ok);
         });
-        http.Get("/stats", [this](const httplib::Request&, httplib::Response& res) { Answer(res, 200, store.Stats()); });
+        http.Get("/stats", [this](const httplib::Request&, httplib::Response& res) {
+            Json stats = store.Stats();
+            Json holding = {{"login", 0}, {"event", 0}, {"glevel", 0}, {"ad", 0}};
+            std::lock_guard lock(holdMutex);
+            for (const auto& [endpoint, count] : held) holding[endpoint] = count;
+            stats["held"] = holding;
+            Answer(res, 200, stats);
+        });
         http.Get(std::string(kPrivacyPrefix) + "(.*)", [this](const httplib::Request& req, httplib::Response& res) {
             ServePicture(req, res, kPrivacyPrefix,
                          def.privacyDir.empty() ? fs::path(def.dataDir) / "privacy" : fs::path(def.privacyDir), "privacy image");
@@ -363,7 +397,10 @@ bool AnalyticsService::Start(std::string& error) {
         error = "cannot listen on " + s.def.bind + ":" + std::to_string(s.def.port);
         return false;
     }
-    s.started = std::chrono::steady_clock::now();
+    if (s.def.fault != Fault::None && !s.def.faultOnSignal) {
+        std::lock_guard lock(s.holdMutex);
+        s.ScheduleFaultLocked(Clock::now() + Seconds(s.def.faultAfterSeconds));
+    }
     return true;
 }
 
@@ -391,6 +428,42 @@ void AnalyticsService::Stop() {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     m_State->http.stop();
+}
+
+bool AnalyticsService::BeginFault() {
+    State& s = *m_State;
+    if (s.def.fault == Fault::None) return false;
+    std::lock_guard lock(s.holdMutex);
+    s.ScheduleFaultLocked(Clock::now());
+    return true;
+}
+
+bool AnalyticsService::EndFault() {
+    State& s = *m_State;
+    bool pending = false;
+    {
+        std::lock_guard lock(s.holdMutex);
+        const Clock::time_point now = Clock::now();
+        pending = s.def.fault != Fault::None && s.faultBegin && (!s.faultEnd || now < *s.faultEnd);
+        s.faultBegin.reset();
+        s.faultEnd.reset();
+    }
+    s.holdWake.notify_all();
+    return pending;
+}
+
+const char* FaultName(Fault fault) {
+    switch (fault) {
+        case Fault::None:
+            return "none";
+        case Fault::Error:
+            return "error";
+        case Fault::Garbage:
+            return "garbage";
+        case Fault::Silent:
+            return "silent";
+    }
+    return "none";
 }
 
 std::optional<Fault> ParseFault(const std::string& name) {

@@ -10,7 +10,8 @@
 //                       integer "status" 1 start, 2 complete, 3 fail, 4 skip)   → {"code":0,"msg":"ok"}
 //   POST /ae/event      "data" with "app_id", "uuid" and a non-empty text "event_key"
 //   POST /ae/ad         "data" with "app_id", "uuid" and "ad_data": the JSON text of an array of objects
-//   GET  /stats         the store's counts (AnalyticsStore::Stats)
+//   GET  /stats         the store's counts (AnalyticsStore::Stats) and "held": the requests the
+//                       silent fault holds now, by endpoint (login, event, glevel, ad)
 //   GET  /file/privacy/kyx/privacyImg/NAME.png   a PNG of the privacy folder
 //   GET  /static/NAME.png                        a PNG of the static folder
 //   (NAME: letters, digits, '_' and '-'; any other name, or a missing file, is a 404)
@@ -20,10 +21,13 @@
 // with an HTTP error and {"code":<status>,"msg":<what was wrong>}, counted as rejected, and
 // stored nowhere else.
 //
-// Faults, for tests of the clients: from `faultAfterSeconds` after the start, for `faultSeconds`
-// (the rest of the run when none), the POST endpoints answer `faultStatus` (error), 200 with text
-// that is not JSON (garbage), or nothing until the fault ends (silent: the request is held, then
-// answered 503); a request met by a fault is not stored. /stats and the images always answer.
+// Faults, for tests of the clients: from `faultAfterSeconds` after the start (or from BeginFault
+// only, when `faultOnSignal`), for `faultSeconds` (the rest of the run, or until EndFault, when
+// none), the POST endpoints answer `faultStatus` (error), 200 with text that is not JSON
+// (garbage), or nothing until the fault ends (silent: the request is held, then answered 503); a
+// request met by a fault is not stored. /stats and the images always answer. BeginFault and
+// EndFault move the fault at once, whatever its timing: a test drives it by the events it sees
+// rather than by seconds of the wall clock.
 
 #include <cstdint>
 #include <memory>
@@ -55,6 +59,8 @@ struct ServiceDef {
     std::optional<double> faultSeconds;
     /// Seconds from the start before faults begin.
     double faultAfterSeconds = 0.0;
+    /// Faults wait for BeginFault instead of `faultAfterSeconds`.
+    bool faultOnSignal = false;
 };
 
 class AnalyticsService {
@@ -72,6 +78,12 @@ public:
     bool Serve();
     /// Ends Serve from any thread; held silent requests are let go.
     void Stop();
+    /// Begins the configured fault now, from any thread, for `faultSeconds` (none: until
+    /// EndFault); a fault already on starts over. False, changing nothing, when the kind is None.
+    bool BeginFault();
+    /// Ends the fault now, from any thread, and lets held silent requests go with their 503; the
+    /// timed schedule does not bring it back. False when no fault was on or still to come.
+    bool EndFault();
 
 private:
     struct State;
@@ -80,5 +92,7 @@ private:
 
 /// Reads a fault name: "none", "error", "garbage" or "silent".
 std::optional<Fault> ParseFault(const std::string& name);
+/// The name ParseFault reads.
+const char* FaultName(Fault fault);
 
 }  // namespace Analytics

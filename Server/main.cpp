@@ -37,9 +37,14 @@ is stored in DIR/analytics.db. The first line on standard output names the addre
                        fault ends); faulted requests are not stored
   --fault-status CODE  the status of the error fault (default 500)
   --fault-seconds S    faults last S seconds, then the service recovers (default: the rest
-                       of the run)
+                       of the run, or until SIGUSR2)
   --fault-after S      faults begin S seconds after the start (default 0)
+  --fault-after signal faults begin only when SIGUSR1 arrives
   --help               this text
+
+Whatever the timing, SIGUSR1 begins the --fault kind now (for --fault-seconds, or until
+SIGUSR2) and SIGUSR2 ends it now, answering held silent requests with 503; each prints a line
+saying what it did ("zolvex-analytics: SIGUSR1: the silent fault begins").
 )";
 
 int Usage(const std::string& problem) {
@@ -112,21 +117,25 @@ int main(int argc, char** argv) {
             if (!seconds) return Usage("--fault-seconds must be a number of seconds, not " + value);
             def.faultSeconds = *seconds;
         } else if (flag == "--fault-after") {
-            std::optional<double> seconds = Number(value);
-            if (!seconds) return Usage("--fault-after must be a number of seconds, not " + value);
+            std::optional<double> seconds = value == "signal" ? std::optional<double>(0.0) : Number(value);
+            if (!seconds) return Usage("--fault-after must be a number of seconds or \"signal\", not " + value);
             def.faultAfterSeconds = *seconds;
+            def.faultOnSignal = value == "signal";
         } else {
             return Usage("unknown option " + flag);
         }
     }
     if (!havePort) return Usage("--port is required");
     if (def.dataDir.empty()) return Usage("--data-dir is required");
+    if (def.faultOnSignal && def.fault == Analytics::Fault::None)
+        return Usage("--fault-after signal needs --fault error, garbage or silent");
 
-    // SIGINT and SIGTERM reach a thread of their own, which stops the server.
+    // The signals are blocked in every thread (the server's threads inherit the mask) and taken
+    // by sigwait on a thread of their own: no handler ever runs, so the service's own calls are
+    // safe there. SIGINT and SIGTERM stop the server; SIGUSR1 and SIGUSR2 begin and end the fault.
     sigset_t signals;
     sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
+    for (int signal : {SIGINT, SIGTERM, SIGUSR1, SIGUSR2}) sigaddset(&signals, signal);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     Analytics::AnalyticsService service(def);
@@ -136,10 +145,22 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::cout << "zolvex-analytics: serving http://" << def.bind << ":" << service.Port() << "/" << std::endl;
+    const std::string fault = std::string("the ") + Analytics::FaultName(def.fault) + " fault";
     std::thread stopper([&] {
-        int received = 0;
-        sigwait(&signals, &received);
-        service.Stop();
+        for (;;) {
+            int received = 0;
+            if (sigwait(&signals, &received) != 0) continue;
+            if (received == SIGUSR1) {
+                std::cout << "zolvex-analytics: SIGUSR1: "
+                          << (service.BeginFault() ? fault + " begins" : "no fault to begin (--fault none)") << std::endl;
+            } else if (received == SIGUSR2) {
+                std::cout << "zolvex-analytics: SIGUSR2: " << (service.EndFault() ? fault + " ends" : "no fault was on")
+                          << std::endl;
+            } else {
+                service.Stop();
+                return;
+            }
+        }
     });
     bool served = service.Serve();
     // Serving ended without a signal (a failure): wake the stopper so it can be joined.

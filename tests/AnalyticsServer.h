@@ -1,16 +1,22 @@
 #pragma once
 // Runs the built analytics service (zolvex-analytics) on a free loopback port for one test and
-// stops it (SIGTERM to its own process id) when the test ends.
+// stops it (SIGTERM to its own process id) when the test ends. A test moves the service's fault
+// with BeginFault and EndFault (SIGUSR1 and SIGUSR2), each of which returns once the service has
+// acted on it.
 //
-//   AnalyticsServer service({"--fault", "error", "--fault-seconds", "2"});
+//   AnalyticsServer service({"--fault", "error", "--fault-after", "signal"});
 //   ASSERT_TRUE(service.Running()) << service.Output();
 //   httplib::Client client = service.Client();
+//   ASSERT_TRUE(service.BeginFault()) << service.Output();
 
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <httplib.h>
+#include <nlohmann/json.hpp>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -71,12 +77,52 @@ public:
         return client;
     }
 
+    /// Sends SIGUSR1 and waits for the service's answer: true once the fault has begun, false when
+    /// it has none to begin or has ended.
+    bool BeginFault() { return Signal(SIGUSR1, "SIGUSR1: ", " begins"); }
+    /// Sends SIGUSR2 and waits for the service's answer: true once the fault that was on (or still
+    /// to come) has ended and held silent requests are let go.
+    bool EndFault() { return Signal(SIGUSR2, "SIGUSR2: ", " ends"); }
+
+    /// The requests to `endpoint` ("login", "event", "glevel" or "ad") the silent fault holds now
+    /// (the "held" of GET /stats); -1 when the service does not answer.
+    int Held(const std::string& endpoint) const {
+        httplib::Client client = Client();
+        auto res = client.Get("/stats");
+        if (!res || res->status != 200) return -1;
+        nlohmann::json stats = nlohmann::json::parse(res->body, nullptr, false);
+        if (!stats.is_object() || !stats["held"].is_object()) return -1;
+        return stats["held"].value(endpoint, 0);
+    }
+    /// Waits until the silent fault holds at least `count` requests to `endpoint`; false when the
+    /// service stops answering first.
+    bool WaitForHeld(const std::string& endpoint, int count = 1) const {
+        for (int held; (held = Held(endpoint)) < count;) {
+            if (held < 0) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+
     /// Sends SIGTERM and waits for the exit; the exit status, or -1.
     int Stop() { return End(SIGTERM); }
     /// Kills the service with SIGKILL, as a crash or an out-of-memory kill would, and waits for it.
     int Kill() { return End(SIGKILL); }
 
 private:
+    // Sends `signal` and reads the output up to the service's line about it (it names `tag`);
+    // whether that line says `done`.
+    bool Signal(int signal, const char* tag, const char* done) {
+        if (m_Pid <= 0 || !m_Out || kill(m_Pid, signal) != 0) return false;
+        char line[512];
+        while (fgets(line, sizeof line, m_Out)) {
+            m_Output += line;
+            std::string text = line;
+            if (text.find(tag) != std::string::npos) return text.find(done) != std::string::npos;
+        }
+        return false;
+    }
+
     int End(int signal) {
         if (m_Pid <= 0) return m_Status;
         kill(m_Pid, signal);

@@ -1,20 +1,15 @@
 // The game on an "other" host against the real analytics service: three autoplay races reported
-// and ruled by the configuration the service serves, and a minute of faults that the ad event
-// queue rides out without losing, doubling or waiting: errors, garbage, a stall, refused
-// connections until the service starts again, the service absent at launch, and the service killed
-// mid-batch and restarted.
+// and ruled by the configuration the service serves, and faults that the ad event queue rides out
+// without losing, doubling or waiting: errors, garbage, a stall, refused connections until the
+// service starts again, the service absent at launch, and the service killed mid-batch and
+// restarted.
 
-#include <chrono>
 #include <map>
-#include <memory>
 #include <regex>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
@@ -119,55 +114,131 @@ TEST(AnalyticsRun, ThreeRacesAreReportedAndTheServedConfigurationRulesTheAds) {
     EXPECT_EQ(interstitials, 0);
 }
 
-// A minute of one fault, from a few seconds into the run (after the log-in), then recovery.
-class AnalyticsFault : public ::testing::TestWithParam<const char*> {};
+// The fault and outage runs: the game headless and unpaced, its frames bounded only to end a
+// stuck run, and the test moving the story on by what the game's live trace shows (the log-in
+// answered, a batch failed or held, batches leaving again), never by seconds of the wall clock.
 
-// Seconds of the run before the fault, the fault, and after it: the batches that fail during the
-// fault, then at least two that leave once the service is back.
-// A sanitized build starts several times slower.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kBeforeFault = 15;
-#else
-constexpr int kBeforeFault = 6;
-#endif
-constexpr int kFaultSeconds = 60;
-constexpr int kAfterFault = 28;
-// Far below the request time-outs (10 s to connect, 30 s in all) and the minute of silence a
-// frame would wait if it waited on the network, and above what a track's build takes on a busy
-// machine (a sanitized build is several times slower).
-#if defined(__SANITIZE_ADDRESS__)
-constexpr double kLongestFrameSeconds = 5.0;
-#else
-constexpr double kLongestFrameSeconds = 1.0;
-#endif
+// Game time no story needs (about 42 minutes; a story takes about a minute of it): it only ends
+// a stuck run.
+constexpr int kRunFrames = 150000;
+// Game time a held batch must leave the game running (30 s): far longer than any frame may take,
+// and reached long before the HTTP client's own time-outs (10 s to connect, 30 s in all).
+constexpr long long kFramesWhileHeld = 1800;
 
-/// The game's command line for a fault run of `frames` frames against `url`, its data and trace in `dir`.
-std::string FaultRunArgs(const std::string& url, int frames, const TempDir& dir) {
-    return "--headless --host other --analytics-url " + url + " --audio openal --autoplay --frames " + std::to_string(frames) +
-           " --trace-slow-frames 0.1 --data-dir " + dir.File("data") + " --trace " + dir.File("t.jsonl");
-}
+/// One ad batch as the trace tells it: the frame it left, and how and when it ended.
+struct Batch {
+    long long sent = -1;
+    long long done = -1;  // -1 while in flight
+    bool ok = false;
+};
 
-/// Where a run's fault fell: on the ad batches, or on the log-in (no batch can leave before it).
-enum class FaultOn { Batches, LogIn };
+/// What a live trace has shown so far of the log-in and the ad batches; Update reads the events
+/// added since the last call.
+struct Story {
+    explicit Story(std::string url) : loginUrl(std::move(url) + "as/login/v2") {}
 
-/// From the run's trace and the service's database: at least one batch (or log-in attempt)
-/// failed and at least two batches left after the first failure, no frame from the first failure
-/// to the first good batch after it took as long as `kLongestFrameSeconds`, and the stored ad
-/// records are the first records the game queued, in order, each once; only records queued after
-/// the last good batch still wait.
-void ExpectEveryQueuedAdEventOnceAndNoFrameWaits(const std::string& tracePath, const std::string& dbPath,
-                                                 FaultOn faultOn = FaultOn::Batches) {
+    void Update(const TraceLog& trace) {
+        const std::vector<TraceEvent>& events = trace.Events();
+        for (; seen < events.size(); ++seen) {
+            const TraceEvent& e = events[seen];
+            const std::string name = e.value("event", "");
+            lastFrame = e.value("frame", lastFrame);
+            if (name == "http.done" && e.value("url", "") == loginUrl && e.value("ok", false) && e.value("status", 0) == 200) {
+                loggedIn = true;
+            } else if (name == "analytics.login.retry") {
+                ++loginRetries;
+            } else if (name == "analytics.batch") {
+                batches.push_back({.sent = e["frame"]});
+            } else if (name == "analytics.batch.done" && !batches.empty()) {
+                batches.back().done = e["frame"];
+                batches.back().ok = e["ok"];
+            }
+        }
+    }
+    int Failed() const {
+        int failed = 0;
+        for (const Batch& b : batches) failed += b.done >= 0 && !b.ok;
+        return failed;
+    }
+    /// Batches that left and were taken after the last failed one (0 before any failure).
+    int GoodAfterFailures() const {
+        int good = 0;
+        for (const Batch& b : batches) {
+            if (b.done >= 0 && !b.ok) good = 0;
+            else if (b.ok) ++good;
+        }
+        return Failed() > 0 ? good : 0;
+    }
+    /// Batches taken from the one at `first` on.
+    int TakenFrom(size_t first) const {
+        int taken = 0;
+        for (size_t i = first; i < batches.size(); ++i) taken += batches[i].ok;
+        return taken;
+    }
+    bool InFlight() const { return !batches.empty() && batches.back().done < 0; }
+
+    std::string loginUrl;
+    size_t seen = 0;
+    long long lastFrame = -1;
+    bool loggedIn = false;
+    int loginRetries = 0;
+    std::vector<Batch> batches;
+};
+
+/// The game on an "other" host reporting to `url`, headless and unpaced, its data, trace and
+/// output in `dir`, followed through its live trace.
+class FaultRun {
+public:
+    FaultRun(const TempDir& dir, const std::string& url)
+        : story(url),
+          m_Game({"--headless", "--host", "other", "--analytics-url", url, "--autoplay", "--frames", std::to_string(kRunFrames),
+                  "--data-dir", dir.File("data"), "--trace", dir.File("t.jsonl")},
+                 dir.File("output.txt")),
+          m_Trace(dir.File("t.jsonl")),
+          m_TracePath(dir.File("t.jsonl")) {}
+
+    /// What the trace has shown so far.
+    Story story;
+
+    /// Follows the trace until `done()` holds; false (with what the game printed in the
+    /// failure) when the game ended first.
+    template <class Done>
+    ::testing::AssertionResult WaitFor(const char* what, Done done) {
+        if (m_Trace.WaitFor(
+                [&] {
+                    story.Update(m_Trace);
+                    return done();
+                },
+                [&] { return m_Game.Running(); }))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the game ended before " << what << " (frame " << story.lastFrame
+                                             << "): " << m_Game.Wait().output;
+    }
+    /// Reads what the trace holds now into the story.
+    void Catch() {
+        m_Trace.Read();
+        story.Update(m_Trace);
+    }
+    /// SIGTERM: the game saves, closes its trace and exits.
+    ZolvexRun Stop() { return m_Game.Stop(); }
+    const std::string& TracePath() const { return m_TracePath; }
+
+private:
+    ZolvexProcess m_Game;
+    TraceFollower m_Trace;
+    std::string m_TracePath;
+};
+
+/// From the run's trace and the service's database: the stored ad records are the first records
+/// the game queued, in order, each once; only records queued after the last good batch still wait.
+void ExpectEveryQueuedAdEventStoredOnce(const std::string& tracePath, const std::string& dbPath) {
     std::vector<StoredReport> reports = StoredReports(dbPath);
-    // What the game queued, and how each batch ended, from its trace.
+    // What the game queued, and what the batches it saw taken removed, from its trace.
     TraceFile trace(tracePath);
     std::vector<ordered_json> queued;
     std::vector<long> queuedFrames;
     long lastGoodBatchFrame = -1, sentFrame = -1;
-    // From the first batch the fault met to the first one taken after it.
-    long faultFrom = -1, faultTo = -1;
-    std::vector<std::pair<long, double>> slowFrames;
     size_t delivered = 0;
-    int failed = 0, goodAfterFailures = 0;
     for (const TraceEvent& e : trace.Events()) {
         std::string name = e.value("event", "");
         if (name == "analytics.ad_event") {
@@ -175,29 +246,12 @@ void ExpectEveryQueuedAdEventOnceAndNoFrameWaits(const std::string& tracePath, c
             queuedFrames.push_back(e["frame"]);
         } else if (name == "analytics.batch") {
             sentFrame = e["frame"];
-        } else if (name == "analytics.batch.done") {
-            if (e["ok"] == true) {
-                delivered += e["removed"].get<size_t>();
-                lastGoodBatchFrame = sentFrame;
-                goodAfterFailures += failed > 0;
-                if (failed > 0 && faultTo < 0) faultTo = e["frame"];
-            } else {
-                if (failed++ == 0) faultFrom = sentFrame;
-            }
-        } else if (name == "analytics.login.retry" && faultOn == FaultOn::LogIn) {
-            if (failed++ == 0) faultFrom = e["frame"];
-        } else if (name == "frame.slow") {
-            slowFrames.emplace_back(e["frame"], e["seconds"]);
+        } else if (name == "analytics.batch.done" && e["ok"] == true) {
+            delivered += e["removed"].get<size_t>();
+            lastGoodBatchFrame = sentFrame;
         }
     }
-    for (const auto& [frame, seconds] : slowFrames) {
-        if (frame >= faultFrom && frame <= faultTo) {
-            EXPECT_LT(seconds, kLongestFrameSeconds) << "frame " << frame << " during the fault";
-        }
-    }
-    EXPECT_GE(failed, 1) << (faultOn == FaultOn::Batches ? "the fault met a batch" : "the fault met the log-in");
-    EXPECT_GE(faultTo, 0) << "a batch left after the fault";
-    EXPECT_GE(goodAfterFailures, 2) << "batches keep leaving after the recovery";
+    // Every story spans three batch rounds or more (30 s of game time), whose ads queue dozens.
     EXPECT_GT(queued.size(), 10u);
 
     // The stored records, in arrival order, are the first records queued, each once.
@@ -214,97 +268,117 @@ void ExpectEveryQueuedAdEventOnceAndNoFrameWaits(const std::string& tracePath, c
         EXPECT_GE(queuedFrames[i], lastGoodBatchFrame) << "record " << i << " was queued before the last batch left";
 }
 
+/// SIGTERM, and the game's clean exit.
+void StopCleanly(FaultRun& run) {
+    ZolvexRun stopped = run.Stop();
+    EXPECT_EQ(stopped.status, 0) << stopped.output;
+    EXPECT_NE(stopped.output.find("stopped by SIGTERM"), std::string::npos) << stopped.output;
+}
+
+/// Waits for two batches taken after the last failure, then stops the game cleanly.
+void RecoverAndStop(FaultRun& run) {
+    ASSERT_TRUE(run.WaitFor("two batches left after the failures", [&] { return run.story.GoodAfterFailures() >= 2; }));
+    StopCleanly(run);
+}
+
+/// Begins the service's silent fault and waits until it holds an ad batch; the batch's index.
+size_t HoldABatch(AnalyticsServer& service, FaultRun& run) {
+    EXPECT_TRUE(service.BeginFault()) << service.Output();
+    // The batch's trace line reaches the file in the frame it leaves, before its request can
+    // reach the service: once the service holds it, the trace shows it.
+    EXPECT_TRUE(run.WaitFor("a batch was held", [&] {
+        if (service.Held("ad") < 1) return false;
+        run.Catch();
+        return run.story.InFlight();
+    })) << service.Output();
+    return run.story.batches.empty() ? 0 : run.story.batches.size() - 1;
+}
+
+// Error, garbage or silence from the moment the log-in is answered until the test ends it.
+class AnalyticsFault : public ::testing::TestWithParam<const char*> {};
+
 TEST_P(AnalyticsFault, EveryQueuedAdEventArrivesOnceAfterTheServiceRecoversAndNoFrameWaits) {
+    const std::string kind = GetParam();
     TempDir dir;
-    AnalyticsServer service(
-        {"--fault", GetParam(), "--fault-after", std::to_string(kBeforeFault), "--fault-seconds", std::to_string(kFaultSeconds)});
+    AnalyticsServer service({"--fault", kind, "--fault-after", "signal"});
     ASSERT_TRUE(service.Running()) << service.Output();
-    // Real sound on the null device keeps the headless run to the wall clock.
-    const int frames = (kBeforeFault + kFaultSeconds + kAfterFault) * 60;
-    ZolvexRun run = RunZolvex(FaultRunArgs(service.BaseUrl(), frames, dir), "ALSOFT_DRIVERS=null");
-    ASSERT_EQ(run.status, 0) << run.output;
+    FaultRun run(dir, service.BaseUrl());
+    ASSERT_TRUE(run.WaitFor("the log-in was answered", [&] { return run.story.loggedIn; }));
+    if (kind == "silent") {
+        // The game runs on while the batch waits, and the batch ends only when the fault does.
+        const size_t held = HoldABatch(service, run);
+        ASSERT_FALSE(HasFailure());
+        const long long sent = run.story.batches[held].sent;
+        ASSERT_TRUE(run.WaitFor("30 s of game time went by", [&] { return run.story.lastFrame >= sent + kFramesWhileHeld; }));
+        ASSERT_EQ(run.story.batches.size(), held + 1) << "no batch left beside the held one";
+        EXPECT_LT(run.story.batches[held].done, 0) << "the held batch ended before the fault did";
+        ASSERT_TRUE(service.EndFault()) << service.Output();
+        ASSERT_TRUE(run.WaitFor("the held batch ended", [&] { return run.story.batches[held].done >= 0; }));
+        EXPECT_FALSE(run.story.batches[held].ok) << "the held batch was answered 503";
+        EXPECT_GT(run.story.batches[held].done, sent + kFramesWhileHeld);
+    } else {
+        ASSERT_TRUE(service.BeginFault()) << service.Output();
+        ASSERT_TRUE(run.WaitFor("a batch failed", [&] { return run.story.Failed() >= 1; }));
+        ASSERT_TRUE(service.EndFault()) << service.Output();
+    }
+    RecoverAndStop(run);
     service.Stop();
     ASSERT_EQ(At(StoredReports(service.DbPath()), "login").size(), 1u) << "the log-in came before the fault";
-    ExpectEveryQueuedAdEventOnceAndNoFrameWaits(dir.File("t.jsonl"), service.DbPath());
+    ExpectEveryQueuedAdEventStoredOnce(run.TracePath(), service.DbPath());
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, AnalyticsFault, ::testing::Values("error", "garbage", "silent"));
 
-}  // namespace
-
-namespace {
-
-// Seconds of refused connections (two batch rounds and more) and of service after it.
-constexpr int kRefusedSeconds = 25;
-constexpr int kAfterRefused = 28;
-
-// The service takes the log-in, then is gone (connections refused) and comes back on the same
-// port and data folder. The ad event task starts with a successful log-in, so the service is up
-// at launch.
+// The service takes the log-in, then is gone (connections refused) for two batch rounds and
+// comes back on the same port and data folder. The ad event task starts with a successful
+// log-in, so the service is up at launch.
 TEST(AnalyticsOutage, RefusedConnectionsUntilTheServiceStartsAgainLoseNoAdEvent) {
     TempDir dir, serviceData;
     const std::string data = serviceData.Path().string();
     AnalyticsServer first({"--data-dir", data});
     ASSERT_TRUE(first.Running()) << first.Output();
     const int port = first.Port();
-    ZolvexRun run;
-    std::thread game([&] {
-        run = RunZolvex(FaultRunArgs(first.BaseUrl(), (kBeforeFault + kRefusedSeconds + kAfterRefused) * 60, dir),
-                        "ALSOFT_DRIVERS=null");
-    });
-    std::this_thread::sleep_for(std::chrono::seconds(kBeforeFault));
+    FaultRun run(dir, first.BaseUrl());
+    ASSERT_TRUE(run.WaitFor("the log-in was answered", [&] { return run.story.loggedIn; }));
     first.Stop();
-    std::this_thread::sleep_for(std::chrono::seconds(kRefusedSeconds));
+    ASSERT_TRUE(run.WaitFor("two batches were refused", [&] { return run.story.Failed() >= 2; }));
     AnalyticsServer second({"--port", std::to_string(port), "--data-dir", data});
-    EXPECT_TRUE(second.Running()) << second.Output();
-    game.join();
-    ASSERT_EQ(run.status, 0) << run.output;
+    ASSERT_TRUE(second.Running()) << second.Output();
+    RecoverAndStop(run);
     second.Stop();
     ASSERT_EQ(At(StoredReports(serviceData.File("analytics.db")), "login").size(), 1u);
-    ExpectEveryQueuedAdEventOnceAndNoFrameWaits(dir.File("t.jsonl"), serviceData.File("analytics.db"));
+    ExpectEveryQueuedAdEventStoredOnce(run.TracePath(), serviceData.File("analytics.db"));
 }
 
-// Seconds before the service stalls every request, held until a batch is surely waiting on it,
-// and of the restarted service.
-constexpr int kHeldSeconds = 14;
-constexpr int kAfterRestart = 28;
-
+// The service holds a batch (a stall), is killed with it in flight, as a crash would end it, and
+// starts again on the same port and data folder.
 TEST(AnalyticsOutage, ServiceKilledWithABatchInFlightAndRestartedLosesOrDoublesNoAdEvent) {
     TempDir dir, serviceData;
     const std::string data = serviceData.Path().string();
-    auto first = std::make_unique<AnalyticsServer>(std::vector<std::string>{
-        "--port", "0", "--data-dir", data, "--fault", "silent", "--fault-after", std::to_string(kBeforeFault)});
-    ASSERT_TRUE(first->Running()) << first->Output();
-    const int port = first->Port();
-    ZolvexRun run;
-    std::thread game([&] {
-        run = RunZolvex(FaultRunArgs(first->BaseUrl(), (kBeforeFault + kHeldSeconds + kAfterRestart) * 60, dir),
-                        "ALSOFT_DRIVERS=null");
-    });
-    std::this_thread::sleep_for(std::chrono::seconds(kBeforeFault + kHeldSeconds));
-    first->Kill();
+    AnalyticsServer first({"--data-dir", data, "--fault", "silent", "--fault-after", "signal"});
+    ASSERT_TRUE(first.Running()) << first.Output();
+    const int port = first.Port();
+    FaultRun run(dir, first.BaseUrl());
+    ASSERT_TRUE(run.WaitFor("the log-in was answered", [&] { return run.story.loggedIn; }));
+    const size_t held = HoldABatch(first, run);
+    ASSERT_FALSE(HasFailure());
+    first.Kill();
     AnalyticsServer second({"--port", std::to_string(port), "--data-dir", data});
-    EXPECT_TRUE(second.Running()) << second.Output();
-    game.join();
-    ASSERT_EQ(run.status, 0) << run.output;
+    ASSERT_TRUE(second.Running()) << second.Output();
+    // The batch in flight fails, or, when it went on a connection the client had used before,
+    // the client sends it once more on a fresh one, which the restarted service may take: either
+    // way its records are stored once.
+    ASSERT_TRUE(run.WaitFor("the batch in flight ended", [&] { return run.story.batches[held].done >= 0; }));
+    ASSERT_TRUE(run.WaitFor("two batches left after it", [&] { return run.story.TakenFrom(held + 1) >= 2; }));
+    StopCleanly(run);
     second.Stop();
     ASSERT_EQ(At(StoredReports(serviceData.File("analytics.db")), "login").size(), 1u) << "the log-in came before the stall";
-    ExpectEveryQueuedAdEventOnceAndNoFrameWaits(dir.File("t.jsonl"), serviceData.File("analytics.db"));
+    ExpectEveryQueuedAdEventStoredOnce(run.TracePath(), serviceData.File("analytics.db"));
 }
 
-}  // namespace
-
-namespace {
-
-// Seconds of game time after the launch when the service starts, and of the run in all: enough
-// for the retried log-in to reach it (the retries come 5, 15 and 35 s in) and for two batches
-// after that.
-constexpr int kAbsentSeconds = 15;
-constexpr int kOutageRunSeconds = 80;
-
-// The service is not there at launch (connections refused on its port) and starts 15 s later:
-// the log-in is retried until it gets through, the flush task then starts, and every ad event
-// queued while the service was away arrives once.
+// The service is not there at launch (connections refused on its port) and starts once the
+// log-in has failed: the log-in is retried until it gets through, the flush task then starts,
+// and every ad event queued while the service was away arrives once.
 TEST(AnalyticsOutage, AServiceAbsentAtLaunchIsReachedByTheRetriedLogInAndLosesNoAdEvent) {
     TempDir dir, serviceData;
     const std::string data = serviceData.Path().string();
@@ -315,19 +389,17 @@ TEST(AnalyticsOutage, AServiceAbsentAtLaunchIsReachedByTheRetriedLogInAndLosesNo
         ASSERT_TRUE(probe.Running()) << probe.Output();
         port = probe.Port();
     }
-    ZolvexRun run;
-    std::thread game([&] {
-        run = RunZolvex(FaultRunArgs("http://127.0.0.1:" + std::to_string(port) + "/", kOutageRunSeconds * 60, dir),
-                        "ALSOFT_DRIVERS=null");
-    });
-    std::this_thread::sleep_for(std::chrono::seconds(kAbsentSeconds));
+    FaultRun run(dir, "http://127.0.0.1:" + std::to_string(port) + "/");
+    ASSERT_TRUE(run.WaitFor("a log-in failed", [&] { return run.story.loginRetries >= 1; }));
+    EXPECT_TRUE(run.story.batches.empty()) << "no batch leaves before the log-in";
     AnalyticsServer service({"--port", std::to_string(port), "--data-dir", data});
-    EXPECT_TRUE(service.Running()) << service.Output();
-    game.join();
-    ASSERT_EQ(run.status, 0) << run.output;
+    ASSERT_TRUE(service.Running()) << service.Output();
+    ASSERT_TRUE(run.WaitFor("the retried log-in was answered", [&] { return run.story.loggedIn; }));
+    ASSERT_TRUE(run.WaitFor("two batches left", [&] { return run.story.TakenFrom(0) >= 2; }));
+    StopCleanly(run);
     service.Stop();
     ASSERT_EQ(At(StoredReports(serviceData.File("analytics.db")), "login").size(), 1u) << "one log-in got through";
-    ExpectEveryQueuedAdEventOnceAndNoFrameWaits(dir.File("t.jsonl"), serviceData.File("analytics.db"), FaultOn::LogIn);
+    ExpectEveryQueuedAdEventStoredOnce(run.TracePath(), serviceData.File("analytics.db"));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -240,39 +241,104 @@ TEST(AnalyticsService, ServesTheStaticPicturesOfTheFolderGivenAndNothingElse) {
     }
 }
 
-TEST(AnalyticsService, FaultsLastTheirTimeStoreNothingAndThenTheServiceRecovers) {
+TEST(AnalyticsService, SignalledFaultsBeginAndEndOnCueAndStoreNothing) {
     struct Case {
         std::vector<std::string> flags;
-        int status;       // the answer during the fault; 0: none within the client's patience
+        int status;       // the answer during the fault (the silent fault's once it ends)
         bool jsonAnswer;  // whether that answer parses as JSON
     };
     for (const Case& c : std::vector<Case>{{{"--fault", "error", "--fault-status", "503"}, 503, true},
                                            {{"--fault", "garbage"}, 200, false},
-                                           {{"--fault", "silent"}, 0, false}}) {
+                                           {{"--fault", "silent"}, 503, false}}) {
+        const std::string name = c.flags[1];
         std::vector<std::string> flags = c.flags;
-        flags.insert(flags.end(), {"--fault-seconds", "1.5"});
+        flags.insert(flags.end(), {"--fault-after", "signal"});
         AnalyticsServer service(flags);
         ASSERT_TRUE(service.Running()) << service.Output();
         httplib::Client client = service.Client();
-        client.set_read_timeout(0, 300000);
         const Json level = With({{"level_id", 1}, {"status", 1}, {"time", 0}});
-        auto during = PostData(client, "/ae/glevel", level);
-        const std::string name = c.flags[1];
-        if (c.status == 0) {
-            EXPECT_FALSE(during) << name << ": the silent fault answers nothing in time";
-        } else {
-            ASSERT_TRUE(during) << name;
-            EXPECT_EQ(during->status, c.status) << name;
-            EXPECT_EQ(!Json::parse(during->body, nullptr, false).is_discarded(), c.jsonAnswer) << name << ": " << during->body;
-        }
-        EXPECT_EQ(Stats(client)["endpoints"]["glevel"], 0) << name << ": /stats answers during faults, nothing stored";
+        auto before = PostData(client, "/ae/glevel", level);
+        ASSERT_TRUE(before) << name;
+        EXPECT_EQ(before->status, 200) << name << ": the fault waits for its signal";
 
-        std::this_thread::sleep_for(std::chrono::milliseconds(1700));
-        client.set_read_timeout(10, 0);
+        ASSERT_TRUE(service.BeginFault()) << service.Output();
+        std::optional<httplib::Result> during;
+        if (name == "silent") {
+            std::thread poster([&] {
+                httplib::Client own = service.Client();
+                during.emplace(PostData(own, "/ae/glevel", level));
+            });
+            const bool held = service.WaitForHeld("glevel");
+            EXPECT_EQ(Stats(client)["endpoints"]["glevel"], 1) << "/stats answers while a request is held";
+            const bool ended = service.EndFault();
+            poster.join();
+            ASSERT_TRUE(held && ended) << service.Output();
+            EXPECT_EQ(Stats(client)["held"]["glevel"], 0);
+        } else {
+            during.emplace(PostData(client, "/ae/glevel", level));
+            EXPECT_EQ(Stats(client)["endpoints"]["glevel"], 1) << name << ": /stats answers during faults, nothing stored";
+            ASSERT_TRUE(service.EndFault()) << service.Output();
+        }
+        ASSERT_TRUE(during && *during) << name;
+        const httplib::Response& answer = **during;
+        EXPECT_EQ(answer.status, c.status) << name;
+        EXPECT_EQ(!Json::parse(answer.body, nullptr, false).is_discarded(), c.jsonAnswer) << name << ": " << answer.body;
+
         auto after = PostData(client, "/ae/glevel", level);
         ASSERT_TRUE(after) << name;
         EXPECT_EQ(after->status, 200) << name;
-        EXPECT_EQ(Stats(client)["endpoints"]["glevel"], 1) << name;
+        EXPECT_EQ(Stats(client)["endpoints"]["glevel"], 2) << name << ": only the faulted report is missing";
+        EXPECT_FALSE(service.EndFault()) << name << ": no fault is on any more";
+        EXPECT_EQ(service.Stop(), 0) << service.Output();
+        EXPECT_NE(service.Output().find("SIGUSR1: the " + name + " fault begins"), std::string::npos) << service.Output();
+    }
+}
+
+// The timed options keep their schedule, and the signals move it whatever it is.
+TEST(AnalyticsService, TimedFaultsKeepTheirScheduleAndTheSignalsOverrideIt) {
+    const Json level = With({{"level_id", 2}, {"status", 1}, {"time", 0}});
+    auto status = [&](httplib::Client& client) {
+        auto res = PostData(client, "/ae/glevel", level);
+        return res ? res->status : -1;
+    };
+    {
+        // From the start for the rest of the run, until SIGUSR2 ends it for good.
+        AnalyticsServer service({"--fault", "error"});
+        ASSERT_TRUE(service.Running()) << service.Output();
+        httplib::Client client = service.Client();
+        EXPECT_EQ(status(client), 500);
+        ASSERT_TRUE(service.EndFault()) << service.Output();
+        EXPECT_EQ(status(client), 200);
+        EXPECT_EQ(status(client), 200);
+    }
+    {
+        // Due in an hour; SIGUSR1 begins it now.
+        AnalyticsServer service({"--fault", "error", "--fault-after", "3600"});
+        ASSERT_TRUE(service.Running()) << service.Output();
+        httplib::Client client = service.Client();
+        EXPECT_EQ(status(client), 200);
+        ASSERT_TRUE(service.BeginFault()) << service.Output();
+        EXPECT_EQ(status(client), 500);
+        ASSERT_TRUE(service.EndFault()) << service.Output();
+        EXPECT_EQ(status(client), 200);
+    }
+    {
+        // A silent fault of a fraction of a second lets its held request go by itself: 503 (or 200
+        // when the request came after the fault's end), and the service then takes reports.
+        AnalyticsServer service({"--fault", "silent", "--fault-seconds", "0.3"});
+        ASSERT_TRUE(service.Running()) << service.Output();
+        httplib::Client client = service.Client();
+        const int first = status(client);
+        EXPECT_TRUE(first == 503 || first == 200) << first;
+        EXPECT_EQ(status(client), 200);
+    }
+    {
+        AnalyticsServer service;
+        ASSERT_TRUE(service.Running()) << service.Output();
+        EXPECT_FALSE(service.BeginFault()) << "no --fault kind to begin";
+        EXPECT_NE(service.Output().find("no fault to begin"), std::string::npos) << service.Output();
+        httplib::Client client = service.Client();
+        EXPECT_EQ(status(client), 200);
     }
 }
 
@@ -282,18 +348,21 @@ TEST(AnalyticsService, CommandLineMistakesPrintTheUsageAndExitWithStatus2) {
     ZolvexRun help = RunProgram(ZOLVEX_ANALYTICS_BINARY, "--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.output.find("--fault-seconds"), std::string::npos);
+    EXPECT_NE(help.output.find("--fault-after signal"), std::string::npos);
+    EXPECT_NE(help.output.find("SIGUSR1"), std::string::npos);
     const std::string data = " --data-dir " + dir.Path().string();
     for (const std::string& args : std::vector<std::string>{
              "--data-dir " + dir.Path().string(), "--port 0", "--port 70000" + data, "--port 0 --fault loud" + data,
-             "--port 0 --app-data " + dir.File("list.json") + data, "--port 0 --colour red" + data, "--port 0 --data-dir"}) {
+             "--port 0 --app-data " + dir.File("list.json") + data, "--port 0 --colour red" + data, "--port 0 --data-dir",
+             "--port 0 --fault-after signal" + data, "--port 0 --fault error --fault-after soon" + data}) {
         ZolvexRun run = RunProgram(ZOLVEX_ANALYTICS_BINARY, args);
         EXPECT_EQ(run.status, 2) << args << ": " << run.output;
         EXPECT_NE(run.output.find("usage: zolvex-analytics"), std::string::npos) << args;
     }
 }
 
-TEST(AnalyticsService, AFaultCanBeginLaterAndALargeAdBatchIsTaken) {
-    AnalyticsServer service({"--fault", "error", "--fault-after", "1", "--fault-seconds", "1"});
+TEST(AnalyticsService, ALargeAdBatchIsTakenBeforeAndAfterAFault) {
+    AnalyticsServer service({"--fault", "error", "--fault-after", "signal"});
     ASSERT_TRUE(service.Running()) << service.Output();
     httplib::Client client = service.Client();
     // A batch of a queue that waited out an outage: far over the 8 KiB a form body may have
@@ -306,13 +375,14 @@ TEST(AnalyticsService, AFaultCanBeginLaterAndALargeAdBatchIsTaken) {
     EXPECT_EQ(before->status, 200) << before->body;
     EXPECT_EQ(Stats(client)["ad_records"], 1000);
 
-    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    ASSERT_TRUE(service.BeginFault()) << service.Output();
     auto during = PostData(client, "/ae/ad", batch);
     ASSERT_TRUE(during);
     EXPECT_EQ(during->status, 500);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    ASSERT_TRUE(service.EndFault()) << service.Output();
     auto after = PostData(client, "/ae/ad", batch);
     ASSERT_TRUE(after);
     EXPECT_EQ(after->status, 200);
     EXPECT_EQ(Stats(client)["endpoints"]["ad"], 2);
+    EXPECT_EQ(Stats(client)["ad_records"], 2000);
 }

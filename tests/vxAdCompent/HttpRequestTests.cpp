@@ -115,17 +115,24 @@ TEST_F(HttpRequestTest, RequestsSentInOneFrameEachCallTheirOwnCallbackOnce) {
     EXPECT_EQ(second.successes, (std::vector<std::string>{"second"}));
 }
 
+TEST_F(HttpRequestTest, FramesRunOnWhileThePeerIsSilentAndTheLateAnswerStillArrives) {
+    Outcomes outcomes;
+    VxUtils::sendPostRequest(server.Url("/stall"), VxHttpForm{}, outcomes.CallBack());
+    // Ten seconds of game time, far inside the client's own time-outs (10 s to connect, 30 s in all).
+    world.Step(600);
+    EXPECT_EQ(outcomes.Count(), 0u) << "the peer has not answered";
+    EXPECT_EQ(world.engine->Http().InFlightCount(), 1u);
+    server.Release();
+    ASSERT_TRUE(world.StepUntil([&] { return outcomes.Count() > 0; })) << "the answer never arrived";
+    EXPECT_EQ(outcomes.failures, (std::vector<std::string>{"HTTP 503"}));
+}
+
 TEST_F(HttpRequestTimeoutTest, AStalledRequestEndsInOnFailAtTheSettingsTimeOut) {
     Outcomes outcomes;
     VxUtils::sendPostRequest(server.Url("/stall"), VxHttpForm{}, outcomes.CallBack());
-    long long frames = 0;
-    ASSERT_TRUE(world.StepUntil([&] {
-        ++frames;
-        return outcomes.Count() > 0;
-    })) << "the request never ended";
+    ASSERT_TRUE(world.StepUntil([&] { return outcomes.Count() > 0; })) << "the request never ended";
     ASSERT_EQ(outcomes.failures.size(), 1u);
     EXPECT_NE(outcomes.failures[0].find("imeout"), std::string::npos) << outcomes.failures[0];
-    EXPECT_GT(frames, 20) << "frames kept running while the peer was silent";
 }
 
 TEST(HttpRequestBeforeStart, NothingIsSentAndOnFailGetsTheReasonAtOnce) {
@@ -137,7 +144,7 @@ TEST(HttpRequestBeforeStart, NothingIsSentAndOnFailGetsTheReasonAtOnce) {
 }
 
 TEST(HttpRequestToTheService, TheServicesLayerLogsInAndReportsToTheAnalyticsServiceThroughAFault) {
-    AnalyticsServer service({"--fault", "error", "--fault-seconds", "1"});
+    AnalyticsServer service({"--fault", "error"});
     ASSERT_TRUE(service.Running()) << service.Output();
     ServicesWorld world;
     world.Launch();
@@ -152,7 +159,7 @@ TEST(HttpRequestToTheService, TheServicesLayerLogsInAndReportsToTheAnalyticsServ
     ASSERT_TRUE(world.StepUntil([&] { return during.Count() > 0; }));
     EXPECT_EQ(during.failures, (std::vector<std::string>{"HTTP 500"}));
 
-    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    ASSERT_TRUE(service.EndFault()) << service.Output();
     Outcomes after, login;
     VxUtils::sendPostRequest(service.BaseUrl() + "ae/glevel", form(level), after.CallBack());
     VxUtils::sendPostRequest(service.BaseUrl() + "as/login/v2", form(R"({"app_id":"qm_zolvex_20250601","uuid":"u"})"),
