@@ -172,7 +172,7 @@ SettingStore::OpenResult SettingStore::OpenExisting(std::string* problem) {
 
     int rc = sqlite3_open_v2(m_Path.c_str(), &m_Db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) return fail(rc, "cannot open");
-    sqlite3_busy_timeout(m_Db, kBusyTimeoutMs);
+    ApplyBusyWait(m_Db);
 
     {
         Statement check;
@@ -275,7 +275,7 @@ SettingStore::Rows SettingStore::Salvage() const {
     std::map<sqlite3_int64, std::pair<std::string, Value>> byRow;
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(m_Path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        ApplyBusyWait(db);
         for (const char* sql : {"SELECT rowid, key, type, value FROM kv ORDER BY rowid",
                                 "SELECT rowid, key, type, value FROM kv ORDER BY rowid DESC"}) {
             Statement rows;
@@ -299,7 +299,7 @@ bool SettingStore::CreateFresh() {
     int rc = sqlite3_open_v2(m_Path.c_str(), &m_Db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     std::string problem;
     if (rc == SQLITE_OK) {
-        sqlite3_busy_timeout(m_Db, kBusyTimeoutMs);
+        ApplyBusyWait(m_Db);
         if (!Exec(m_Db, kCreateTable)) {
             problem = sqlite3_errmsg(m_Db);
         } else if (PrepareStatements(&problem)) {
@@ -342,6 +342,21 @@ bool SettingStore::MoveAside(std::string* aside, std::string* problem) const {
     }
     *aside = candidate;
     return true;
+}
+
+void SettingStore::SetBusyWait(BusyWait wait) {
+    m_BusyWait = std::move(wait);
+    if (m_Db) ApplyBusyWait(m_Db);
+}
+
+void SettingStore::ApplyBusyWait(sqlite3* db) const {
+    if (!m_BusyWait) {
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        return;
+    }
+    sqlite3_busy_handler(
+        db, [](void* wait, int waits) { return (*static_cast<const BusyWait*>(wait))(waits) ? 1 : 0; },
+        const_cast<BusyWait*>(&m_BusyWait));
 }
 
 void SettingStore::CloseDatabase() {

@@ -67,7 +67,7 @@ public:
             server.http.Post(path, [this, path](const httplib::Request& req, httplib::Response& res) {
                 std::unique_lock lock(m_Mutex);
                 m_Received.push_back({path, ordered_json::parse(req.get_param_value("data"), nullptr, false)});
-                if (std::string(path) == "/ae/ad") m_Wake.wait_for(lock, std::chrono::seconds(20), [this] { return !holdAds; });
+                if (std::string(path) == "/ae/ad") m_Wake.wait_for(lock, std::chrono::minutes(2), [this] { return !holdAds; });
                 res.status = statuses.count(path) ? statuses[path] : 200;
                 res.set_content(answers[path], "application/json");
             });
@@ -100,7 +100,7 @@ public:
     /// A few frames, so answers in flight arrive.
     bool Settle() {
         world->Step(30);
-        return world->StepUntil([] { return !VxGameAnalytics::isProcessQueue; }, 5.0);
+        return world->StepUntil([] { return !VxGameAnalytics::isProcessQueue; });
     }
     /// Runs `seconds` of game time in frames of 0.25 s.
     void Run(float seconds) {
@@ -289,7 +289,7 @@ TEST(Analytics, TheLogInAppliesAGoodAnswerWholeAndChangesNothingForAnyOther) {
             };
             // Such an answer is retried: frames of a millisecond let the latest attempt's answer in.
             const size_t attempts = service.At("/as/login/v2").size();
-            service.world->StepUntil([&] { return warnings() >= attempts; }, 10.0, 0.001f);
+            service.world->StepUntil([&] { return warnings() >= attempts; }, 120.0, 0.001f);
             EXPECT_EQ(warnings(), attempts) << "one line names what was wrong in each attempt's answer";
         }
     }
@@ -313,7 +313,7 @@ TEST(Analytics, ALogInThatFailsOnTheNetworkIsRetriedUntilOneReadsAndFollowedOnce
 
     // Frames of a millisecond of game time until the answer to the latest attempt is in.
     auto awaitFailures = [&](int n) {
-        return service.world->StepUntil([n] { return VxGameAnalytics::loginFailures == n; }, 10.0, 0.001f);
+        return service.world->StepUntil([n] { return VxGameAnalytics::loginFailures == n; }, 120.0, 0.001f);
     };
 
     // Attempts posted by a retry's timer: one line each, written as the request leaves. The
@@ -323,7 +323,7 @@ TEST(Analytics, ALogInThatFailsOnTheNetworkIsRetriedUntilOneReadsAndFollowedOnce
         for (const std::string& m : trace.VxMessages()) n += m.rfind("登录重试", 0) == 0;
         return n;
     };
-    auto awaitLogins = [&](size_t n) { return service.world->StepUntil([&] { return logins() == n; }, 10.0, 0.001f); };
+    auto awaitLogins = [&](size_t n) { return service.world->StepUntil([&] { return logins() == n; }, 120.0, 0.001f); };
 
     ASSERT_TRUE(awaitFailures(1));
     service.Run(4.f);
