@@ -77,8 +77,7 @@ std::string OneLine(const std::string& text, int maxLines) {
     return start < text.size() ? line + "; ..." : line;
 }
 
-std::string Timestamp() {
-    std::time_t now = std::time(nullptr);
+std::string Timestamp(std::time_t now) {
     std::tm local{};
     localtime_r(&now, &local);
     char text[32];
@@ -325,7 +324,7 @@ bool SettingStore::PrepareStatements(std::string* problem) {
 
 bool SettingStore::MoveAside(std::string* aside, std::string* problem) const {
     std::error_code ec;
-    std::string base = m_Path + ".damaged-" + Timestamp();
+    std::string base = m_Path + ".damaged-" + Timestamp(m_Clock ? m_Clock() : std::time(nullptr));
     std::string candidate = base;
     for (int n = 1; fs::exists(candidate, ec) || fs::exists(candidate + "-journal", ec); ++n) {
         candidate = base + "-" + std::to_string(n);

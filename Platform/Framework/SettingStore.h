@@ -26,6 +26,7 @@
 // - When no database can be created at all, the store works in memory only and Save logs and
 //   returns false.
 
+#include <ctime>
 #include <functional>
 #include <map>
 #include <set>
@@ -46,6 +47,8 @@ public:
     /// true tries the statement again, false gives it up (the store then makes its next attempt,
     /// as Load and Save say).
     using BusyWait = std::function<bool(int waits)>;
+    /// The clock that stamps the name of a damaged file moved aside (seconds since the epoch).
+    using Clock = std::function<std::time_t()>;
 
     SettingStore() = default;
     /// Closes the database without saving: unsaved changes are dropped.
@@ -97,6 +100,8 @@ public:
     /// Sets how the store waits on a locked file, for the open database and every later one; an
     /// empty function restores the default (SQLite's busy timeout, half a second a statement).
     void SetBusyWait(BusyWait wait);
+    /// Sets the clock for the names of damaged files; an empty function restores the system clock.
+    void SetClock(Clock clock) { m_Clock = std::move(clock); }
 
     /// The path given to the last Load (empty before the first).
     const std::string& Path() const { return m_Path; }
@@ -133,6 +138,7 @@ private:
     std::string m_Path;
     sqlite3* m_Db = nullptr;
     BusyWait m_BusyWait;
+    Clock m_Clock;
     sqlite3_stmt* m_Upsert = nullptr;
     sqlite3_stmt* m_Delete = nullptr;
     Rows m_Values;

@@ -217,19 +217,17 @@ TEST_F(SettingStoreTest, DamagedFileIsMovedAsideUntouchedAndStoreStartsEmpty) {
 
 TEST_F(SettingStoreTest, MovingAsideNeverOverwritesAnEarlierDamagedCopy) {
     std::string path = dir.File("settings.db");
-    // Occupy the names of this second and the next ones, so the counter suffix must be used.
-    std::time_t now = std::time(nullptr);
-    for (int s = 0; s < 3; ++s) {
-        std::time_t t = now + s;
-        std::tm local{};
-        localtime_r(&t, &local);
-        char stamp[32];
-        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-        WriteFileBytes(path + ".damaged-" + stamp, "earlier");
-    }
+    // Occupy the name of the store's second, so the counter suffix must be used.
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    for (const char* suffix : {"", "-journal", "-2"}) WriteFileBytes(path + ".damaged-" + stamp + suffix, "earlier");
     WriteFileBytes(path, "garbage garbage garbage garbage");
 
     SettingStore store;
+    store.SetClock([now] { return now; });
     store.Load(path);
 
     auto aside = FilesStartingWith(dir.Path(), "settings.db.damaged-");
