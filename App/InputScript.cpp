@@ -88,7 +88,9 @@ bool ParseInputScript(const std::string& text, std::vector<ScriptAction>& action
             action.kind = verb == "background" ? ScriptAction::Kind::Background : ScriptAction::Kind::Foreground;
         } else if (verb == "key" || verb == "click" || verb == "wait") {
             if (rest.size() != 1) return fail("'" + verb + "' needs one name");
-            action.kind = verb == "key" ? ScriptAction::Kind::Key : verb == "click" ? ScriptAction::Kind::Click : ScriptAction::Kind::Wait;
+            action.kind = verb == "key"     ? ScriptAction::Kind::Key
+                          : verb == "click" ? ScriptAction::Kind::Click
+                                            : ScriptAction::Kind::Wait;
             action.name = rest[0];
             if (action.kind == ScriptAction::Kind::Key)
                 for (char& c : action.name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

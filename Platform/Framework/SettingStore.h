@@ -19,10 +19,11 @@
 //   warning naming the key; the rest of the file loads. The row stays on disk until that key is
 //   set again or every setting is removed.
 // - A file another program holds locked is waited for (SQLite's busy timeout, or the wait set
-//   with SetBusyWait, then a few more attempts). One still locked after that is logged; the store starts empty, writes nothing and
-//   tries to read the file again at every Save. Once it reads, the file's values replace the ones
-//   set meanwhile (those were built on defaults), keys the file lacks keep the session's values,
-//   and ReadCount() goes up so callers can take the saved values again.
+//   with SetBusyWait, then a few more attempts). One still locked after that is logged; the
+//   store starts empty, writes nothing and tries to read the file again at every Save. Once it
+//   reads, the file's values replace the ones set meanwhile (those were built on defaults), keys
+//   the file lacks keep the session's values, and ReadCount() goes up so callers can take the
+//   saved values again.
 // - When no database can be created at all, the store works in memory only and Save logs and
 //   returns false.
 
