@@ -51,7 +51,7 @@ IconRun TapBothIcons(TempDir& dir, const AnalyticsServer& service) {
     }
     WriteFileBytes(dir.File("taps.txt"), kScript);
     // The click's report reaches the service in wall-clock time: the run goes on until it has.
-    ZolvexProcess game({"--headless", "--host", "other", "--frames", "1500000", "--analytics-url", service.BaseUrl(), "--script",
+    ZolvexProcess game({"--headless", "--host", "other", "--frames", "1000000", "--analytics-url", service.BaseUrl(), "--script",
                         dir.File("taps.txt"), "--data-dir", dir.File("data"), "--trace", dir.File("t.jsonl")},
                        dir.File("out.txt"));
     TraceFollower live(dir.File("t.jsonl"));

@@ -123,7 +123,7 @@ TEST(HostRun, OnAndroidARefusedNitroVideoLeavesTheRaceRunning) {
     // The stand-in answers in wall-clock time, after however many frames that takes: the run goes
     // on until the race has finished.
     std::string trace = dir.File("t.jsonl");
-    ZolvexProcess game({"--headless", "--frames", "1500000", "--host", "android", "--data-dir", dir.File("data"), "--trace",
+    ZolvexProcess game({"--headless", "--frames", "1000000", "--host", "android", "--data-dir", dir.File("data"), "--trace",
                         trace, "--script", dir.File("s.txt")},
                        dir.File("out.txt"), {"ZOLVEX_HOST_VIDEO=fail", "ZOLVEX_HOST_VIDEO_DELAY=1"});
     TraceFollower live(trace);

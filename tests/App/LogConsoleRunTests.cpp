@@ -64,7 +64,7 @@ ConsoleRun RunUntilShownAgain(const TempDir& dir, const std::vector<std::string>
     WriteFileBytes(dir.File("console.txt"), kScriptOnceSwitchedOn);
     ConsoleRun result;
     std::string trace = dir.File("t.jsonl");
-    std::vector<std::string> all = {"--headless",     "--autoplay", "--frames", "1500000",  "--data-dir",
+    std::vector<std::string> all = {"--headless",     "--autoplay", "--frames", "1000000",  "--data-dir",
                                     dir.File("data"), "--trace",    trace,      "--script", dir.File("console.txt")};
     all.insert(all.end(), args.begin(), args.end());
     ZolvexProcess game(all, dir.File("out.txt"));

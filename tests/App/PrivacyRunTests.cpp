@@ -56,7 +56,7 @@ TEST(PrivacyRun, TheFirstRunShowsThePolicyFromTheServiceAndAcceptsAndTheNextRunA
     std::string common = " --headless --analytics-url " + service.BaseUrl() + " --data-dir " + dir.File("data");
     {
         ZolvexProcess game({"--headless", "--analytics-url", service.BaseUrl(), "--data-dir", dir.File("data"), "--frames",
-                            "1500000", "--script", dir.File("accept.txt"), "--trace", dir.File("1.jsonl")},
+                            "1000000", "--script", dir.File("accept.txt"), "--trace", dir.File("1.jsonl")},
                            dir.File("1.txt"));
         ASSERT_TRUE(game.Started());
         TraceFollower live(dir.File("1.jsonl"));
