@@ -37,11 +37,7 @@ inline int ClosedLoopbackPort() {
 class LocalHttpServer {
 public:
     LocalHttpServer() = default;
-    ~LocalHttpServer() {
-        Release();
-        http.stop();
-        if (m_Thread.joinable()) m_Thread.join();
-    }
+    ~LocalHttpServer() { Stop(); }
     LocalHttpServer(const LocalHttpServer&) = delete;
     LocalHttpServer& operator=(const LocalHttpServer&) = delete;
 
@@ -52,6 +48,13 @@ public:
         // The socket listens from the bind on; the wait is for the loop, which a stop before it
         // starts would not end.
         while (!http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    /// Lets stalled requests go and ends the server once every handler has returned. An owner
+    /// whose handlers use its own members calls this before those members go.
+    void Stop() {
+        Release();
+        http.stop();
+        if (m_Thread.joinable()) m_Thread.join();
     }
     int Port() const { return m_Port; }
     std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_Port) + path; }

@@ -82,6 +82,7 @@ public:
     ~AnalyticsWorld() {
         ReleaseAds();
         world.reset();
+        server.Stop();  // the handlers use the members below the server
     }
 
     /// Every request received at `path`, in order.

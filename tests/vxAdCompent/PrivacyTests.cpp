@@ -60,9 +60,12 @@ struct PictureServer {
         server.Start();
     }
     ~PictureServer() {
-        std::lock_guard lock(mutex);
-        closing = true;
-        wake.notify_all();
+        {
+            std::lock_guard lock(mutex);
+            closing = true;
+            wake.notify_all();
+        }
+        server.Stop();  // the handlers use the members below the server
     }
     std::string Base() const { return server.Url("/img/"); }
     std::vector<std::string> Requested() {
