@@ -86,9 +86,11 @@ bool ParseInputScript(const std::string& text, std::vector<ScriptAction>& action
         } else if (verb == "background" || verb == "foreground") {
             if (!rest.empty()) return fail("'" + verb + "' takes nothing after it");
             action.kind = verb == "background" ? ScriptAction::Kind::Background : ScriptAction::Kind::Foreground;
-        } else if (verb == "key" || verb == "click") {
+        } else if (verb == "key" || verb == "click" || verb == "wait") {
             if (rest.size() != 1) return fail("'" + verb + "' needs one name");
-            action.kind = verb == "key" ? ScriptAction::Kind::Key : ScriptAction::Kind::Click;
+            action.kind = verb == "key"     ? ScriptAction::Kind::Key
+                          : verb == "click" ? ScriptAction::Kind::Click
+                                            : ScriptAction::Kind::Wait;
             action.name = rest[0];
             if (action.kind == ScriptAction::Kind::Key)
                 for (char& c : action.name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -114,7 +116,14 @@ InputScriptPlayer::InputScriptPlayer(Platform::Engine& engine, std::vector<Scrip
 
 void InputScriptPlayer::OnInput(float unscaledDelta) {
     m_Elapsed += unscaledDelta;
-    while (m_Next < m_Actions.size() && m_Actions[m_Next].time <= m_Elapsed + 1e-9) Play(m_Actions[m_Next++]);
+    while (m_Next < m_Actions.size() && m_Actions[m_Next].time <= m_Elapsed + 1e-9) {
+        const ScriptAction& action = m_Actions[m_Next];
+        if (action.kind == ScriptAction::Kind::Wait && !FindTopmostWidget(action.name)) {
+            m_Elapsed = action.time;  // the clock stands at the wait until the widget shows
+            return;
+        }
+        Play(m_Actions[m_Next++]);
+    }
 }
 
 void InputScriptPlayer::Play(const ScriptAction& action) {
@@ -145,6 +154,9 @@ void InputScriptPlayer::Play(const ScriptAction& action) {
                                     "' to click");
             break;
         }
+        case ScriptAction::Kind::Wait:
+            Platform::Trace::Emit("script.wait", {{"widget", action.name}, {"line", action.line}});
+            break;
         case ScriptAction::Kind::HostMessage:
             // Queued as the host queues its own: delivered to the services object in this frame's
             // host-message phase, which follows the input phase.

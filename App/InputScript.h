@@ -10,7 +10,11 @@
 //   5.0 hostmsg NAME TEXT  a message from the host application
 //   6.0 background       the application goes to the background (a minimised window)
 //   7.0 foreground       it comes back
-// Times are seconds of frame time since the start, in increasing order.
+//   8.0 wait NAME        hold the script until an active widget of that name shows (a picture
+//                        that arrives from the network, a button a remote switch brings): the
+//                        script's clock stands at 8.0 meanwhile, so the actions after it keep
+//                        their spacing from the moment the widget showed
+// Times are seconds of frame time since the start (less the time spent in waits), in increasing order.
 
 #include <string>
 #include <vector>
@@ -25,13 +29,13 @@ class GameObject;
 namespace App {
 
 struct ScriptAction {
-    enum class Kind { Down, Move, Up, Key, Click, HostMessage, Background, Foreground };
+    enum class Kind { Down, Move, Up, Key, Click, HostMessage, Background, Foreground, Wait };
     double time = 0.0;
     Kind kind = Kind::Up;
     Platform::Vector2 position{0.f};
     /// The pointer of a down, move or up: 0 the primary, 1 and up further fingers.
     int pointer = 0;
-    /// Key name, widget name or host message name.
+    /// Key name, widget name (click, wait) or host message name.
     std::string name;
     /// Host message text.
     std::string text;

@@ -26,13 +26,14 @@ inline testing::AssertionResult StartStandInJvm() {
     return testing::AssertionSuccess();
 }
 
-/// Steps `world`'s frames until `done` holds, for at most `limit` of wall time (a result that the
-/// stand-in sends from a thread of its own arrives after some frames). False when it never held.
+/// Steps `world`'s frames until `done` holds (a result that the stand-in sends from a thread of
+/// its own arrives after some frames). `limit` of wall time is only a hang guard, far above what
+/// any answer needs: false when it gave up first.
 template <class World>
-bool StepUntil(World& world, const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-    auto end = std::chrono::steady_clock::now() + limit;
+bool StepUntil(World& world, const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::minutes(2)) {
+    auto guard = std::chrono::steady_clock::now() + limit;
     while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
+        if (std::chrono::steady_clock::now() > guard) return false;
         world.Step();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

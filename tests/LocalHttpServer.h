@@ -1,7 +1,7 @@
 #pragma once
 // A real HTTP server on a free loopback port, in this process, for the suites that test HTTP
 // clients. Routes are cpp-httplib handlers; Stall() answers a path only once Release() is called
-// (or the server goes), so a test can hold a transfer open.
+// (or the server goes), so a test can hold a transfer open; Held() counts the requests it holds.
 //
 //   LocalHttpServer server;
 //   server.http.Get("/ok", [](auto&, auto& res) { res.set_content("hi", "text/plain"); });
@@ -37,11 +37,7 @@ inline int ClosedLoopbackPort() {
 class LocalHttpServer {
 public:
     LocalHttpServer() = default;
-    ~LocalHttpServer() {
-        Release();
-        http.stop();
-        if (m_Thread.joinable()) m_Thread.join();
-    }
+    ~LocalHttpServer() { Stop(); }
     LocalHttpServer(const LocalHttpServer&) = delete;
     LocalHttpServer& operator=(const LocalHttpServer&) = delete;
 
@@ -53,10 +49,18 @@ public:
         // starts would not end.
         while (!http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    /// Lets stalled requests go and ends the server once every handler has returned. An owner
+    /// whose handlers use its own members calls this before those members go.
+    void Stop() {
+        Release();
+        http.stop();
+        if (m_Thread.joinable()) m_Thread.join();
+    }
     int Port() const { return m_Port; }
     std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_Port) + path; }
 
-    /// Holds every request to `path` without an answer until Release() (at most 20 s).
+    /// Holds every request to `path` without an answer until Release() (a hang guard lets it go
+    /// after two minutes), then answers 503.
     void Stall(const std::string& path) {
         http.Post(path, [this](const httplib::Request&, httplib::Response& res) { Hold(res); });
         http.Get(path, [this](const httplib::Request&, httplib::Response& res) { Hold(res); });
@@ -66,13 +70,20 @@ public:
         m_Released = true;
         m_Wake.notify_all();
     }
+    /// Requests a stalled path is holding now.
+    int Held() {
+        std::lock_guard lock(m_Mutex);
+        return m_Held;
+    }
 
     httplib::Server http;
 
 private:
     void Hold(httplib::Response& res) {
         std::unique_lock lock(m_Mutex);
-        m_Wake.wait_for(lock, std::chrono::seconds(20), [this] { return m_Released; });
+        ++m_Held;
+        m_Wake.wait_for(lock, std::chrono::minutes(2), [this] { return m_Released; });
+        --m_Held;
         res.status = 503;
     }
 
@@ -81,4 +92,5 @@ private:
     std::mutex m_Mutex;
     std::condition_variable m_Wake;
     bool m_Released = false;
+    int m_Held = 0;
 };

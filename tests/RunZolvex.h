@@ -62,16 +62,22 @@ inline pid_t SpawnZolvexQuietly(std::vector<std::string> args) {
 ///     ZolvexRun run = game.Stop();      // SIGTERM, then the exit status and the output
 class ZolvexProcess {
 public:
-    ZolvexProcess(std::vector<std::string> args, const std::string& outputPath) : m_OutputPath(outputPath) {
+    /// `environment`: "NAME=value" entries the process gets beside this one's environment.
+    ZolvexProcess(std::vector<std::string> args, const std::string& outputPath, std::vector<std::string> environment = {})
+        : m_OutputPath(outputPath) {
         args.insert(args.begin(), ZOLVEX_BINARY);
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
+        std::vector<char*> envp;
+        for (std::string& e : environment) envp.push_back(e.data());
+        for (char** e = environ; *e; ++e) envp.push_back(*e);
+        envp.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        if (posix_spawn(&m_Pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) m_Pid = 0;
+        if (posix_spawn(&m_Pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) m_Pid = 0;
         posix_spawn_file_actions_destroy(&actions);
     }
     ~ZolvexProcess() { End(SIGKILL); }

@@ -77,8 +77,7 @@ std::string OneLine(const std::string& text, int maxLines) {
     return start < text.size() ? line + "; ..." : line;
 }
 
-std::string Timestamp() {
-    std::time_t now = std::time(nullptr);
+std::string Timestamp(std::time_t now) {
     std::tm local{};
     localtime_r(&now, &local);
     char text[32];
@@ -172,7 +171,7 @@ SettingStore::OpenResult SettingStore::OpenExisting(std::string* problem) {
 
     int rc = sqlite3_open_v2(m_Path.c_str(), &m_Db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) return fail(rc, "cannot open");
-    sqlite3_busy_timeout(m_Db, kBusyTimeoutMs);
+    ApplyBusyWait(m_Db);
 
     {
         Statement check;
@@ -275,7 +274,7 @@ SettingStore::Rows SettingStore::Salvage() const {
     std::map<sqlite3_int64, std::pair<std::string, Value>> byRow;
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(m_Path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        ApplyBusyWait(db);
         for (const char* sql : {"SELECT rowid, key, type, value FROM kv ORDER BY rowid",
                                 "SELECT rowid, key, type, value FROM kv ORDER BY rowid DESC"}) {
             Statement rows;
@@ -299,7 +298,7 @@ bool SettingStore::CreateFresh() {
     int rc = sqlite3_open_v2(m_Path.c_str(), &m_Db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     std::string problem;
     if (rc == SQLITE_OK) {
-        sqlite3_busy_timeout(m_Db, kBusyTimeoutMs);
+        ApplyBusyWait(m_Db);
         if (!Exec(m_Db, kCreateTable)) {
             problem = sqlite3_errmsg(m_Db);
         } else if (PrepareStatements(&problem)) {
@@ -325,7 +324,7 @@ bool SettingStore::PrepareStatements(std::string* problem) {
 
 bool SettingStore::MoveAside(std::string* aside, std::string* problem) const {
     std::error_code ec;
-    std::string base = m_Path + ".damaged-" + Timestamp();
+    std::string base = m_Path + ".damaged-" + Timestamp(m_Clock ? m_Clock() : std::time(nullptr));
     std::string candidate = base;
     for (int n = 1; fs::exists(candidate, ec) || fs::exists(candidate + "-journal", ec); ++n) {
         candidate = base + "-" + std::to_string(n);
@@ -342,6 +341,21 @@ bool SettingStore::MoveAside(std::string* aside, std::string* problem) const {
     }
     *aside = candidate;
     return true;
+}
+
+void SettingStore::SetBusyWait(BusyWait wait) {
+    m_BusyWait = std::move(wait);
+    if (m_Db) ApplyBusyWait(m_Db);
+}
+
+void SettingStore::ApplyBusyWait(sqlite3* db) const {
+    if (!m_BusyWait) {
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        return;
+    }
+    sqlite3_busy_handler(
+        db, [](void* wait, int waits) { return (*static_cast<const BusyWait*>(wait))(waits) ? 1 : 0; },
+        const_cast<BusyWait*>(&m_BusyWait));
 }
 
 void SettingStore::CloseDatabase() {

@@ -18,14 +18,17 @@
 // - A single row whose type and value do not match (or whose type is unknown) is skipped with a
 //   warning naming the key; the rest of the file loads. The row stays on disk until that key is
 //   set again or every setting is removed.
-// - A file another program holds locked is waited for (SQLite's busy timeout, then a few more
-//   attempts). One still locked after that is logged; the store starts empty, writes nothing and
-//   tries to read the file again at every Save. Once it reads, the file's values replace the ones
-//   set meanwhile (those were built on defaults), keys the file lacks keep the session's values,
-//   and ReadCount() goes up so callers can take the saved values again.
+// - A file another program holds locked is waited for (SQLite's busy timeout, or the wait set
+//   with SetBusyWait, then a few more attempts). One still locked after that is logged; the
+//   store starts empty, writes nothing and tries to read the file again at every Save. Once it
+//   reads, the file's values replace the ones set meanwhile (those were built on defaults), keys
+//   the file lacks keep the session's values, and ReadCount() goes up so callers can take the
+//   saved values again.
 // - When no database can be created at all, the store works in memory only and Save logs and
 //   returns false.
 
+#include <ctime>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -40,6 +43,14 @@ namespace Platform {
 
 class SettingStore {
 public:
+    /// How the store waits while another program holds its file locked: called each time a
+    /// statement finds the file busy, with how many times it was called before for that statement;
+    /// true tries the statement again, false gives it up (the store then makes its next attempt,
+    /// as Load and Save say).
+    using BusyWait = std::function<bool(int waits)>;
+    /// The clock that stamps the name of a damaged file moved aside (seconds since the epoch).
+    using Clock = std::function<std::time_t()>;
+
     SettingStore() = default;
     /// Closes the database without saving: unsaved changes are dropped.
     ~SettingStore();
@@ -87,6 +98,12 @@ public:
     /// Number of keys held.
     int Count() const;
 
+    /// Sets how the store waits on a locked file, for the open database and every later one; an
+    /// empty function restores the default (SQLite's busy timeout, half a second a statement).
+    void SetBusyWait(BusyWait wait);
+    /// Sets the clock for the names of damaged files; an empty function restores the system clock.
+    void SetClock(Clock clock) { m_Clock = std::move(clock); }
+
     /// The path given to the last Load (empty before the first).
     const std::string& Path() const { return m_Path; }
     /// True when a database file backs the store (Save can succeed).
@@ -114,12 +131,15 @@ private:
     bool ReadWaitingFile();
     bool MoveAside(std::string* aside, std::string* problem) const;
     void CloseDatabase();
+    void ApplyBusyWait(sqlite3* db) const;
     void Put(std::string_view key, Value value);
     const Value* Find(std::string_view key) const;
     void WarnMismatch(std::string_view key, const Value& stored, const char* wanted) const;
 
     std::string m_Path;
     sqlite3* m_Db = nullptr;
+    BusyWait m_BusyWait;
+    Clock m_Clock;
     sqlite3_stmt* m_Upsert = nullptr;
     sqlite3_stmt* m_Delete = nullptr;
     Rows m_Values;

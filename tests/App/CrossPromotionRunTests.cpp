@@ -17,12 +17,25 @@
 namespace {
 
 // The pictures of the two icons on the 540 x 960 headless screen, y from the bottom: the first
-// carries an app id, the second none (tools/make_screens.py).
+// carries an app id, the second none (tools/make_screens.py). The wait for the main menu's
+// garage button, there all along, marks in the trace that the script has played.
 constexpr const char* kScript = R"(3.0 down 476 683
 3.1 up
 3.5 down 476 541
 3.6 up
+4.0 wait GarageButton
 )";
+
+// Whether the script has played and every request to the service has had its answer.
+bool TapsPlayedAndAnswered(const TraceLog& trace, const std::string& serviceUrl) {
+    if (trace.Named("script.wait").empty()) return false;
+    auto toService = [&](const char* event) {
+        size_t n = 0;
+        for (const TraceEvent& e : trace.Named(event)) n += e.value("url", "").rfind(serviceUrl, 0) == 0;
+        return n;
+    };
+    return toService("http.done") == toService("http.request");
+}
 
 struct IconRun {
     TraceFile trace;
@@ -37,8 +50,14 @@ IconRun TapBothIcons(TempDir& dir, const AnalyticsServer& service) {
         EXPECT_TRUE(seed.Save());
     }
     WriteFileBytes(dir.File("taps.txt"), kScript);
-    ZolvexRun run = RunZolvex("--headless --host other --frames 330 --analytics-url " + service.BaseUrl() + " --script " +
-                              dir.File("taps.txt") + " --data-dir " + dir.File("data") + " --trace " + dir.File("t.jsonl"));
+    // The click's report reaches the service in wall-clock time: the run goes on until it has.
+    ZolvexProcess game({"--headless", "--host", "other", "--frames", "1000000", "--analytics-url", service.BaseUrl(), "--script",
+                        dir.File("taps.txt"), "--data-dir", dir.File("data"), "--trace", dir.File("t.jsonl")},
+                       dir.File("out.txt"));
+    TraceFollower live(dir.File("t.jsonl"));
+    bool answered = live.WaitFor([&] { return TapsPlayedAndAnswered(live, service.BaseUrl()); }, [&] { return game.Running(); });
+    ZolvexRun run = game.Stop();
+    EXPECT_TRUE(answered) << "the taps were not played, or the service did not answer: " << run.output;
     EXPECT_EQ(run.status, 0) << run.output;
     return {TraceFile(dir.File("t.jsonl")), run.status};
 }

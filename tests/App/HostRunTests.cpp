@@ -106,7 +106,7 @@ TEST(HostRun, AndroidWithoutAJavaRuntimeStopsWithTheReason) {
 }  // namespace
 
 // The stand-in refuses the video the empty nitro button asks for: the race, frozen while the
-// video plays, runs on after the refusal.
+// video plays, runs on after the refusal to its finish.
 TEST(HostRun, OnAndroidARefusedNitroVideoLeavesTheRaceRunning) {
     ASSERT_TRUE(StartStandInJvm()) << "the run below needs the same JVM and stand-in";
     TempDir dir;
@@ -120,13 +120,18 @@ TEST(HostRun, OnAndroidARefusedNitroVideoLeavesTheRaceRunning) {
     WriteFileBytes(dir.File("s.txt"),
                    "1.5 down 270 430\n"  // start the race and keep accelerating
                    "3.0 click SpeedUpButton\n");
+    // The stand-in answers in wall-clock time, after however many frames that takes: the run goes
+    // on until the race has finished.
     std::string trace = dir.File("t.jsonl");
+    ZolvexProcess game({"--headless", "--frames", "1000000", "--host", "android", "--data-dir", dir.File("data"), "--trace",
+                        trace, "--script", dir.File("s.txt")},
+                       dir.File("out.txt"), {"ZOLVEX_HOST_VIDEO=fail", "ZOLVEX_HOST_VIDEO_DELAY=1"});
+    TraceFollower live(trace);
+    bool finished = live.WaitFor([&] { return !live.Named("race.finish").empty(); }, [&] { return game.Running(); });
     HostRun run;
-    run.run = RunZolvex("--headless --frames 1200 --host android --data-dir " + dir.File("data") + " --trace " + trace +
-                            " --script " + dir.File("s.txt"),
-                        "ZOLVEX_HOST_VIDEO=fail ZOLVEX_HOST_VIDEO_DELAY=1");
+    run.run = game.Stop();
+    ASSERT_TRUE(finished) << "the race never finished: " << run.run.output;
     run.events = TraceFile(trace).Events();
-    ASSERT_EQ(run.run.status, 0) << run.run.output;
     long video = run.IndexOf([](const auto& e) { return e["event"] == "host.call" && e["method"] == "showVideo"; });
     long answer = run.IndexOf([](const auto& e) { return e["event"] == "ad.reward" && e["ok"] == false; });
     ASSERT_GE(video, 0);

@@ -58,6 +58,8 @@ TEST(InputScript, BadLinesAreNamed) {
         {"1 up\n0.5 up", "line 2: times must not go backwards"},
         {"1 jump", "unknown action 'jump'"},
         {"1 click", "one name"},
+        {"1 wait", "one name"},
+        {"1 wait A B", "one name"},
         {"-1 up", "0 or more"},
         {"1 up now", "nothing after"},
         {"1 down 1 2 10", "finger number from 0 to 9"},
@@ -86,6 +88,29 @@ TEST(InputScript, ClicksTheNamedWidgetOfTheOpenScreen) {
     EXPECT_EQ(player.Remaining(), 0u);
     EXPECT_TRUE(Zolvex::UIExtension::HasUIForm(Zolvex::UIFormId::GarageUIPanel));
     EXPECT_TRUE(capture.Contains({"line 2", "NoSuchWidget"}));
+}
+
+// A wait holds the script's clock until its widget shows: the click set half a second after it
+// comes half a second after the main menu opened, however long the menu took.
+TEST(InputScript, AWaitHoldsTheLaterActionsUntilItsWidgetShows) {
+    GameWorld world;
+    std::vector<App::ScriptAction> actions;
+    std::string error;
+    ASSERT_TRUE(App::ParseInputScript("0.1 wait GarageButton\n0.6 click GarageButton\n", actions, error)) << error;
+    EXPECT_EQ(actions[0].kind, App::ScriptAction::Kind::Wait);
+    App::InputScriptPlayer player(*world.engine, actions);
+    int frames = 0;
+    ASSERT_TRUE(world.RunUntil([&] {
+        ++frames;
+        return App::FindTopmostWidget("GarageButton") != nullptr;
+    }));
+    ASSERT_GT(frames, 36) << "the menu opens after the click's own time, so only the wait can keep it";
+    world.Step(28);
+    EXPECT_EQ(player.Remaining(), 1u) << "the click keeps its half second from the menu's opening";
+    EXPECT_FALSE(Zolvex::UIExtension::HasUIForm(Zolvex::UIFormId::GarageUIPanel));
+    world.Step(4);
+    EXPECT_EQ(player.Remaining(), 0u);
+    EXPECT_TRUE(Zolvex::UIExtension::HasUIForm(Zolvex::UIFormId::GarageUIPanel));
 }
 
 // The accelerator held with the first finger, nitro tapped with a second: the boost starts and

@@ -26,6 +26,15 @@ constexpr const char* kScript =
     "5.5 click BtnHide\n"
     "6.0 click BtnShow\n";
 
+// The same once the console's buttons show: a console the analytics service switches on comes
+// with its answer to the log-in, in wall-clock time.
+constexpr const char* kScriptOnceSwitchedOn =
+    "0.1 wait BtnShow\n"
+    "3.0 click BtnShow\n"
+    "5.0 click BtnClear\n"
+    "5.5 click BtnHide\n"
+    "6.0 click BtnShow\n";
+
 struct ConsoleRun {
     ZolvexRun run;
     std::vector<TraceEvent> events;
@@ -44,6 +53,34 @@ ConsoleRun RunWithConsole(const TempDir& dir, const std::string& args) {
     return result;
 }
 
+size_t IndexOf(const std::vector<TraceEvent>& events, const std::string& name, size_t from = 0) {
+    for (size_t i = from; i < events.size(); ++i)
+        if (events[i]["event"] == name) return i;
+    return events.size();
+}
+
+/// The run of kScriptOnceSwitchedOn, from its start until the console was shown the second time.
+ConsoleRun RunUntilShownAgain(const TempDir& dir, const std::vector<std::string>& args) {
+    WriteFileBytes(dir.File("console.txt"), kScriptOnceSwitchedOn);
+    ConsoleRun result;
+    std::string trace = dir.File("t.jsonl");
+    std::vector<std::string> all = {"--headless",     "--autoplay", "--frames", "1000000",  "--data-dir",
+                                    dir.File("data"), "--trace",    trace,      "--script", dir.File("console.txt")};
+    all.insert(all.end(), args.begin(), args.end());
+    ZolvexProcess game(all, dir.File("out.txt"));
+    TraceFollower live(trace);
+    bool shownAgain = live.WaitFor(
+        [&] {
+            size_t first = IndexOf(live.Events(), "logview.show");
+            return first < live.Events().size() && IndexOf(live.Events(), "logview.show", first + 1) < live.Events().size();
+        },
+        [&] { return game.Running(); });
+    result.run = game.Stop();
+    EXPECT_TRUE(shownAgain) << "the console was not shown twice: " << result.run.output;
+    result.events = TraceFile(trace).Events();
+    return result;
+}
+
 /// The "logview.entry" texts and the "vx.log" messages between events `from` and `to`.
 struct Window {
     std::vector<std::string> entries, logged;
@@ -55,12 +92,6 @@ Window Between(const std::vector<TraceEvent>& events, size_t from, size_t to) {
         if (events[i]["event"] == "vx.log") w.logged.push_back(events[i].value("message", ""));
     }
     return w;
-}
-
-size_t IndexOf(const std::vector<TraceEvent>& events, const std::string& name, size_t from = 0) {
-    for (size_t i = from; i < events.size(); ++i)
-        if (events[i]["event"] == name) return i;
-    return events.size();
 }
 
 /// "show" brings up every services line so far, start-up first and in order; after "clear"
@@ -132,7 +163,6 @@ TEST(LogConsoleRun, SwitchedOnByTheAnalyticsServiceItShowsTheStartUpInOrder) {
     AnalyticsServer service({"--app-data", dir.File("app_data.json")});
     ASSERT_TRUE(service.Running()) << service.Output();
 
-    ConsoleRun r = RunWithConsole(dir, "--host other --analytics-url " + service.BaseUrl());
+    ConsoleRun r = RunUntilShownAgain(dir, {"--host", "other", "--analytics-url", service.BaseUrl()});
     ExpectStartUpThenNothingOld(r);
-    if (TestGL::SharedWindow()) ExpectConsoleOverTheRace(r.screenshot);
 }

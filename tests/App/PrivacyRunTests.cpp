@@ -32,7 +32,7 @@ std::string ConsentRow(const std::string& path) {
     return out;
 }
 
-bool Logged(const TraceFile& trace, const std::string& message) {
+bool Logged(const TraceLog& trace, const std::string& message) {
     for (const TraceEvent& e : trace.Named("vx.log"))
         if (e.value("message", "") == message) return true;
     return false;
@@ -50,15 +50,22 @@ TEST(PrivacyRun, TheFirstRunShowsThePolicyFromTheServiceAndAcceptsAndTheNextRunA
     AnalyticsServer service({"--privacy-dir", kPictures});
     ASSERT_TRUE(service.Running()) << service.Output();
     TempDir dir;
-    WriteFileBytes(dir.File("accept.txt"), "0.5 click linkDesc\n3.0 click BtnOK\n");
+    // The pictures arrive in wall-clock time: the script waits for the accept button, which the
+    // policy shows once every picture has ended, and the run goes on until the panel has closed.
+    WriteFileBytes(dir.File("accept.txt"), "0.5 click linkDesc\n0.6 wait BtnOK\n1.0 click BtnOK\n");
     std::string common = " --headless --analytics-url " + service.BaseUrl() + " --data-dir " + dir.File("data");
-    // The pictures arrive in wall-clock time: the silent OpenAL device keeps this run to the
-    // wall clock, so the policy has the 2.5 s a player would give it before accepting.
-    ZolvexRun first =
-        RunZolvex(common + " --audio openal --frames 200 --script " + dir.File("accept.txt") + " --trace " + dir.File("1.jsonl"),
-                  "ALSOFT_DRIVERS=null");
-    ASSERT_EQ(first.status, 0) << first.output;
-    EXPECT_EQ(first.output.find("no active widget"), std::string::npos) << first.output;
+    {
+        ZolvexProcess game({"--headless", "--analytics-url", service.BaseUrl(), "--data-dir", dir.File("data"), "--frames",
+                            "1000000", "--script", dir.File("accept.txt"), "--trace", dir.File("1.jsonl")},
+                           dir.File("1.txt"));
+        ASSERT_TRUE(game.Started());
+        TraceFollower live(dir.File("1.jsonl"));
+        bool closed = live.WaitFor([&] { return Logged(live, "隐私弹窗关闭！ "); }, [&] { return game.Running(); });
+        ZolvexRun first = game.Stop();
+        ASSERT_TRUE(closed) << "the panel never closed: " << first.output;
+        ASSERT_EQ(first.status, 0) << first.output;
+        EXPECT_EQ(first.output.find("no active widget"), std::string::npos) << first.output;
+    }
 
     TraceFile trace(dir.File("1.jsonl"));
     EXPECT_TRUE(Logged(trace, "[showPrivacyPanel] #privacyIsOk=-1"));

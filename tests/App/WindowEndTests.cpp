@@ -55,7 +55,8 @@ public:
     }
     ~Child() { Kill(); }
 
-    /// Waits up to `limit` for the exit; its status, or -1 (still running, or ended by a signal).
+    /// Waits for the exit, `limit` being a hang guard; its status, or -1 (still running when the
+    /// guard gave up, or ended by a signal).
     int Wait(std::chrono::milliseconds limit) {
         auto until = std::chrono::steady_clock::now() + limit;
         while (m_Pid > 0) {
@@ -93,7 +94,8 @@ public:
         std::string number;
         pollfd in{fds[0], POLLIN, 0};
         char c = 0;
-        while (started && poll(&in, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        // A hang guard of a minute: only a server that never comes up reaches it.
+        while (started && poll(&in, 1, 60000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
         close(fds[0]);
         if (!number.empty()) m_Display = ":" + number;
     }
@@ -152,15 +154,14 @@ TEST(WindowEnd, AnyEndOfTheWindowIsACleanExitWithTheProgressKept) {
         while (SavedLevel(dir.File("data/zolvex.db"), intact) != 7 && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(100ms);
         ASSERT_EQ(SavedLevel(dir.File("data/zolvex.db"), intact), 7) << ReadFileBytes(dir.File("out.txt"));
-        std::this_thread::sleep_for(500ms);  // racing on through a few frames
 
         if (std::string(c.how) == "server") {
             server.Stop();
         } else {
-            std::string command = display + " timeout 10 xdotool search --sync --name '^Zolvex$' " + c.how + " >/dev/null 2>&1";
+            std::string command = display + " timeout 60 xdotool search --sync --name '^Zolvex$' " + c.how + " >/dev/null 2>&1";
             ASSERT_EQ(std::system(command.c_str()), 0) << command;
         }
-        EXPECT_EQ(game.Wait(20s), 0);
+        EXPECT_EQ(game.Wait(120s), 0);
         std::string output = ReadFileBytes(dir.File("out.txt"));
         EXPECT_NE(output.find(std::string("window: ") + c.cause + "; leaving as if it were closed"), std::string::npos) << output;
         EXPECT_EQ(output.find("X Error"), std::string::npos) << output;

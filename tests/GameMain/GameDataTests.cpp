@@ -222,6 +222,7 @@ TEST_F(GameDataTest, ProgressLockedAtLaunchIsTakenAtTheFirstSaveThatReadsItNotOv
     ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
     SettingStore relaunched;
+    relaunched.SetBusyWait([](int) { return false; });  // the lock outlasts every attempt: no need to wait them out
     EXPECT_FALSE(relaunched.Load(path));
     GameEntry::Setting = &relaunched;
     GameData& data = GameData::Instance();

@@ -1,4 +1,5 @@
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -17,23 +18,26 @@ using Platform::WebRequestDef;
 
 namespace {
 
-// Updates the client as the frame loop does until every request has ended (10 s at most);
-// returns the number of updates it took.
-int UpdateUntilDone(HttpClient& client, const std::vector<std::shared_ptr<WebRequest>>& requests) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    int updates = 0;
-    auto allDone = [&] {
+// Updates the client as the frame loop does until `done` holds (a hang guard gives up after two
+// minutes); false when it never held.
+bool UpdateUntil(HttpClient& client, const std::function<bool()>& done) {
+    auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > guard) return false;
+        client.Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+// Updates the client until every request has ended.
+void UpdateUntilDone(HttpClient& client, const std::vector<std::shared_ptr<WebRequest>>& requests) {
+    EXPECT_TRUE(UpdateUntil(client, [&] {
         for (const auto& r : requests) {
             if (!r->isDone()) return false;
         }
         return true;
-    };
-    while (!allDone() && std::chrono::steady_clock::now() < deadline) {
-        client.Update();
-        ++updates;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return updates;
+    })) << "a request never ended";
 }
 
 struct HttpClientTest : ::testing::Test {
@@ -90,11 +94,19 @@ TEST_F(HttpClientTest, TransportFailuresAndRefusedUrlsEndWithAReason) {
 }
 
 TEST_F(HttpClientTest, AStalledPeerEndsAtTheTotalTimeOutWhileUpdatesKeepReturning) {
+    // A peer that holds the request says nothing for as long as the test likes: each update
+    // returns with the transfer still running.
+    auto held = client.Send({.url = server.Url("/stall"), .timeoutSeconds = 600});
+    ASSERT_TRUE(UpdateUntil(client, [&] { return server.Held() == 1; })) << "the request never reached the server";
+    for (int i = 0; i < 50; ++i) client.Update();
+    EXPECT_FALSE(held->isDone()) << "each update returned while the peer said nothing";
+    EXPECT_EQ(client.InFlightCount(), 1u);
+
     auto stalled = client.Send({.url = server.Url("/stall"), .timeoutSeconds = 0.3});
-    int updates = UpdateUntilDone(client, {stalled});
+    UpdateUntilDone(client, {stalled});
     ASSERT_TRUE(stalled->isDone());
     EXPECT_NE(stalled->error().find("imeout"), std::string::npos) << stalled->error();
-    EXPECT_GT(updates, 20) << "each update returned while the peer said nothing";
+    EXPECT_FALSE(held->isDone());
 }
 
 TEST(HttpForm, FieldsArePercentEncodedFromUtf8InOrder) {

@@ -1,8 +1,6 @@
-#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -51,6 +49,9 @@ std::vector<std::string> RawQuery(const std::string& path, const std::string& sq
     sqlite3_close(db);
     return rows;
 }
+
+// A wait that never waits: a file locked through every attempt, without the half seconds.
+bool NeverWait(int) { return false; }
 
 // Files in `dir` whose names start with `prefix`.
 std::vector<fs::path> FilesStartingWith(const fs::path& dir, const std::string& prefix) {
@@ -216,19 +217,17 @@ TEST_F(SettingStoreTest, DamagedFileIsMovedAsideUntouchedAndStoreStartsEmpty) {
 
 TEST_F(SettingStoreTest, MovingAsideNeverOverwritesAnEarlierDamagedCopy) {
     std::string path = dir.File("settings.db");
-    // Occupy the names of this second and the next ones, so the counter suffix must be used.
-    std::time_t now = std::time(nullptr);
-    for (int s = 0; s < 3; ++s) {
-        std::time_t t = now + s;
-        std::tm local{};
-        localtime_r(&t, &local);
-        char stamp[32];
-        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-        WriteFileBytes(path + ".damaged-" + stamp, "earlier");
-    }
+    // Occupy the name of the store's second, so the counter suffix must be used.
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    for (const char* suffix : {"", "-journal", "-2"}) WriteFileBytes(path + ".damaged-" + stamp + suffix, "earlier");
     WriteFileBytes(path, "garbage garbage garbage garbage");
 
     SettingStore store;
+    store.SetClock([now] { return now; });
     store.Load(path);
 
     auto aside = FilesStartingWith(dir.Path(), "settings.db.damaged-");
@@ -298,6 +297,7 @@ TEST_F(SettingStoreTest, FailedSaveKeepsOldFileAndRetriesLater) {
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(DbPath().c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    store.SetBusyWait(NeverWait);
     {
         LogCapture cap;
         EXPECT_FALSE(store.Save());
@@ -409,26 +409,26 @@ public:
         EXPECT_EQ(sqlite3_open(path.c_str(), &m_Db), SQLITE_OK);
         EXPECT_EQ(sqlite3_exec(m_Db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
     }
-    ~HeldLock() {
-        if (m_Releaser.joinable()) m_Releaser.join();
-        Release();
-    }
+    ~HeldLock() { Release(); }
     void Release() {
         if (m_Db) sqlite3_exec(m_Db, "COMMIT", nullptr, nullptr, nullptr);
         sqlite3_close(m_Db);
         m_Db = nullptr;
     }
-    void ReleaseAfter(std::chrono::milliseconds delay) {
-        m_Releaser = std::thread([this, delay] {
-            std::this_thread::sleep_for(delay);
-            Release();
-        });
-    }
 
 private:
     sqlite3* m_Db = nullptr;
-    std::thread m_Releaser;
 };
+
+// A wait that gives up on the first busy statement, as an expired busy timeout does, and lets
+// `lock` go during the next one: a lock held longer than one wait.
+SettingStore::BusyWait ReleasedDuringTheSecondWait(HeldLock& lock, int& waits) {
+    return [&lock, &waits](int) {
+        if (++waits == 1) return false;
+        lock.Release();
+        return true;
+    };
+}
 
 TEST_F(SettingStoreTest, AStoreLockedBrieflyIsWaitedForAtLoadAndAtSave) {
     {
@@ -439,17 +439,21 @@ TEST_F(SettingStoreTest, AStoreLockedBrieflyIsWaitedForAtLoadAndAtSave) {
     }
     {
         HeldLock lock(DbPath());
-        lock.ReleaseAfter(std::chrono::milliseconds(900));  // longer than one busy wait
+        int waits = 0;
         SettingStore store;
+        store.SetBusyWait(ReleasedDuringTheSecondWait(lock, waits));
         ASSERT_TRUE(store.Load(DbPath()));
         EXPECT_EQ(store.GetInt("Money"), 5000);
+        EXPECT_EQ(waits, 2) << "the attempt after the first wait gave up read the file";
     }
     SettingStore store;
     ASSERT_TRUE(store.Load(DbPath()));
     store.SetInt("Money", 5100);
     HeldLock lock(DbPath());
-    lock.ReleaseAfter(std::chrono::milliseconds(700));
+    int waits = 0;
+    store.SetBusyWait(ReleasedDuringTheSecondWait(lock, waits));
     ASSERT_TRUE(store.Save());
+    EXPECT_EQ(waits, 2) << "the attempt after the first wait gave up wrote the file";
     EXPECT_EQ(RawQuery(DbPath(), "SELECT value FROM kv WHERE key='Money'"), (std::vector<std::string>{"5100"}));
 }
 
@@ -464,6 +468,7 @@ TEST_F(SettingStoreTest, AStoreLockedThroughLoadNeverWritesDefaultsOverTheFileAn
     auto lock = std::make_unique<HeldLock>(DbPath());
     LogCapture cap;
     SettingStore store;
+    store.SetBusyWait(NeverWait);
     EXPECT_FALSE(store.Load(DbPath()));
     EXPECT_TRUE(cap.Contains({DbPath(), "locked by another program"})) << Joined(cap);
     EXPECT_TRUE(store.IsWaitingForFile());

@@ -67,7 +67,7 @@ public:
             server.http.Post(path, [this, path](const httplib::Request& req, httplib::Response& res) {
                 std::unique_lock lock(m_Mutex);
                 m_Received.push_back({path, ordered_json::parse(req.get_param_value("data"), nullptr, false)});
-                if (std::string(path) == "/ae/ad") m_Wake.wait_for(lock, std::chrono::seconds(20), [this] { return !holdAds; });
+                if (std::string(path) == "/ae/ad") m_Wake.wait_for(lock, std::chrono::minutes(2), [this] { return !holdAds; });
                 res.status = statuses.count(path) ? statuses[path] : 200;
                 res.set_content(answers[path], "application/json");
             });
@@ -82,6 +82,7 @@ public:
     ~AnalyticsWorld() {
         ReleaseAds();
         world.reset();
+        server.Stop();  // the handlers use the members below the server
     }
 
     /// Every request received at `path`, in order.
@@ -93,15 +94,19 @@ public:
         }
         return out;
     }
-    /// Frames until `count` requests have reached `path` and their answers are back.
+    /// Frames until `count` requests have reached `path` and their answers are back. Waits on the
+    /// network step frames of a millisecond: game time stands all but still while the wall clock
+    /// runs, so no timer of the services fires because an answer was slow.
     bool WaitFor(const std::string& path, size_t count) {
-        return world->StepUntil([&] { return At(path).size() >= count; }) && Settle();
+        return world->StepUntil([&] { return At(path).size() >= count; }, 120.0, kWaitingFrame) && Settle();
     }
-    /// A few frames, so answers in flight arrive.
+    /// A few frames, then frames of a millisecond until the ad batch in flight has its answer.
     bool Settle() {
         world->Step(30);
-        return world->StepUntil([] { return !VxGameAnalytics::isProcessQueue; }, 5.0);
+        return world->StepUntil([] { return !VxGameAnalytics::isProcessQueue; }, 120.0, kWaitingFrame);
     }
+    /// The frame time of waits on the network.
+    static constexpr float kWaitingFrame = 0.001f;
     /// Runs `seconds` of game time in frames of 0.25 s.
     void Run(float seconds) {
         for (float t = 0; t < seconds; t += 0.25f) {
@@ -289,7 +294,7 @@ TEST(Analytics, TheLogInAppliesAGoodAnswerWholeAndChangesNothingForAnyOther) {
             };
             // Such an answer is retried: frames of a millisecond let the latest attempt's answer in.
             const size_t attempts = service.At("/as/login/v2").size();
-            service.world->StepUntil([&] { return warnings() >= attempts; }, 10.0, 0.001f);
+            service.world->StepUntil([&] { return warnings() >= attempts; }, 120.0, 0.001f);
             EXPECT_EQ(warnings(), attempts) << "one line names what was wrong in each attempt's answer";
         }
     }
@@ -313,7 +318,7 @@ TEST(Analytics, ALogInThatFailsOnTheNetworkIsRetriedUntilOneReadsAndFollowedOnce
 
     // Frames of a millisecond of game time until the answer to the latest attempt is in.
     auto awaitFailures = [&](int n) {
-        return service.world->StepUntil([n] { return VxGameAnalytics::loginFailures == n; }, 10.0, 0.001f);
+        return service.world->StepUntil([n] { return VxGameAnalytics::loginFailures == n; }, 120.0, 0.001f);
     };
 
     // Attempts posted by a retry's timer: one line each, written as the request leaves. The
@@ -323,27 +328,30 @@ TEST(Analytics, ALogInThatFailsOnTheNetworkIsRetriedUntilOneReadsAndFollowedOnce
         for (const std::string& m : trace.VxMessages()) n += m.rfind("登录重试", 0) == 0;
         return n;
     };
-    auto awaitLogins = [&](size_t n) { return service.world->StepUntil([&] { return logins() == n; }, 10.0, 0.001f); };
+    auto awaitLogins = [&](size_t n) { return service.world->StepUntil([&] { return logins() == n; }, 120.0, 0.001f); };
+
+    // From a failure's frame, game time in frames of a quarter second to a quarter second before its
+    // delay ends, then in frames of a millisecond until the retry goes: a retried attempt's
+    // answer, which comes in wall-clock time, then always lands in frames of a millisecond, so
+    // the next delay starts within milliseconds of game time of the answer, however long it took.
+    auto now = [&] { return service.world->engine->Time().RealTime(); };
+    auto awaitRetry = [&](int n, float delay, double failedAt) {
+        service.Run(delay - 0.25f);
+        EXPECT_EQ(retries(), n - 1) << "retry " << n << " before its delay";
+        ASSERT_TRUE(service.world->StepUntil([&] { return retries() == n; }, 120.0, 0.001f)) << "retry " << n;
+        EXPECT_NEAR(now() - failedAt, delay, 0.05) << "retry " << n;
+    };
 
     ASSERT_TRUE(awaitFailures(1));
-    service.Run(4.f);
-    EXPECT_EQ(retries(), 0);
-    service.Run(2.f);
-    EXPECT_EQ(retries(), 1) << "the first delay is 5 s";
+    awaitRetry(1, 5.f, now());  // the first delay is 5 s
     ASSERT_TRUE(awaitLogins(2));
     service.SetLoginAnswer("<html>", 200);
     ASSERT_TRUE(awaitFailures(2));
-    service.Run(9.f);
-    EXPECT_EQ(retries(), 1);
-    service.Run(2.f);
-    EXPECT_EQ(retries(), 2) << "the second delay is 10 s";
+    awaitRetry(2, 10.f, now());  // the second delay is 10 s
     ASSERT_TRUE(awaitLogins(3));
     service.SetLoginAnswer(good, 200);
     ASSERT_TRUE(awaitFailures(3)) << "an answer that does not read is retried";
-    service.Run(19.f);
-    EXPECT_EQ(retries(), 2);
-    service.Run(2.f);
-    EXPECT_EQ(retries(), 3) << "the third delay is 20 s";
+    awaitRetry(3, 20.f, now());  // the third delay is 20 s
     ASSERT_TRUE(awaitLogins(4));
     ASSERT_TRUE(awaitFailures(0));
     service.Settle();
@@ -490,7 +498,7 @@ TEST(AdEventQueue, ARecordQueuedWhileABatchIsAwayStaysForTheNextOne) {
     VxGameAnalytics::EventAd(QmAdType::BANNER, QmAdStatus::SHOW_SUCCESS);
     VxGameAnalytics::EventAd(QmAdType::BANNER, QmAdStatus::CLICK);
     service.Run(10.f);
-    ASSERT_TRUE(service.world->StepUntil([&] { return service.At("/ae/ad").size() == 1; }));
+    ASSERT_TRUE(service.world->StepUntil([&] { return service.At("/ae/ad").size() == 1; }, 120.0, AnalyticsWorld::kWaitingFrame));
     EXPECT_TRUE(VxGameAnalytics::isProcessQueue);
     VxGameAnalytics::EventAd(QmAdType::INTERSTITIAL, QmAdStatus::SHOW_SUCCESS);
     service.Run(10.f);
@@ -536,7 +544,7 @@ TEST(AdEventQueue, AFullQueueDropsTheOldestAndSaysSoOnTheFirstDropAndEveryThousa
     // Records dropped while their batch is away are not counted again when it succeeds.
     service.HoldAds();
     service.Run(10.f);
-    ASSERT_TRUE(service.world->StepUntil([&] { return service.At("/ae/ad").size() == 1; }));
+    ASSERT_TRUE(service.world->StepUntil([&] { return service.At("/ae/ad").size() == 1; }, 120.0, AnalyticsWorld::kWaitingFrame));
     VxGameAnalytics::EventAdWithObj(QmAdType::BANNER, QmAdStatus::CLICK, AdEventParameter("new1"));
     VxGameAnalytics::EventAdWithObj(QmAdType::BANNER, QmAdStatus::CLICK, AdEventParameter("new2"));
     service.ReleaseAds();

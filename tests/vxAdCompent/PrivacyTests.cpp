@@ -2,10 +2,11 @@
 // server, the company texts, the stored consent with its close handlers, and the widget.
 
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -33,19 +34,20 @@ namespace {
 const std::string kSource = std::string(ZOLVEX_SOURCE_DIR) + "/";
 constexpr const char* kConsentKey = "st_key_privacy_panel";
 
-/// The picture server: "NAME.png" answers a 100 × (10 × index) PNG, the later indexes sooner,
-/// so the pictures arrive in reverse order; names in `missing` answer 404 and names in
-/// `notPng` answer 200 with text.
+/// The picture server: "NAME_INDEX.png" answers a 100 × (10 × index) PNG once the test lets that
+/// index go (Release), so the test decides the order the pictures arrive in; names in `missing`
+/// answer 404 and names in `notPng` answer 200 with text. Held answers go with the server.
 struct PictureServer {
     PictureServer(std::set<std::string> missing = {}, std::set<std::string> notPng = {}) {
         server.http.Get(R"(/img/(\w+)_(\d+)\.png)", [missing, notPng, this](const httplib::Request& req, httplib::Response& res) {
             std::string name = req.matches[1].str() + "_" + req.matches[2].str();
             int index = std::stoi(req.matches[2].str());
             {
-                std::lock_guard lock(mutex);
+                std::unique_lock lock(mutex);
                 requested.push_back(name);
+                // A hang guard far above any test's wait; only a test that hangs reaches it.
+                wake.wait_for(lock, std::chrono::minutes(2), [&] { return closing || released.count(index) > 0; });
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10 * (8 - index)));
             if (missing.count(name)) {
                 res.status = 404;
                 res.set_content("no such picture", "text/plain");
@@ -57,15 +59,32 @@ struct PictureServer {
         });
         server.Start();
     }
+    ~PictureServer() {
+        {
+            std::lock_guard lock(mutex);
+            closing = true;
+            wake.notify_all();
+        }
+        server.Stop();  // the handlers use the members below the server
+    }
     std::string Base() const { return server.Url("/img/"); }
     std::vector<std::string> Requested() {
         std::lock_guard lock(mutex);
         return requested;
     }
+    /// Lets the answer for the picture of that index go.
+    void Release(int index) {
+        std::lock_guard lock(mutex);
+        released.insert(index);
+        wake.notify_all();
+    }
 
     LocalHttpServer server;
     std::mutex mutex;
+    std::condition_variable wake;
     std::vector<std::string> requested;
+    std::set<int> released;
+    bool closing = false;
 };
 
 /// The shipped settings with the pictures' base URL replaced.
@@ -136,9 +155,22 @@ struct PrivacyWorld {
         EXPECT_TRUE(world.engine->Events().Click(*button));
         world.Step();
     }
-    /// Steps until every picture download has ended.
-    void WaitForPictures() {
-        ASSERT_TRUE(world.StepUntil([&] { return Panel() && Logic().imageEndedCount + 1 == Logic().imgCount; }));
+    /// Steps until every picture download has ended. With the picture server, once the panel has
+    /// asked for every picture it lets them go last first, each after the one before has arrived,
+    /// so the pictures arrive in the reverse of their order.
+    void WaitForPictures(PictureServer* pictures = nullptr) {
+        ASSERT_NE(Panel(), nullptr);
+        const int count = Logic().imgCount - 1;
+        if (pictures) {
+            ASSERT_TRUE(world.StepUntil([&] { return pictures->Requested().size() == static_cast<size_t>(count); }))
+                << "the panel asked for " << pictures->Requested().size() << " of " << count << " pictures";
+            for (int index = count; index >= 1; --index) {
+                const int ended = Logic().imageEndedCount;
+                pictures->Release(index);
+                ASSERT_TRUE(world.StepUntil([&] { return Panel() && Logic().imageEndedCount > ended; })) << "picture " << index;
+            }
+        }
+        ASSERT_TRUE(world.StepUntil([&] { return Panel() && Logic().imageEndedCount == count; }));
         world.Step();
     }
     /// The children of the content node, in order.
@@ -185,9 +217,9 @@ TEST(Privacy, AFirstLaunchAsksAcceptanceStoresItRunsTheHandlersOnceAndTheNextLau
     EXPECT_FALSE(w.Shown("MainPanel"));
     EXPECT_TRUE(w.Shown("ContentPanel"));
     EXPECT_TRUE(w.Shown("ContentPanel/LoadingText"));
-    w.WaitForPictures();
+    w.WaitForPictures(&pictures);
     EXPECT_EQ(pictures.Requested().size(), 7u);
-    // Seven pictures in index order whatever their arrival, each 1.5 times its pixels, then
+    // Seven pictures in index order though they arrived last first, each 1.5 times its pixels, then
     // the texts and the buttons.
     std::vector<Platform::GameObject*> children = w.ContentChildren();
     ASSERT_EQ(children.size(), 9u);
@@ -252,7 +284,7 @@ TEST(Privacy, DecliningTwiceQuitsThroughTheHostToolAndDecliningOnceCanStillAccep
     VxUtils::showPrivacyPanel(false);
     w.world.Step();
     w.Click("linkDesc");
-    w.WaitForPictures();
+    w.WaitForPictures(&pictures);
     w.Click("BtnCancel");  // the content view's decline
     EXPECT_FALSE(w.Shown("ContentPanel"));
     EXPECT_TRUE(w.Shown("CheckPanel"));
@@ -270,7 +302,7 @@ TEST(Privacy, PicturesThatFailOrAreNotPngStayHiddenAndTheRestShowWithTheTextsAnd
         VxUtils::showPrivacyPanel(false);
         w.world.Step();
         w.Click("linkDesc");
-        w.WaitForPictures();
+        w.WaitForPictures(&pictures);
         std::vector<Platform::GameObject*> children = w.ContentChildren();
         ASSERT_EQ(children.size(), 9u);
         float sum = 0.f;
@@ -308,7 +340,7 @@ TEST(Privacy, ALandscapeScreenAsksForFourWidePicturesAtTheirOwnScale) {
     VxUtils::showPrivacyPanel(false);
     w.world.Step();
     w.Click("linkDesc");
-    w.WaitForPictures();
+    w.WaitForPictures(&pictures);
     std::vector<std::string> requested = pictures.Requested();
     std::sort(requested.begin(), requested.end());
     EXPECT_EQ(requested, (std::vector<std::string>{"h_1", "h_2", "h_3", "h_4"}));
@@ -393,7 +425,7 @@ TEST(Privacy, OpenedFromTheWidgetItShowsOnlyThePolicyAndItsCloseButtonRemovesIt)
     EXPECT_TRUE(w.Logic().isWidgetClick);
     EXPECT_FALSE(w.Shown("MainPanel"));
     EXPECT_TRUE(w.Shown("ContentPanel"));
-    w.WaitForPictures();
+    w.WaitForPictures(&pictures);
     std::vector<Platform::GameObject*> children = w.ContentChildren();
     ASSERT_EQ(children.size(), 8u) << "pictures and texts, no buttons";
     EXPECT_EQ(children.back()->name(), "SubjectView");

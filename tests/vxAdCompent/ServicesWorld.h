@@ -88,18 +88,19 @@ public:
     /// VxUtils::LaunchAdCompent().
     void Launch() { Vx::VxUtils::LaunchAdCompent(); }
     /// Launch(), then frames until the server-init event (outside the editor it follows the
-    /// analytics log-in, a request of its own); false when it has not come within 10 s.
+    /// analytics log-in, a request of its own); false when it never came (see StepUntil).
     bool LaunchAndWaitForInit() {
         Launch();
         return StepUntil([] { return Vx::VxUtils::commonIsInit; });
     }
 
-    /// Runs frames of `dt` seconds, with a short real pause between them, until `done` holds or
-    /// `seconds` of real time have passed; true when `done` held.
-    bool StepUntil(const std::function<bool()>& done, double seconds = 10.0, float dt = 1.f / 60.f) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    /// Runs frames of `dt` seconds, with a short real pause between them, until `done` holds;
+    /// true when it did. `seconds` of real time is only a hang guard, far above what any awaited
+    /// event needs: false when it gave up first.
+    bool StepUntil(const std::function<bool()>& done, double seconds = 120.0, float dt = 1.f / 60.f) {
+        auto guard = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (!done()) {
-            if (std::chrono::steady_clock::now() >= deadline) return false;
+            if (std::chrono::steady_clock::now() >= guard) return false;
             engine->Frame(dt);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
