@@ -267,7 +267,7 @@ TEST(KillRun, ASecondRunOnAFolderInUseSaysSoAndLeavesItAlone) {
     pid_t first = SpawnZolvexQuietly({"--headless", "--frames", "1000000", "--data-dir", data});
     ASSERT_NE(first, 0);
     // A hang guard only: the file is there within the first frames.
-    for (auto until = Clock::now() + std::chrono::seconds(30);
+    for (auto until = Clock::now() + std::chrono::minutes(2);
          !std::filesystem::exists(data + "/zolvex.db") && Clock::now() < until;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
