@@ -35,6 +35,7 @@ void VxUtils::emitServerInit() {
     commonIsInit = true;
     std::vector<std::function<void()>> handlers = std::move(serverInitEvents);
     serverInitEvents.clear();
+    privacyPanelCloseEvents.clear();
     // A failing handler is logged; the ones after it still run.
     for (auto& handler : handlers) {
         if (!handler) continue;
