@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets of tests/fuzz with clang (libFuzzer, AddressSanitizer, UndefinedBehavior-
-# Sanitizer) into build-fuzz and runs each for a bounded time on a seed corpus made from the
-# shipped assets. Any finding (crash, leak, undefined behaviour, time-out, out-of-memory) fails
-# the run, which prints the path of the input that caused it (in build-fuzz/findings/, emptied at
+# Builds the fuzz targets of tests/fuzz (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer)
+# in the sanitized clang tree (tools/build.sh --sanitize: build-asan, or ZOLVEX_ASAN_BUILD; the
+# sanitized suite shares its libraries) and runs each for a bounded time on a seed corpus made from
+# the shipped assets. Any finding (crash, leak, undefined behaviour, time-out, out-of-memory) fails
+# the run, which prints the path of the input that caused it (in build-asan/findings/, emptied at
 # the start of every run).
 # The targets run side by side, ZOLVEX_FUZZ_PARALLEL at once (default 4); ZOLVEX_JOBS bounds the
 # build's jobs (default: every processor).
@@ -11,12 +12,10 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-15}"
 shift || true
-build="$root/build-fuzz"
-jobs="${ZOLVEX_JOBS:-$(nproc)}"
+build="${ZOLVEX_ASAN_BUILD:-$root/build-asan}"
 parallel="${ZOLVEX_FUZZ_PARALLEL:-4}"
 
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOLVEX_FUZZ=ON >/dev/null
-cmake --build "$build" -j "$jobs" --target fuzz_targets
+ZOLVEX_ASAN_BUILD="$build" bash "$root/tools/build.sh" --sanitize fuzz_targets
 
 # Seed corpora: the shipped files each reader meets in the game, plus small made ones where
 # nothing of that kind ships. Files past the fuzzer's input limit are left out.
