@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds the project.
 #   tools/build.sh                          build/: Release with assertions kept, every program and suite
-#   tools/build.sh --sanitize [TARGET...]   build-asan/ with clang 16: every library, program and suite with
+#   tools/build.sh --sanitize [TARGET...]   build-asan/ with clang: every library, program and suite with
 #                                           AddressSanitizer and UndefinedBehaviorSanitizer, the libraries
 #                                           also with the fuzzer's coverage, and the fuzz targets of
 #                                           tests/fuzz (ZOLVEX_FUZZ); the given targets only, when named
@@ -18,13 +18,13 @@ if [ "${1:-}" != "--sanitize" ]; then
 fi
 shift
 build="${ZOLVEX_ASAN_BUILD:-$root/build-asan}"
-# Clang 16 or later: the suites capture structured bindings in lambdas. A tree configured earlier
-# with another compiler starts afresh, since CMake keeps the compiler it found first.
-if [ -f "$build/CMakeCache.txt" ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++-16$' "$build/CMakeCache.txt"; then
-    echo "build: $build was configured with another compiler; configuring it again with clang 16"
+# Clang (libFuzzer comes with it). A tree configured earlier with another compiler starts afresh,
+# since CMake keeps the compiler it found first.
+if [ -f "$build/CMakeCache.txt" ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++$' "$build/CMakeCache.txt"; then
+    echo "build: $build was configured with another compiler; configuring it again with clang"
     rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
 fi
-CC=clang-16 CXX=clang++-16 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DZOLVEX_SANITIZE=ON -DZOLVEX_FUZZ=ON >/dev/null
 targets=()
 for target in "$@"; do targets+=(--target "$target"); done

@@ -12,7 +12,7 @@ packages=(
   openjdk-17-jdk-headless
   libcurl4-openssl-dev libssl-dev openssl ca-certificates libcpp-httplib-dev
   xvfb xdotool
-  clang-16 libclang-rt-16-dev llvm-16
+  clang libclang-rt-14-dev llvm-14
 )
 
 missing=()

@@ -118,7 +118,8 @@ TEST(SettingsMusicWave, MusicOffFadesToSilenceOverASecondAndOnPlaysMusic10000Aga
     const int64_t firstOnset = onsetAfter(0);
     ASSERT_GE(firstOnset, 0) << "no music at all";
     const int64_t firstAt = startNear(firstOnset);
-    auto [fullGain, match] = l.Fit(firstAt + l.Frames(2.0), l.Frames(2.0), l.Frames(1.5));
+    const auto fit = l.Fit(firstAt + l.Frames(2.0), l.Frames(2.0), l.Frames(1.5));
+    const double fullGain = fit.first, match = fit.second;
     EXPECT_GT(match, 0.99) << "the recording is the music";
     ASSERT_GT(fullGain, 0.5);
 

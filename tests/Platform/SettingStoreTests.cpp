@@ -323,7 +323,7 @@ std::string Joined(const LogCapture& cap) {
 void WriteKeys(const std::string& path, int count, int padding) {
     std::string sql = "CREATE TABLE kv(key TEXT PRIMARY KEY, type TEXT NOT NULL, value);";
     for (int i = 0; i < count; ++i) {
-        char key[8];
+        char key[16];
         std::snprintf(key, sizeof key, "k%03d", i);
         sql += std::string("INSERT INTO kv VALUES('") + key + "','int'," + std::to_string(i) + ");";
         if (padding > 0) sql += std::string("INSERT INTO kv VALUES('") + key + "pad','string',printf('%." + std::to_string(padding) + "c','x'));";
