@@ -139,7 +139,8 @@ TEST(CommandLine, SoundRecordingIsWrittenAsItGoesAndFinishedWhenTheRunIsStopped)
     const size_t ran = run.output.find("ran ");
     ASSERT_NE(ran, std::string::npos) << run.output;
     ASSERT_EQ(std::sscanf(run.output.c_str() + ran, "ran %lld frames", &frames), 1) << run.output;
-    ASSERT_GE(frames, 360) << "stopped before a megabyte was written";
+    // 735 stereo 16-bit samples a frame, after the 44-byte header.
+    ASSERT_GE(44 + frames * 735 * 4, 1 << 20) << "stopped before a megabyte was written";
 
     // The header's sizes are filled in, and the samples are the frames' game time.
     const std::string bytes = ReadFileBytes(wav);
