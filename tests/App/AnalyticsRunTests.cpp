@@ -239,6 +239,9 @@ void ExpectEveryQueuedAdEventStoredOnce(const std::string& tracePath, const std:
     std::vector<long> queuedFrames;
     long lastGoodBatchFrame = -1, sentFrame = -1;
     size_t delivered = 0;
+    // The records of a batch still unanswered when the game was stopped: the service may have
+    // taken it before the game left.
+    size_t unanswered = 0;
     for (const TraceEvent& e : trace.Events()) {
         std::string name = e.value("event", "");
         if (name == "analytics.ad_event") {
@@ -246,9 +249,13 @@ void ExpectEveryQueuedAdEventStoredOnce(const std::string& tracePath, const std:
             queuedFrames.push_back(e["frame"]);
         } else if (name == "analytics.batch") {
             sentFrame = e["frame"];
-        } else if (name == "analytics.batch.done" && e["ok"] == true) {
-            delivered += e["removed"].get<size_t>();
-            lastGoodBatchFrame = sentFrame;
+            unanswered = e["records"].get<size_t>();
+        } else if (name == "analytics.batch.done") {
+            unanswered = 0;
+            if (e["ok"] == true) {
+                delivered += e["removed"].get<size_t>();
+                lastGoodBatchFrame = sentFrame;
+            }
         }
     }
     // Every story spans three batch rounds or more (30 s of game time), whose ads queue dozens.
@@ -260,7 +267,7 @@ void ExpectEveryQueuedAdEventStoredOnce(const std::string& tracePath, const std:
         ordered_json records = ordered_json::parse(r.data.value("ad_data", std::string("[]")), nullptr, false);
         for (const ordered_json& record : records) stored.push_back(record);
     }
-    ASSERT_EQ(stored.size(), delivered);
+    if (stored.size() != delivered) ASSERT_EQ(stored.size(), delivered + unanswered) << "taken: " << delivered;
     ASSERT_LE(stored.size(), queued.size());
     for (size_t i = 0; i < stored.size(); ++i) ASSERT_EQ(stored[i], queued[i]) << "record " << i;
     // Only records queued after the last batch the service took are still waiting.
@@ -331,17 +338,21 @@ INSTANTIATE_TEST_SUITE_P(Faults, AnalyticsFault, ::testing::Values("error", "gar
 
 // The service takes the log-in, then is gone (connections refused) for two batch rounds and
 // comes back on the same port and data folder. The ad event task starts with a successful
-// log-in, so the service is up at launch.
+// log-in, so the service is up at launch. The service goes while it holds a batch (the silent
+// fault stores nothing), so no batch can be taken whose answer the stop then cuts off.
 TEST(AnalyticsOutage, RefusedConnectionsUntilTheServiceStartsAgainLoseNoAdEvent) {
     TempDir dir, serviceData;
     const std::string data = serviceData.Path().string();
-    AnalyticsServer first({"--data-dir", data});
+    AnalyticsServer first({"--data-dir", data, "--fault", "silent", "--fault-after", "signal"});
     ASSERT_TRUE(first.Running()) << first.Output();
     const int port = first.Port();
     FaultRun run(dir, first.BaseUrl());
     ASSERT_TRUE(run.WaitFor("the log-in was answered", [&] { return run.story.loggedIn; }));
+    const size_t held = HoldABatch(first, run);
+    ASSERT_FALSE(HasFailure());
     first.Stop();
-    ASSERT_TRUE(run.WaitFor("two batches were refused", [&] { return run.story.Failed() >= 2; }));
+    ASSERT_TRUE(run.WaitFor("two batches were refused after the held one",
+                            [&] { return run.story.batches.size() >= held + 3 && run.story.Failed() >= 3; }));
     AnalyticsServer second({"--port", std::to_string(port), "--data-dir", data});
     ASSERT_TRUE(second.Running()) << second.Output();
     RecoverAndStop(run);
