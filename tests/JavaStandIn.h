@@ -16,6 +16,8 @@
 #include "Platform/Host/JavaClass.h"
 #include "Platform/Host/JavaVm.h"
 
+#include "AwaitOutside.h"
+
 inline testing::AssertionResult StartStandInJvm() {
     std::string error;
     if (!Platform::JavaVm::Start(Platform::JavaVmDef{.classPath = {ZOLVEX_HOST_STANDIN_CLASSES}}, error))
@@ -27,17 +29,10 @@ inline testing::AssertionResult StartStandInJvm() {
 }
 
 /// Steps `world`'s frames until `done` holds (a result that the stand-in sends from a thread of
-/// its own arrives after some frames). `limit` of wall time is only a hang guard, far above what
-/// any answer needs: false when it gave up first.
+/// its own arrives after some frames); false when the steps ran out first (AwaitOutside).
 template <class World>
-bool StepUntil(World& world, const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::minutes(2)) {
-    auto guard = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > guard) return false;
-        world.Step();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+bool StepUntil(World& world, const std::function<bool()>& done) {
+    return AwaitOutside(done, [&] { world.Step(); });
 }
 
 /// The stand-in's controls (aa.b.c.StandIn): its record of host calls, asked failures, messages.

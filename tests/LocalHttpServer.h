@@ -59,8 +59,8 @@ public:
     int Port() const { return m_Port; }
     std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_Port) + path; }
 
-    /// Holds every request to `path` without an answer until Release() (a hang guard lets it go
-    /// after two minutes), then answers 503.
+    /// Holds every request to `path` without an answer until Release() (the server's end
+    /// releases them too), then answers 503.
     void Stall(const std::string& path) {
         http.Post(path, [this](const httplib::Request&, httplib::Response& res) { Hold(res); });
         http.Get(path, [this](const httplib::Request&, httplib::Response& res) { Hold(res); });
@@ -82,7 +82,7 @@ private:
     void Hold(httplib::Response& res) {
         std::unique_lock lock(m_Mutex);
         ++m_Held;
-        m_Wake.wait_for(lock, std::chrono::minutes(2), [this] { return m_Released; });
+        m_Wake.wait(lock, [this] { return m_Released; });
         --m_Held;
         res.status = 503;
     }

@@ -53,6 +53,12 @@ inline pid_t SpawnZolvexQuietly(std::vector<std::string> args) {
     return pid;
 }
 
+/// Whether the child `pid` still runs; an ended child stays unreaped, for its owner to wait for.
+inline bool StillRunning(pid_t pid) {
+    siginfo_t info = {};
+    return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+}
+
 /// A zolvex started in the background, its standard output and error into a file; stopped by
 /// SIGTERM (a clean exit: the progress saved, the trace closed) or SIGKILL. A run still going
 /// when this goes is killed.

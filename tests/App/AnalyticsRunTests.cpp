@@ -267,7 +267,9 @@ void ExpectEveryQueuedAdEventStoredOnce(const std::string& tracePath, const std:
         ordered_json records = ordered_json::parse(r.data.value("ad_data", std::string("[]")), nullptr, false);
         for (const ordered_json& record : records) stored.push_back(record);
     }
-    if (stored.size() != delivered) ASSERT_EQ(stored.size(), delivered + unanswered) << "taken: " << delivered;
+    if (stored.size() != delivered) {
+        ASSERT_EQ(stored.size(), delivered + unanswered) << "taken: " << delivered;
+    }
     ASSERT_LE(stored.size(), queued.size());
     for (size_t i = 0; i < stored.size(); ++i) ASSERT_EQ(stored[i], queued[i]) << "record " << i;
     // Only records queued after the last batch the service took are still waiting.

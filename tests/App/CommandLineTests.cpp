@@ -120,18 +120,17 @@ TEST(CommandLine, SoundRecordingThatCannotBeWrittenFailsTheRunWithTheReason) {
 TEST(CommandLine, SoundRecordingIsWrittenAsItGoesAndFinishedWhenTheRunIsStopped) {
     TempDir dir;
     const std::string wav = dir.File("s.wav");
-    ZolvexProcess game({"--headless", "--frames", "100000000", "--data-dir", dir.File("data"), "--record-sound", wav},
+    // A game-time bound far past the megabyte the test waits for.
+    ZolvexProcess game({"--headless", "--frames", "1000000", "--data-dir", dir.File("data"), "--record-sound", wav},
                        dir.File("out.txt"));
     ASSERT_TRUE(game.Started());
     // Past a megabyte (six seconds of game time) the file is being written as the frames go.
-    const auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(2);
     auto written = [&] {
         std::error_code ec;
         const auto size = std::filesystem::file_size(wav, ec);
         return !ec && size >= (1u << 20);
     };
-    while (game.Running() && !written() && std::chrono::steady_clock::now() < guard)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    while (game.Running() && !written()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_TRUE(written()) << "no megabyte of sound recorded";
     ZolvexRun run = game.Stop();
     ASSERT_EQ(run.status, 0) << run.output;

@@ -27,8 +27,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kSanitized = true;
 #elif defined(__has_feature)
@@ -266,11 +264,9 @@ TEST(KillRun, ASecondRunOnAFolderInUseSaysSoAndLeavesItAlone) {
     const std::string data = dir.File("data");
     pid_t first = SpawnZolvexQuietly({"--headless", "--frames", "1000000", "--data-dir", data});
     ASSERT_NE(first, 0);
-    // A hang guard only: the file is there within the first frames.
-    for (auto until = Clock::now() + std::chrono::minutes(2);
-         !std::filesystem::exists(data + "/zolvex.db") && Clock::now() < until;) {
+    // The file is there within the first frames.
+    while (!std::filesystem::exists(data + "/zolvex.db") && StillRunning(first))
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
     ZolvexRun second = RunZolvex("--headless --frames 5 --data-dir " + data);
     EXPECT_EQ(second.status, 1);
     EXPECT_NE(second.output.find("another zolvex is using " + data), std::string::npos) << second.output;

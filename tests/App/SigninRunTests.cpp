@@ -132,11 +132,8 @@ TEST(SigninRun, AClaimKilledRightAfterItsSaveCannotBeClaimedAgainThatDay) {
 
     // Killed as soon as the claim's save is on disk: nothing of the run after it is saved.
     bool claimed = false;
-    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-         !claimed && std::chrono::steady_clock::now() < until;) {
-        claimed = ReadKv(db, "Signin") == "1";
-        if (!claimed) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    while (!(claimed = ReadKv(db, "Signin") == "1") && StillRunning(pid))
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);

@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "RunZolvex.h"
 #include "TempDir.h"
 
 extern char** environ;
@@ -55,21 +56,16 @@ public:
     }
     ~Child() { Kill(); }
 
-    /// Waits for the exit, `limit` being a hang guard; its status, or -1 (still running when the
-    /// guard gave up, or ended by a signal).
-    int Wait(std::chrono::milliseconds limit) {
-        auto until = std::chrono::steady_clock::now() + limit;
-        while (m_Pid > 0) {
-            int raw = 0;
-            if (waitpid(m_Pid, &raw, WNOHANG) == m_Pid) {
-                m_Pid = -1;
-                return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-            }
-            if (std::chrono::steady_clock::now() > until) return -1;
-            std::this_thread::sleep_for(20ms);
-        }
-        return -1;
+    /// Waits for the exit; its status, or -1 (ended by a signal).
+    int Wait() {
+        if (m_Pid <= 0) return -1;
+        int raw = 0;
+        waitpid(m_Pid, &raw, 0);
+        m_Pid = -1;
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     }
+    /// Whether the child still runs.
+    bool Running() const { return m_Pid > 0 && StillRunning(m_Pid); }
     void Kill() {
         if (m_Pid <= 0) return;
         kill(m_Pid, SIGKILL);
@@ -94,8 +90,8 @@ public:
         std::string number;
         pollfd in{fds[0], POLLIN, 0};
         char c = 0;
-        // A hang guard of a minute: only a server that never comes up reaches it.
-        while (started && poll(&in, 1, 60000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        // A server that ends without one closes the pipe.
+        while (started && poll(&in, 1, -1) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
         close(fds[0]);
         if (!number.empty()) m_Display = ":" + number;
     }
@@ -150,18 +146,16 @@ TEST(WindowEnd, AnyEndOfTheWindowIsACleanExitWithTheProgressKept) {
                                {display}, dir.File("out.txt")));
         // The main menu's opening saves the progress: level 7 on disk.
         bool intact = false;
-        auto until = std::chrono::steady_clock::now() + 60s;
-        while (SavedLevel(dir.File("data/zolvex.db"), intact) != 7 && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(100ms);
+        while (SavedLevel(dir.File("data/zolvex.db"), intact) != 7 && game.Running()) std::this_thread::sleep_for(100ms);
         ASSERT_EQ(SavedLevel(dir.File("data/zolvex.db"), intact), 7) << ReadFileBytes(dir.File("out.txt"));
 
         if (std::string(c.how) == "server") {
             server.Stop();
         } else {
-            std::string command = display + " timeout 60 xdotool search --sync --name '^Zolvex$' " + c.how + " >/dev/null 2>&1";
+            std::string command = display + " xdotool search --sync --name '^Zolvex$' " + c.how + " >/dev/null 2>&1";
             ASSERT_EQ(std::system(command.c_str()), 0) << command;
         }
-        EXPECT_EQ(game.Wait(120s), 0);
+        EXPECT_EQ(game.Wait(), 0);
         std::string output = ReadFileBytes(dir.File("out.txt"));
         EXPECT_NE(output.find(std::string("window: ") + c.cause + "; leaving as if it were closed"), std::string::npos) << output;
         EXPECT_EQ(output.find("X Error"), std::string::npos) << output;

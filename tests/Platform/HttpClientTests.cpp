@@ -9,6 +9,7 @@
 
 #include "Platform/Http/HttpClient.h"
 
+#include "AwaitOutside.h"
 #include "LocalHttpServer.h"
 
 using Platform::HttpClient;
@@ -18,16 +19,10 @@ using Platform::WebRequestDef;
 
 namespace {
 
-// Updates the client as the frame loop does until `done` holds (a hang guard gives up after two
-// minutes); false when it never held.
+// Updates the client as the frame loop does until `done` holds; false when the steps ran out
+// first (AwaitOutside).
 bool UpdateUntil(HttpClient& client, const std::function<bool()>& done) {
-    auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > guard) return false;
-        client.Update();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    return AwaitOutside(done, [&] { client.Update(); });
 }
 
 // Updates the client until every request has ended.

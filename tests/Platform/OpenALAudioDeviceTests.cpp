@@ -21,6 +21,7 @@
 #include "Platform/Core/Log.h"
 
 #include "AudioTestFiles.h"
+#include "AwaitOutside.h"
 #include "TempDir.h"
 
 extern char** environ;
@@ -47,15 +48,6 @@ std::shared_ptr<AudioClip> ToneClip(const std::string& name, float seconds, floa
     return clip;
 }
 
-/// Polls `done` until it holds; false after a minute, which only turns a hang into a message.
-bool WaitFor(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
 
 constexpr int kRate = OpenALAudioDevice::kLoopbackFrequency;
 
@@ -338,12 +330,12 @@ void PlayWaveScript() {
     device->SetSpatialBlend(voice, 1.f);
     device->SetPosition(voice, {3.f, 0.f, 0.f});
     device->Play(voice, 0.f);
-    EXPECT_TRUE(WaitFor([&] { return device->GetTime(voice) > 0.f; })) << "the play position never moves";
-    EXPECT_TRUE(WaitFor([&] { return !device->IsPlaying(voice); })) << "a non-looping clip never ends";
+    EXPECT_TRUE(AwaitOutside([&] { return device->GetTime(voice) > 0.f; })) << "the play position never moves";
+    EXPECT_TRUE(AwaitOutside([&] { return !device->IsPlaying(voice); })) << "a non-looping clip never ends";
     device->Update(0.016f);
     EXPECT_EQ(device->SourceCount(), 0u) << "an ended voice keeps its source";
     device->Play(silence, 0.f);
-    EXPECT_TRUE(WaitFor([&] { return !device->IsPlaying(silence); }));
+    EXPECT_TRUE(AwaitOutside([&] { return !device->IsPlaying(silence); }));
 }
 
 TEST(OpenALAudioDeviceWave, AnOutputDevicePlaysInRealTimeAndTheWaveDriverRecordsIt) {
@@ -378,7 +370,7 @@ TEST(OpenALAudioDeviceWave, AnOutputDevicePlaysInRealTimeAndTheWaveDriverRecords
     posix_spawn_file_actions_destroy(&actions);
     ASSERT_EQ(spawned, 0) << "cannot start the recording process";
     int status = 0;
-    const bool finished = WaitFor([&] { return waitpid(child, &status, WNOHANG) == child; });
+    const bool finished = AwaitOutside([&] { return waitpid(child, &status, WNOHANG) == child; });
     if (!finished) {
         kill(child, SIGKILL);
         waitpid(child, &status, 0);

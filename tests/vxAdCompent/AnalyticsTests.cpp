@@ -67,7 +67,7 @@ public:
             server.http.Post(path, [this, path](const httplib::Request& req, httplib::Response& res) {
                 std::unique_lock lock(m_Mutex);
                 m_Received.push_back({path, ordered_json::parse(req.get_param_value("data"), nullptr, false)});
-                if (std::string(path) == "/ae/ad") m_Wake.wait_for(lock, std::chrono::minutes(2), [this] { return !holdAds; });
+                if (std::string(path) == "/ae/ad") m_Wake.wait(lock, [this] { return !holdAds; });
                 res.status = statuses.count(path) ? statuses[path] : 200;
                 res.set_content(answers[path], "application/json");
             });
@@ -98,12 +98,12 @@ public:
     /// network step frames of a millisecond: game time stands all but still while the wall clock
     /// runs, so no timer of the services fires because an answer was slow.
     bool WaitFor(const std::string& path, size_t count) {
-        return world->StepUntil([&] { return At(path).size() >= count; }, 120.0, kWaitingFrame) && Settle();
+        return world->StepUntil([&] { return At(path).size() >= count; }, kWaitingFrame) && Settle();
     }
     /// A few frames, then frames of a millisecond until the ad batch in flight has its answer.
     bool Settle() {
         world->Step(30);
-        return world->StepUntil([] { return !VxGameAnalytics::isProcessQueue; }, 120.0, kWaitingFrame);
+        return world->StepUntil([] { return !VxGameAnalytics::isProcessQueue; }, kWaitingFrame);
     }
     /// The frame time of waits on the network.
     static constexpr float kWaitingFrame = 0.001f;
@@ -294,7 +294,7 @@ TEST(Analytics, TheLogInAppliesAGoodAnswerWholeAndChangesNothingForAnyOther) {
             };
             // Such an answer is retried: frames of a millisecond let the latest attempt's answer in.
             const size_t attempts = service.At("/as/login/v2").size();
-            service.world->StepUntil([&] { return warnings() >= attempts; }, 120.0, 0.001f);
+            service.world->StepUntil([&] { return warnings() >= attempts; }, 0.001f);
             EXPECT_EQ(warnings(), attempts) << "one line names what was wrong in each attempt's answer";
         }
     }
@@ -318,7 +318,7 @@ TEST(Analytics, ALogInThatFailsOnTheNetworkIsRetriedUntilOneReadsAndFollowedOnce
 
     // Frames of a millisecond of game time until the answer to the latest attempt is in.
     auto awaitFailures = [&](int n) {
-        return service.world->StepUntil([n] { return VxGameAnalytics::loginFailures == n; }, 120.0, 0.001f);
+        return service.world->StepUntil([n] { return VxGameAnalytics::loginFailures == n; }, 0.001f);
     };
 
     // Attempts posted by a retry's timer: one line each, written as the request leaves. The
@@ -328,7 +328,7 @@ TEST(Analytics, ALogInThatFailsOnTheNetworkIsRetriedUntilOneReadsAndFollowedOnce
         for (const std::string& m : trace.VxMessages()) n += m.rfind("登录重试", 0) == 0;
         return n;
     };
-    auto awaitLogins = [&](size_t n) { return service.world->StepUntil([&] { return logins() == n; }, 120.0, 0.001f); };
+    auto awaitLogins = [&](size_t n) { return service.world->StepUntil([&] { return logins() == n; }, 0.001f); };
 
     // From a failure's frame, game time in frames of a quarter second to a quarter second before its
     // delay ends, then in frames of a millisecond until the retry goes: a retried attempt's
@@ -338,7 +338,7 @@ TEST(Analytics, ALogInThatFailsOnTheNetworkIsRetriedUntilOneReadsAndFollowedOnce
     auto awaitRetry = [&](int n, float delay, double failedAt) {
         service.Run(delay - 0.25f);
         EXPECT_EQ(retries(), n - 1) << "retry " << n << " before its delay";
-        ASSERT_TRUE(service.world->StepUntil([&] { return retries() == n; }, 120.0, 0.001f)) << "retry " << n;
+        ASSERT_TRUE(service.world->StepUntil([&] { return retries() == n; }, 0.001f)) << "retry " << n;
         EXPECT_NEAR(now() - failedAt, delay, 0.05) << "retry " << n;
     };
 
@@ -498,7 +498,7 @@ TEST(AdEventQueue, ARecordQueuedWhileABatchIsAwayStaysForTheNextOne) {
     VxGameAnalytics::EventAd(QmAdType::BANNER, QmAdStatus::SHOW_SUCCESS);
     VxGameAnalytics::EventAd(QmAdType::BANNER, QmAdStatus::CLICK);
     service.Run(10.f);
-    ASSERT_TRUE(service.world->StepUntil([&] { return service.At("/ae/ad").size() == 1; }, 120.0, AnalyticsWorld::kWaitingFrame));
+    ASSERT_TRUE(service.world->StepUntil([&] { return service.At("/ae/ad").size() == 1; }, AnalyticsWorld::kWaitingFrame));
     EXPECT_TRUE(VxGameAnalytics::isProcessQueue);
     VxGameAnalytics::EventAd(QmAdType::INTERSTITIAL, QmAdStatus::SHOW_SUCCESS);
     service.Run(10.f);
@@ -544,7 +544,7 @@ TEST(AdEventQueue, AFullQueueDropsTheOldestAndSaysSoOnTheFirstDropAndEveryThousa
     // Records dropped while their batch is away are not counted again when it succeeds.
     service.HoldAds();
     service.Run(10.f);
-    ASSERT_TRUE(service.world->StepUntil([&] { return service.At("/ae/ad").size() == 1; }, 120.0, AnalyticsWorld::kWaitingFrame));
+    ASSERT_TRUE(service.world->StepUntil([&] { return service.At("/ae/ad").size() == 1; }, AnalyticsWorld::kWaitingFrame));
     VxGameAnalytics::EventAdWithObj(QmAdType::BANNER, QmAdStatus::CLICK, AdEventParameter("new1"));
     VxGameAnalytics::EventAdWithObj(QmAdType::BANNER, QmAdStatus::CLICK, AdEventParameter("new2"));
     service.ReleaseAds();

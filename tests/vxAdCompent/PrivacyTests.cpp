@@ -45,8 +45,7 @@ struct PictureServer {
             {
                 std::unique_lock lock(mutex);
                 requested.push_back(name);
-                // A hang guard far above any test's wait; only a test that hangs reaches it.
-                wake.wait_for(lock, std::chrono::minutes(2), [&] { return closing || released.count(index) > 0; });
+                wake.wait(lock, [&] { return closing || released.count(index) > 0; });
             }
             if (missing.count(name)) {
                 res.status = 404;

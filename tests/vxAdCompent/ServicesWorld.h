@@ -25,6 +25,7 @@
 #include "vxAdCompent/Scripts/Tools/VxSettings.h"
 #include "vxAdCompent/Scripts/VxUtils.h"
 
+#include "AwaitOutside.h"
 #include "LocalHttpServer.h"
 #include "TempDir.h"
 #include "Trace.h"
@@ -95,16 +96,9 @@ public:
     }
 
     /// Runs frames of `dt` seconds, with a short real pause between them, until `done` holds;
-    /// true when it did. `seconds` of real time is only a hang guard, far above what any awaited
-    /// event needs: false when it gave up first.
-    bool StepUntil(const std::function<bool()>& done, double seconds = 120.0, float dt = 1.f / 60.f) {
-        auto guard = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() >= guard) return false;
-            engine->Frame(dt);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+    /// false when the steps ran out first (AwaitOutside).
+    bool StepUntil(const std::function<bool()>& done, float dt = 1.f / 60.f) {
+        return AwaitOutside(done, [&] { engine->Frame(dt); });
     }
 
     /// Runs `frames` frames of `dt` seconds.
