@@ -338,45 +338,62 @@ TEST_P(AnalyticsFault, EveryQueuedAdEventArrivesOnceAfterTheServiceRecoversAndNo
 
 INSTANTIATE_TEST_SUITE_P(Faults, AnalyticsFault, ::testing::Values("error", "garbage", "silent"));
 
+// A run whose service (its data in a folder of its own) took the log-in and, under a silent
+// fault, holds an ad batch. The silent fault stores nothing, so however the service then ends,
+// no batch was taken whose answer the end cut off. A second service starts on the same port and
+// folder.
+class HeldBatchOutage {
+public:
+    HeldBatchOutage() : first({"--data-dir", Data(), "--fault", "silent", "--fault-after", "signal"}), run(dir, first.BaseUrl()) {}
+
+    /// Waits for the log-in, then has the service hold a batch; false (the failure added) when
+    /// either never came.
+    bool HoldAfterLogIn() {
+        EXPECT_TRUE(first.Running()) << first.Output();
+        if (!first.Running()) return false;
+        EXPECT_TRUE(run.WaitFor("the log-in was answered", [&] { return run.story.loggedIn; }));
+        if (!run.story.loggedIn) return false;
+        held = HoldABatch(first, run);
+        return !::testing::Test::HasFailure();
+    }
+    std::string Data() const { return serviceData.Path().string(); }
+    std::string DbPath() const { return serviceData.File("analytics.db"); }
+    /// The arguments of a second service on the first one's port and folder.
+    std::vector<std::string> Again() const { return {"--port", std::to_string(first.Port()), "--data-dir", Data()}; }
+
+    TempDir dir, serviceData;
+    AnalyticsServer first;
+    FaultRun run;
+    size_t held = 0;
+};
+
 // The service takes the log-in, then is gone (connections refused) for two batch rounds and
 // comes back on the same port and data folder. The ad event task starts with a successful
-// log-in, so the service is up at launch. The service goes while it holds a batch (the silent
-// fault stores nothing), so no batch can be taken whose answer the stop then cuts off.
+// log-in, so the service is up at launch.
 TEST(AnalyticsOutage, RefusedConnectionsUntilTheServiceStartsAgainLoseNoAdEvent) {
-    TempDir dir, serviceData;
-    const std::string data = serviceData.Path().string();
-    AnalyticsServer first({"--data-dir", data, "--fault", "silent", "--fault-after", "signal"});
-    ASSERT_TRUE(first.Running()) << first.Output();
-    const int port = first.Port();
-    FaultRun run(dir, first.BaseUrl());
-    ASSERT_TRUE(run.WaitFor("the log-in was answered", [&] { return run.story.loggedIn; }));
-    const size_t held = HoldABatch(first, run);
-    ASSERT_FALSE(HasFailure());
-    first.Stop();
+    HeldBatchOutage outage;
+    ASSERT_TRUE(outage.HoldAfterLogIn());
+    FaultRun& run = outage.run;
+    outage.first.Stop();
     ASSERT_TRUE(run.WaitFor("two batches were refused after the held one",
-                            [&] { return run.story.batches.size() >= held + 3 && run.story.Failed() >= 3; }));
-    AnalyticsServer second({"--port", std::to_string(port), "--data-dir", data});
+                            [&] { return run.story.batches.size() >= outage.held + 3 && run.story.Failed() >= 3; }));
+    AnalyticsServer second(outage.Again());
     ASSERT_TRUE(second.Running()) << second.Output();
     RecoverAndStop(run);
     second.Stop();
-    ASSERT_EQ(At(StoredReports(serviceData.File("analytics.db")), "login").size(), 1u);
-    ExpectEveryQueuedAdEventStoredOnce(run.TracePath(), serviceData.File("analytics.db"));
+    ASSERT_EQ(At(StoredReports(outage.DbPath()), "login").size(), 1u);
+    ExpectEveryQueuedAdEventStoredOnce(run.TracePath(), outage.DbPath());
 }
 
 // The service holds a batch (a stall), is killed with it in flight, as a crash would end it, and
 // starts again on the same port and data folder.
 TEST(AnalyticsOutage, ServiceKilledWithABatchInFlightAndRestartedLosesOrDoublesNoAdEvent) {
-    TempDir dir, serviceData;
-    const std::string data = serviceData.Path().string();
-    AnalyticsServer first({"--data-dir", data, "--fault", "silent", "--fault-after", "signal"});
-    ASSERT_TRUE(first.Running()) << first.Output();
-    const int port = first.Port();
-    FaultRun run(dir, first.BaseUrl());
-    ASSERT_TRUE(run.WaitFor("the log-in was answered", [&] { return run.story.loggedIn; }));
-    const size_t held = HoldABatch(first, run);
-    ASSERT_FALSE(HasFailure());
-    first.Kill();
-    AnalyticsServer second({"--port", std::to_string(port), "--data-dir", data});
+    HeldBatchOutage outage;
+    ASSERT_TRUE(outage.HoldAfterLogIn());
+    FaultRun& run = outage.run;
+    const size_t held = outage.held;
+    outage.first.Kill();
+    AnalyticsServer second(outage.Again());
     ASSERT_TRUE(second.Running()) << second.Output();
     // The batch in flight fails, or, when it went on a connection the client had used before,
     // the client sends it once more on a fresh one, which the restarted service may take: either
@@ -385,8 +402,8 @@ TEST(AnalyticsOutage, ServiceKilledWithABatchInFlightAndRestartedLosesOrDoublesN
     ASSERT_TRUE(run.WaitFor("two batches left after it", [&] { return run.story.TakenFrom(held + 1) >= 2; }));
     StopCleanly(run);
     second.Stop();
-    ASSERT_EQ(At(StoredReports(serviceData.File("analytics.db")), "login").size(), 1u) << "the log-in came before the stall";
-    ExpectEveryQueuedAdEventStoredOnce(run.TracePath(), serviceData.File("analytics.db"));
+    ASSERT_EQ(At(StoredReports(outage.DbPath()), "login").size(), 1u) << "the log-in came before the stall";
+    ExpectEveryQueuedAdEventStoredOnce(run.TracePath(), outage.DbPath());
 }
 
 // The service is not there at launch (connections refused on its port) and starts once the
