@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include <httplib.h>
 
@@ -452,25 +453,22 @@ bool AnalyticsService::EndFault() {
     return pending;
 }
 
+namespace {
+constexpr std::pair<Fault, const char*> kFaultNames[] = {
+    {Fault::None, "none"}, {Fault::Error, "error"}, {Fault::Garbage, "garbage"}, {Fault::Silent, "silent"}};
+}  // namespace
+
 const char* FaultName(Fault fault) {
-    switch (fault) {
-        case Fault::None:
-            return "none";
-        case Fault::Error:
-            return "error";
-        case Fault::Garbage:
-            return "garbage";
-        case Fault::Silent:
-            return "silent";
+    for (const auto& [kind, name] : kFaultNames) {
+        if (kind == fault) return name;
     }
     return "none";
 }
 
 std::optional<Fault> ParseFault(const std::string& name) {
-    if (name == "none") return Fault::None;
-    if (name == "error") return Fault::Error;
-    if (name == "garbage") return Fault::Garbage;
-    if (name == "silent") return Fault::Silent;
+    for (const auto& [kind, text] : kFaultNames) {
+        if (name == text) return kind;
+    }
     return std::nullopt;
 }
 
